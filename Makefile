@@ -1,0 +1,43 @@
+# Sorvik's front door: make demo, make test; also bench, fuzz and sanitize.
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+WERROR := $(if $(filter true 1 yes,$(CI)),ON,OFF)
+CMAKE_COMMON := -G Ninja -DSORVIK_WERROR=$(WERROR)
+
+.PHONY: all deps build test demo bench fuzz sanitize clean
+
+all: build
+
+deps:
+	@./scripts/install-deps
+
+build: deps
+	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build build -j $(JOBS)
+
+test: build
+	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600
+
+demo: build
+	./scripts/run-demo build
+
+bench: deps
+	cmake -S . -B build-bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DSORVIK_TESTS=OFF
+	cmake --build build-bench -j $(JOBS)
+	./scripts/run-bench build-bench
+
+FUZZ_SECONDS ?= 60
+fuzz: deps
+	cmake -S . -B build-fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
+	  -DSORVIK_FUZZ=ON -DSORVIK_TESTS=OFF -DSORVIK_BENCH=OFF
+	cmake --build build-fuzz -j $(JOBS)
+	./scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
+
+sanitize: deps
+	cmake -S . -B build-sanitize $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DSORVIK_SANITIZE=ON -DSORVIK_BENCH=OFF
+	cmake --build build-sanitize -j $(JOBS)
+	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) --timeout 900
+
+clean:
+	rm -rf build build-bench build-fuzz build-sanitize

@@ -1,0 +1,39 @@
+# Small helpers shared by every CMakeLists of the tree: warnings per target and test registration.
+
+function(sorvik_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  if(SORVIK_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
+endfunction()
+
+# sorvik_add_library(name SOURCES ... LIBS ...): one library per layer.
+function(sorvik_add_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  sorvik_warnings(${name})
+endfunction()
+
+# sorvik_add_test(name [QT] SOURCES ... LIBS ... [ENV var=value ...]):
+# every GoogleTest case becomes its own CTest entry, so each runs in a process of its own with a
+# private HOME, XDG folders and TMPDIR. QT gives the test a QApplication (offscreen).
+function(sorvik_add_test name)
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;ENV" ${ARGN})
+  if(ARG_QT)
+    set(main sorvik_testmain_qt)
+  else()
+    set(main sorvik_testmain)
+  endif()
+  add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:${main}>)
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} sorvik_testsupport GTest::gmock GTest::gtest)
+  if(ARG_QT)
+    target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
+  endif()
+  sorvik_warnings(${name})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SORVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR};SORVIK_BINARY_DIR=${PROJECT_BINARY_DIR};${ARG_ENV}"
+               TIMEOUT 300)
+endfunction()

@@ -1,0 +1,22 @@
+// The state of one harvest run, shared by the run driver and the book code.
+#pragma once
+
+#include <cstdint>
+
+#include "books/book_data.h"
+#include "books/run_form.h"
+
+namespace sorvik {
+
+struct TRunState {
+  explicit TRunState(TRunForm& form) : Form(form) {}
+
+  TRunForm& Form;
+  // From the index page's heading; 0 when none was found.
+  std::int32_t IssueNumber = 0;
+  // The release date less six days, as days since 1899-12-30; written into every book line.
+  double ReleaseDate = 0;
+  TBookData Book;
+};
+
+}  // namespace sorvik

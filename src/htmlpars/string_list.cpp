@@ -1,0 +1,60 @@
+// Line splitting with the rules of a Windows string list.
+#include "htmlpars/string_list.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <system_error>
+
+namespace sorvik {
+
+void TStringList::Clear() {
+  buffer_.clear();
+  lines_.clear();
+}
+
+void TStringList::Add(std::string_view line) {
+  lines_.emplace_back(buffer_.size(), line.size());
+  buffer_.append(line);
+}
+
+void TStringList::SetText(std::string_view text) {
+  Clear();
+  if (const void* nul = std::memchr(text.data(), 0, text.size())) {
+    text = text.substr(0, static_cast<const char*>(nul) - text.data());
+  }
+  buffer_.assign(text);
+  SplitFrom(0);
+}
+
+void TStringList::LoadFromFile(const std::string& path) {
+  Clear();
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) throw std::system_error(errno, std::generic_category(), "Cannot open " + path);
+  char chunk[65536];
+  std::size_t got;
+  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) buffer_.append(chunk, got);
+  bool failed = std::ferror(f) != 0;
+  int err = errno;
+  std::fclose(f);
+  if (failed) throw std::system_error(err, std::generic_category(), "Cannot read " + path);
+  if (const void* nul = std::memchr(buffer_.data(), 0, buffer_.size())) {
+    buffer_.resize(static_cast<const char*>(nul) - buffer_.data());
+  }
+  SplitFrom(0);
+}
+
+void TStringList::SplitFrom(std::size_t start) {
+  const std::size_t n = buffer_.size();
+  std::size_t p = start;
+  while (p < n) {
+    std::size_t e = p;
+    while (e < n && buffer_[e] != '\r' && buffer_[e] != '\n') ++e;
+    lines_.emplace_back(p, e - p);
+    if (e < n && buffer_[e] == '\r') ++e;
+    if (e < n && buffer_[e] == '\n') ++e;
+    p = e;
+  }
+}
+
+}  // namespace sorvik

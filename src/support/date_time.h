@@ -1,0 +1,23 @@
+// Dates as day counts since 1899-12-30, the form the book master line's date is kept in.
+#pragma once
+
+#include <string>
+
+namespace sorvik {
+
+struct TDate {
+  int Year = 0;
+  int Month = 0;
+  int Day = 0;
+};
+
+// Throws std::invalid_argument("... is not a valid date") when year, month and day form no date.
+double EncodeDate(int year, int month, int day);
+// The calendar date of a day count (its fraction ignored).
+TDate DecodeDate(double dateTime);
+// "yyyymmdd".
+std::string FormatYyyymmdd(double dateTime);
+// Today's local date as a day count.
+double Today();
+
+}  // namespace sorvik

@@ -1,0 +1,26 @@
+// Helpers every test may use: its private folder, files as bytes, code page 932 fixtures.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace sorvik::test {
+
+// A fresh folder private to the running test process (HOME, XDG folders and TMPDIR lie beside it).
+const std::filesystem::path& TestDir();
+
+// A new empty folder below TestDir(), named after `name`.
+std::filesystem::path MakeDir(const std::string& name);
+
+void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
+std::string ReadBytes(const std::filesystem::path& path);
+
+// The source tree, for fixtures kept in the repository.
+std::filesystem::path SourceDir();
+std::filesystem::path BinaryDir();
+
+// UTF-8 test text as code page 932 bytes.
+std::string Sj(std::string_view utf8);
+
+}  // namespace sorvik::test

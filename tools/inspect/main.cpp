@@ -1,0 +1,43 @@
+// sorvik-inspect: shows how Sorvik reads a saved page, for the day a page stops being read right.
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+
+#include "inspect_verbs.h"
+
+namespace {
+
+struct Verb {
+  const char* name;
+  int (*run)(const sorvik::inspect::Args&);
+  const char* usage;
+};
+
+const Verb kVerbs[] = {
+    {"tokens", sorvik::inspect::RunTokens, "tokens FILE [--raw]          the tokenizer's node list of a saved page"},
+};
+
+int Usage() {
+  std::fprintf(stderr, "usage: sorvik-inspect VERB ...\n");
+  for (const Verb& v : kVerbs) std::fprintf(stderr, "  sorvik-inspect %s\n", v.usage);
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) return Usage();
+  sorvik::inspect::Args args(argv + 2, argv + argc);
+  for (const Verb& v : kVerbs) {
+    if (std::strcmp(argv[1], v.name) == 0) {
+      try {
+        return v.run(args);
+      } catch (const std::exception& e) {
+        std::fprintf(stderr, "sorvik-inspect: %s\n", e.what());
+        return 1;
+      }
+    }
+  }
+  return Usage();
+}
