@@ -1,0 +1,102 @@
+// Issue discovery: two fetches of the index page, each read for its heading.
+#include "harvest/issue_discovery.h"
+
+#include <cstdio>
+#include <string>
+
+#include "harvest/site_address.h"
+#include "htmlpars/html_parser.h"
+#include "support/date_time.h"
+#include "support/fixed_text.h"
+#include "support/jtrim.h"
+#include "support/marker_search.h"
+#include "support/number_text.h"
+#include "support/temp_dir.h"
+
+namespace sorvik {
+namespace {
+
+const JText kIssueMark{"号"};
+const JText kMonthMark{"月"};
+const JText kDayMark{"日発行"};
+
+// Deletes the page file however the reader ends.
+class TempFileGuard {
+ public:
+  explicit TempFileGuard(std::string path) : path_(std::move(path)) { std::remove(path_.c_str()); }
+  ~TempFileGuard() { std::remove(path_.c_str()); }
+  TempFileGuard(const TempFileGuard&) = delete;
+  TempFileGuard& operator=(const TempFileGuard&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+// The piece between two marker positions; empty when the end marker stands before the start.
+std::int32_t ReadPiece(std::string_view text, std::size_t begin, std::size_t end) {
+  if (end < begin) return 0;
+  return ReadInt(TrimControls(text.substr(begin, end - begin)), 0);
+}
+
+bool FetchIndex(TRunState& state, const TempFileGuard& file, THTMLParser& parser) {
+  if (state.Form.DownloadFile(IndexPageUrl(SiteRoot()), file.path()) < 1) return false;
+  parser.Lines.LoadFromFile(file.path());
+  parser.Parse();
+  return true;
+}
+
+}  // namespace
+
+TReleaseHeading ReadReleaseHeading(std::string_view text) {
+  const std::string& issueMark = kIssueMark.str();
+  const std::string& monthMark = kMonthMark.str();
+  std::size_t issue = FindMarker(text, issueMark);
+  std::size_t month = FindMarker(text, monthMark);
+  std::size_t day = FindMarker(text, kDayMark.str());
+  TReleaseHeading h;
+  if (issue == std::string_view::npos || month == std::string_view::npos || day == std::string_view::npos) return h;
+  h.found = true;
+  h.Issue = ReadPiece(text, 0, issue);
+  h.Month = ReadPiece(text, issue + issueMark.size(), month);
+  h.Day = ReadPiece(text, month + monthMark.size(), day);
+  return h;
+}
+
+double GetReleaseDate(TRunState& state, double today) {
+  THTMLParser parser;
+  TempFileGuard file(GetTempDir() + "Temp.Html");
+  double date = 0;
+  if (FetchIndex(state, file, parser)) {
+    const TDate now = DecodeDate(today);
+    for (std::size_t i = 0; i < parser.Items.size() && date == 0 && !state.Form.StopRequested(); ++i) {
+      const THTMLText* text = AsText(parser.Items[i]);
+      if (!text) continue;
+      TReleaseHeading h = ReadReleaseHeading(text->Text);
+      if (!h.found) continue;
+      int year = now.Year;
+      if (h.Month == 1 && now.Month == 12) ++year;
+      if (h.Month == 12 && now.Month == 1) --year;
+      date = EncodeDate(year, h.Month, h.Day);
+    }
+  }
+  return date - 6;
+}
+
+double GetReleaseDate(TRunState& state) { return GetReleaseDate(state, Today()); }
+
+std::int32_t GetIssueNumber(TRunState& state) {
+  THTMLParser parser;
+  TempFileGuard file(GetTempDir() + "TRCTemp.Html");
+  std::int32_t issue = 0;
+  if (!FetchIndex(state, file, parser)) return 0;
+  for (const THTMLNode& node : parser.Items) {
+    const THTMLText* text = AsText(node);
+    if (!text) continue;
+    TReleaseHeading h = ReadReleaseHeading(text->Text);
+    if (h.found) issue = h.Issue;
+  }
+  return issue;
+}
+
+}  // namespace sorvik

@@ -1,0 +1,123 @@
+// The run driver: issue discovery, the change check, the category loop and the saved index.
+#include "harvest/run_driver.h"
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "books/categories.h"
+#include "books/list_page_scanner.h"
+#include "books/run_state.h"
+#include "harvest/issue_discovery.h"
+#include "harvest/site_address.h"
+#include "support/file_compare.h"
+#include "support/fixed_text.h"
+#include "support/temp_dir.h"
+
+namespace sorvik {
+namespace {
+
+const JText kRunCaption{"図書館流通センターダウンロード"};
+const JText kRunFailed{"図書館流通センター失敗."};
+const JText kBanner{"*** Sorvik DLL ***"};
+const JText kDownloading{"ダウンロード中..."};
+const JText kDownload{"ダウンロード"};
+const JText kFailedSuffix{"を失敗"};
+const JText kMemoFailed{"Sorvik失敗"};
+const JText kSkipped{"スキップ"};
+
+// Copies the fresh index over the saved one through a temporary file and a rename, so the
+// saved copy is always either the old index or the new one, never half of it.
+void RefreshSavedIndex(const std::string& fresh, const std::string& saved) {
+  std::error_code ec;
+  const std::string partial = saved + ".part";
+  if (!std::filesystem::copy_file(fresh, partial, std::filesystem::copy_options::overwrite_existing, ec)) {
+    std::filesystem::remove(partial, ec);
+    return;
+  }
+  std::filesystem::rename(partial, saved, ec);
+  if (ec) std::filesystem::remove(partial, ec);
+}
+
+int CountTickedFrom(const TRunForm& form, int first) {
+  int n = 0;
+  for (int i = first; i < static_cast<int>(CategoryNames.size()); ++i) n += form.CategoryChecked(i) ? 1 : 0;
+  return n;
+}
+
+}  // namespace
+
+void ExecuteRun(TRunForm& form) {
+  ::mkdir((form.DataDir() + "/old").c_str(), 0777);
+  form.ClearRunRequests();
+  try {
+    form.SetActivity(kRunCaption);
+    HarvestCategories(form);
+  } catch (...) {
+    // The failure's own message is not shown: the log's failure line is the run's one report.
+    try {
+      form.WriteLog(kRunFailed, true);
+    } catch (...) {
+    }
+  }
+  form.SetProgress(0, 0);
+  form.DisableRunButtons();
+}
+
+void HarvestCategories(TRunForm& form) {
+  TRunState state(form);
+  form.MemoClear();
+  form.WriteLog(kBanner, false);
+
+  state.ReleaseDate = GetReleaseDate(state);
+  state.IssueNumber = GetIssueNumber(state);
+
+  const std::string root = SiteRoot();
+  const std::string tempDir = GetTempDir();
+  const std::string freshIndex = tempDir + "TRCTemp.Html";
+  const std::string listPage = tempDir + "ichiran.html";
+  const std::string savedIndex = form.DataDir() + "/old/sorvik.html";
+  const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kSkipped.str();
+
+  if (!form.StopRequested()) form.DownloadFile(IndexPageUrl(root), freshIndex);
+  if (form.StopRequested()) {
+    form.WriteLog(skipLine, false);
+    return;
+  }
+  if (form.ReadHostSetting("CheckEdited_Checked") != "False" && FilesEqual(freshIndex, savedIndex)) {
+    form.WriteLog(skipLine, false);
+    return;
+  }
+
+  int done = 0;
+  for (int i = 0; i < static_cast<int>(CategoryNames.size()); ++i) {
+    const std::string& name = CategoryNames[i].str();
+    form.SetActivity(name + kDownloading.str());
+    // The tick is read now, so a change made during the run counts for every category ahead.
+    if (!form.CategoryChecked(i)) continue;
+    form.SetProgress(done, done + CountTickedFrom(form, i));
+
+    const std::string url = ListPageUrl(root, state.IssueNumber, CategoryCodes[i]);
+    form.WriteLog(url + kDownload.str(), false);
+    std::remove(listPage.c_str());
+    if (form.DownloadFile(url, listPage) < 1) {
+      form.WriteLog(url + kFailedSuffix.str(), false);
+      form.MemoAdd(kMemoFailed);
+    } else {
+      if (!form.StopRequested()) ScanListPage(name, state);
+      // Only the first ticked category's turn still finds the fresh index: each turn deletes it.
+      if (!form.StopRequested() && !form.SkipRequested() && std::filesystem::exists(freshIndex)) {
+        RefreshSavedIndex(freshIndex, savedIndex);
+      }
+    }
+    std::remove(freshIndex.c_str());
+    std::remove(listPage.c_str());
+    ++done;
+    form.SetProgress(done, done + CountTickedFrom(form, i + 1));
+  }
+}
+
+}  // namespace sorvik

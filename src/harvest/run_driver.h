@@ -1,0 +1,16 @@
+// One harvest run: the run wrapper and the category loop.
+#pragma once
+
+#include "books/run_form.h"
+
+namespace sorvik {
+
+// Prepares the data folder and the run flags, runs HarvestCategories, and turns any failure of
+// the run into the log's failure line. Raises nothing; leaves the run buttons disabled.
+void ExecuteRun(TRunForm& form);
+
+// Reads the current issue, skips the run when the index is unchanged, else fetches and scans the
+// list page of every ticked category. Exceptions end the run and go to the caller.
+void HarvestCategories(TRunForm& form);
+
+}  // namespace sorvik

@@ -1,0 +1,38 @@
+// The site root and the addresses of the pages a run fetches.
+#include "harvest/site_address.h"
+
+#include <cstdio>
+
+#include "support/ini_file.h"
+#include "support/jtrim.h"
+
+namespace sorvik {
+
+const char* const kDefaultSiteRoot = "https://www.trc.co.jp";
+
+std::string SiteRoot() {
+  std::string root(TrimControls(ReadProfileString("../trc.ini", "Site", "Root", "")));
+  if (root.empty()) return kDefaultSiteRoot;
+  while (!root.empty() && root.back() == '/') root.pop_back();
+  return root;
+}
+
+std::string IndexPageUrl(const std::string& root) { return root + "/trc-japa/shinkan.htm"; }
+
+std::string HomePageUrl(const std::string& root) { return root + "/trc-japa/index.asp"; }
+
+std::string IssueSegment(int issueNumber) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%4.4d", issueNumber);
+  return buf;
+}
+
+std::string ListPageUrl(const std::string& root, int issueNumber, std::string_view categoryCode) {
+  return root + "/" + IssueSegment(issueNumber) + "/japa/j_" + std::string(categoryCode) + ".htm";
+}
+
+std::string SkipLineUrl(const std::string& root, int issueNumber) {
+  return root + "/" + IssueSegment(issueNumber) + "/japa/t_a.htm";
+}
+
+}  // namespace sorvik

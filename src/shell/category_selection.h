@@ -1,0 +1,18 @@
+// The category ticks of the settings page, kept in section "Setting" of the plug-in ini.
+#pragma once
+
+#include <string>
+
+class QListWidget;
+
+namespace sorvik {
+
+// Applies "count" and "Checked0".."Checked<count-1>" to the list; items beyond count, and every
+// entry that cannot be applied, keep or get a tick. Only "True" exactly means ticked.
+void LoadCategorySelection(QListWidget& list, const std::string& iniFileName);
+
+// Writes "count" and one "Checked<i>" per item. Throws IniWriteError; entries written before
+// the failure stay written.
+void SaveCategorySelection(const QListWidget& list, const std::string& iniFileName);
+
+}  // namespace sorvik
