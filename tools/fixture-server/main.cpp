@@ -1,0 +1,116 @@
+// sorvik-fixture-server: a small HTTP server on 127.0.0.1 that serves a folder and misbehaves on request.
+//
+//   sorvik-fixture-server [--root DIR] [--port N] [--log FILE]
+//
+// DIR defaults to the current folder, N to 0 (an ephemeral port). When the socket listens, the
+// server prints "PORT <n>" and a newline on stdout. FILE receives the address of every request it
+// answers as a proxy, one a line. It runs until it is killed. The routes and faults are listed in
+// responder.h.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <exception>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+
+#include "http_request.h"
+#include "responder.h"
+
+namespace {
+
+using sorvik::fixture::TServerContext;
+
+int Usage(const char* why) {
+  std::fprintf(stderr, "sorvik-fixture-server: %s\nusage: sorvik-fixture-server [--root DIR] [--port N] [--log FILE]\n",
+               why);
+  return 2;
+}
+
+// One connection, one thread, so a silent or trickling answer never holds up another client.
+void Serve(int fd, TServerContext* ctx) {
+  try {
+    // A client that connects and never finishes its request must not keep the thread forever.
+    timeval tv{10, 0};
+    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    std::string head;
+    if (sorvik::fixture::ReadRequestHead(fd, head)) {
+      sorvik::fixture::TRequest req;
+      if (sorvik::fixture::ParseRequest(head, req))
+        sorvik::fixture::Respond(fd, req, *ctx);
+      else
+        sorvik::fixture::RespondBadRequest(fd);
+    }
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "sorvik-fixture-server: %s\n", e.what());
+  } catch (...) {
+  }
+  close(fd);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // A client that hangs up early must cost us one failed send, not the process.
+  std::signal(SIGPIPE, SIG_IGN);
+
+  static TServerContext ctx;
+  std::string root = ".";
+  int port = 0;
+  for (int i = 1; i < argc; ++i) {
+    std::string_view arg = argv[i];
+    if (i + 1 >= argc) return Usage("missing value after an option");
+    std::string_view value = argv[++i];
+    if (arg == "--root") {
+      root = std::string(value);
+    } else if (arg == "--port") {
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
+      if (ec != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535) return Usage("bad port");
+    } else if (arg == "--log") {
+      ctx.LogFile = std::string(value);
+    } else {
+      return Usage("unknown option");
+    }
+  }
+  std::error_code ec;
+  ctx.Root = std::filesystem::canonical(root, ec);
+  if (ec || !std::filesystem::is_directory(ctx.Root)) return Usage("root is no folder");
+
+  int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (listener < 0) return Usage(std::strerror(errno));
+  int on = 1;
+  setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 || listen(listener, 128) != 0)
+    return Usage(std::strerror(errno));
+  socklen_t len = sizeof addr;
+  getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
+  std::printf("PORT %d\n", ntohs(addr.sin_port));
+  std::fflush(stdout);
+
+  for (;;) {
+    int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (fd < 0) {
+      if (errno == EMFILE || errno == ENFILE || errno == ENOMEM)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      continue;
+    }
+    try {
+      std::thread(Serve, fd, &ctx).detach();
+    } catch (const std::system_error&) {
+      close(fd);  // no thread to be had: drop this client, keep serving the others
+    }
+  }
+}

@@ -1,0 +1,368 @@
+// Builds and sends the fixture server's answers, with the delivery faults of the query.
+#include "responder.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <fstream>
+#include <optional>
+#include <thread>
+#include <utility>
+
+namespace sorvik::fixture {
+namespace {
+
+constexpr std::size_t kMaxPiece = 1024 * 1024;
+constexpr std::size_t kDefaultPiece = 64 * 1024;
+
+// Where the body's bytes come from; read front to back once.
+class TBody {
+ public:
+  TBody() = default;
+  TBody(const TBody&) = delete;
+  TBody& operator=(const TBody&) = delete;
+  ~TBody() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  void SetText(std::string text) {
+    text_ = std::move(text);
+    size_ = text_.size();
+    kind_ = Kind::Text;
+  }
+  void SetFile(int fd, std::uint64_t size) {
+    fd_ = fd;
+    size_ = size;
+    kind_ = Kind::File;
+  }
+  void SetPattern(std::uint64_t size) {
+    size_ = size;
+    kind_ = Kind::Pattern;
+  }
+  std::uint64_t Size() const { return size_; }
+
+  // The next up to `n` bytes; fewer only at the end (or when the file shrank under us).
+  std::size_t Fill(char* buf, std::size_t n) {
+    n = static_cast<std::size_t>(std::min<std::uint64_t>(n, size_ - pos_));
+    std::size_t got = 0;
+    switch (kind_) {
+      case Kind::Text:
+        std::copy_n(text_.data() + pos_, n, buf);
+        got = n;
+        break;
+      case Kind::Pattern:
+        // 63 letters and a newline per line, so a dump of the body stays readable.
+        for (std::size_t i = 0; i < n; ++i) {
+          std::uint64_t at = pos_ + i;
+          buf[i] = at % 64 == 63 ? '\n' : static_cast<char>('a' + at % 26);
+        }
+        got = n;
+        break;
+      case Kind::File:
+        while (got < n) {
+          ssize_t r = read(fd_, buf + got, n - got);
+          if (r < 0 && errno == EINTR) continue;
+          if (r <= 0) break;
+          got += static_cast<std::size_t>(r);
+        }
+        break;
+    }
+    pos_ += got;
+    return got;
+  }
+
+ private:
+  enum class Kind { Text, File, Pattern };
+  Kind kind_ = Kind::Text;
+  std::string text_;
+  int fd_ = -1;
+  std::uint64_t size_ = 0;
+  std::uint64_t pos_ = 0;
+};
+
+struct TAnswer {
+  int Status = 200;
+  std::string Reason = "OK";
+  std::string ContentType = "text/html";
+  std::vector<std::pair<std::string, std::string>> Headers;
+  TBody Body;
+};
+
+struct TDelivery {
+  long long SilenceBefore = 0;
+  long long SilenceAfter = 0;
+  long long ChunkEvery = 0;
+  std::uint64_t ChunkSize = 0;
+  bool Chunked = false;
+  std::optional<std::uint64_t> CutAfter;
+};
+
+bool SendAll(int fd, const char* p, std::size_t n) {
+  while (n > 0) {
+    ssize_t s = send(fd, p, n, MSG_NOSIGNAL);
+    if (s < 0 && errno == EINTR) continue;
+    if (s <= 0) return false;
+    p += s;
+    n -= static_cast<std::size_t>(s);
+  }
+  return true;
+}
+bool SendAll(int fd, const std::string& s) { return SendAll(fd, s.data(), s.size()); }
+
+void SleepMs(long long ms) {
+  if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
+
+const char* UsualReason(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 301:
+      return "Moved Permanently";
+    case 302:
+      return "Found";
+    case 304:
+      return "Not Modified";
+    case 400:
+      return "Bad Request";
+    case 403:
+      return "Forbidden";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 500:
+      return "Internal Server Error";
+    case 501:
+      return "Not Implemented";
+    case 503:
+      return "Service Unavailable";
+    default:
+      return "Status";
+  }
+}
+
+// False when the parameter is there but no non-negative decimal number.
+bool QueryNumber(const TRequest& req, const char* name, std::optional<std::uint64_t>& out) {
+  auto it = req.Query.find(name);
+  if (it == req.Query.end()) return true;
+  std::uint64_t v = 0;
+  const std::string& s = it->second;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || end != s.data() + s.size() || s.empty()) return false;
+  out = v;
+  return true;
+}
+
+bool ReadDelivery(const TRequest& req, TDelivery& d) {
+  std::optional<std::uint64_t> before, after, every, size, cut;
+  if (!QueryNumber(req, "silence-before-headers", before) || !QueryNumber(req, "silence-after-headers", after) ||
+      !QueryNumber(req, "chunk-every", every) || !QueryNumber(req, "chunk-size", size) ||
+      !QueryNumber(req, "cut-after", cut))
+    return false;
+  d.SilenceBefore = static_cast<long long>(before.value_or(0));
+  d.SilenceAfter = static_cast<long long>(after.value_or(0));
+  d.ChunkEvery = static_cast<long long>(every.value_or(0));
+  d.ChunkSize = size.value_or(0);
+  d.CutAfter = cut;
+  d.Chunked = req.Query.count("chunked") && req.Query.at("chunked") == "1" && req.Version == "HTTP/1.1";
+  return true;
+}
+
+std::string SmallPage(int status, const std::string& reason) {
+  return "<html><head><title>" + std::to_string(status) + " " + reason + "</title></head><body><h1>" +
+         std::to_string(status) + " " + reason + "</h1></body></html>\n";
+}
+
+void SetError(TAnswer& a, int status) {
+  a.Status = status;
+  a.Reason = UsualReason(status);
+  a.ContentType = "text/html";
+  a.Body.SetText(SmallPage(status, a.Reason));
+}
+
+std::string ContentTypeOf(const std::filesystem::path& p) {
+  std::string ext = p.extension().string();
+  std::transform(ext.begin(), ext.end(), ext.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  if (ext == ".html" || ext == ".htm") return "text/html";
+  if (ext == ".txt" || ext == ".csv") return "text/plain";
+  return "application/octet-stream";
+}
+
+// Only files below the root: no ".." segment, and no symbolic link that leads out of it.
+void AnswerFile(const TRequest& req, const TServerContext& ctx, TAnswer& a) {
+  if (req.Path.find('\0') != std::string::npos) return SetError(a, 400);
+  std::filesystem::path rel;
+  std::size_t start = 1;
+  while (start <= req.Path.size()) {
+    std::size_t slash = req.Path.find('/', start);
+    std::string seg = req.Path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+    if (seg == "..") return SetError(a, 403);
+    if (!seg.empty() && seg != ".") rel /= seg;
+    if (slash == std::string::npos) break;
+    start = slash + 1;
+  }
+  std::error_code ec;
+  std::filesystem::path full = std::filesystem::canonical(ctx.Root / rel, ec);
+  if (ec) return SetError(a, 404);
+  auto [rootEnd, fullAt] = std::mismatch(ctx.Root.begin(), ctx.Root.end(), full.begin(), full.end());
+  if (rootEnd != ctx.Root.end()) return SetError(a, 403);
+  int fd = open(full.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return SetError(a, 404);
+  struct stat st {};
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return SetError(a, 404);
+  }
+  a.ContentType = ContentTypeOf(full);
+  a.Body.SetFile(fd, static_cast<std::uint64_t>(st.st_size));
+}
+
+// A reason phrase must stay on the status line, whatever bytes the test sent.
+std::string OneLine(std::string s) {
+  std::erase_if(s, [](char c) { return c == '\r' || c == '\n'; });
+  return s;
+}
+
+void BuildAnswer(const TRequest& req, TServerContext& ctx, TAnswer& a) {
+  if (req.Method != "GET" && req.Method != "HEAD") return SetError(a, 501);
+  if (req.Path == "/__proxy-log") {
+    std::string list;
+    {
+      std::lock_guard lock(ctx.Mutex);
+      for (const std::string& url : ctx.ProxyLog) list += url + "\n";
+    }
+    a.ContentType = "text/plain";
+    a.Body.SetText(std::move(list));
+    return;
+  }
+  std::optional<std::uint64_t> status, size;
+  if (!QueryNumber(req, "status", status) || !QueryNumber(req, "size", size) ||
+      (status && (*status < 100 || *status > 999))) {
+    SetError(a, 400);
+    a.Reason = "Bad Parameter";
+    return;
+  }
+  if (status) {
+    a.Status = static_cast<int>(*status);
+    auto r = req.Query.find("reason");
+    a.Reason = r != req.Query.end() ? OneLine(r->second) : UsualReason(a.Status);
+  }
+  auto has = [&](const char* name) { return req.Query.count(name) > 0; };
+  if (has("empty") && req.Query.at("empty") == "1") {
+    a.Body.SetText("");
+  } else if (size) {
+    a.ContentType = "text/plain";
+    a.Body.SetPattern(*size);
+  } else if (has("echo-headers") && req.Query.at("echo-headers") == "1") {
+    a.ContentType = "text/plain";
+    a.Body.SetText(req.Head);
+  } else if (has("redirect")) {
+    if (!status) {
+      a.Status = 302;
+      a.Reason = UsualReason(302);
+    }
+    a.Headers.emplace_back("Location", OneLine(req.Query.at("redirect")));
+    a.Body.SetText(SmallPage(a.Status, a.Reason));
+  } else if (status) {
+    a.Body.SetText(SmallPage(a.Status, a.Reason));
+  } else {
+    AnswerFile(req, ctx, a);
+  }
+}
+
+void RecordProxyRequest(TServerContext& ctx, const std::string& url) {
+  std::lock_guard lock(ctx.Mutex);
+  ctx.ProxyLog.push_back(url);
+  if (!ctx.LogFile.empty()) {
+    std::ofstream log(ctx.LogFile, std::ios::app | std::ios::binary);
+    log << url << '\n';
+  }
+}
+
+// After the last byte: half-close and let the client read everything before the socket goes.
+void FinishGracefully(int fd) {
+  shutdown(fd, SHUT_WR);
+  timeval tv{1, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  char sink[4096];
+  while (recv(fd, sink, sizeof sink, 0) > 0) {
+  }
+}
+
+void Deliver(int fd, const TRequest& req, TAnswer& a, const TDelivery& d) {
+  std::string head = "HTTP/1.1 " + std::to_string(a.Status) + " " + a.Reason + "\r\n";
+  head += "Content-Type: " + a.ContentType + "\r\n";
+  for (const auto& [name, value] : a.Headers) head += name + ": " + value + "\r\n";
+  if (d.Chunked)
+    head += "Transfer-Encoding: chunked\r\n";
+  else
+    head += "Content-Length: " + std::to_string(a.Body.Size()) + "\r\n";
+  head += "Connection: close\r\n\r\n";
+  if (!SendAll(fd, head)) return;
+  if (req.Method == "HEAD") return FinishGracefully(fd);
+
+  SleepMs(d.SilenceAfter);
+  const std::uint64_t limit = d.CutAfter ? std::min(*d.CutAfter, a.Body.Size()) : a.Body.Size();
+  const std::size_t piece =
+      d.ChunkEvery > 0 ? static_cast<std::size_t>(std::clamp<std::uint64_t>(d.ChunkSize, 1, kMaxPiece)) : kDefaultPiece;
+  std::vector<char> buf(piece);
+  std::uint64_t sent = 0;
+  while (sent < limit) {
+    SleepMs(d.ChunkEvery);
+    std::size_t n = a.Body.Fill(buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(piece, limit - sent)));
+    if (n == 0) return;  // the file shrank: the client sees a short body, as from a real server
+    if (d.Chunked) {
+      char size[32];
+      auto [end, ec] = std::to_chars(size, size + sizeof size - 2, n, 16);
+      *end++ = '\r';
+      *end++ = '\n';
+      if (!SendAll(fd, size, static_cast<std::size_t>(end - size))) return;
+    }
+    if (!SendAll(fd, buf.data(), n)) return;
+    if (d.Chunked && !SendAll(fd, "\r\n", 2)) return;
+    sent += n;
+  }
+  if (d.CutAfter && *d.CutAfter < a.Body.Size()) {
+    shutdown(fd, SHUT_RDWR);
+    return;
+  }
+  if (d.Chunked && !SendAll(fd, "0\r\n\r\n", 5)) return;
+  FinishGracefully(fd);
+}
+
+}  // namespace
+
+void Respond(int fd, const TRequest& req, TServerContext& ctx) {
+  if (req.Absolute) RecordProxyRequest(ctx, req.Target);
+  TDelivery d;
+  TAnswer a;
+  if (!ReadDelivery(req, d)) {
+    SetError(a, 400);
+    a.Reason = "Bad Parameter";
+    return Deliver(fd, req, a, TDelivery{});
+  }
+  SleepMs(d.SilenceBefore);
+  BuildAnswer(req, ctx, a);
+  Deliver(fd, req, a, d);
+}
+
+void RespondBadRequest(int fd) {
+  TRequest req;
+  req.Method = "GET";
+  req.Version = "HTTP/1.1";
+  TAnswer a;
+  SetError(a, 400);
+  Deliver(fd, req, a, TDelivery{});
+}
+
+}  // namespace sorvik::fixture

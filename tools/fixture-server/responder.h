@@ -1,0 +1,52 @@
+// The fixture server's answers: files of its folder, and the faults a test asks for in the query.
+#pragma once
+
+#include <filesystem>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "http_request.h"
+
+namespace sorvik::fixture {
+
+// Routes and query parameters (any path; numbers are decimal; values are percent-decoded, so a
+// reason phrase may carry any bytes, code page 932 included):
+//
+//   GET /some/file.html              the file below the root folder; 404 Not Found when missing or
+//                                    no regular file, 403 Forbidden for a ".." segment or a path that
+//                                    leaves the root through a symbolic link
+//   ?status=N[&reason=TEXT]          status N with reason TEXT (default: the usual phrase) and a small
+//                                    HTML body naming both
+//   ?empty=1                         200 OK with an empty body
+//   ?size=N                          a generated body of N bytes (lines of letters), no file needed
+//   ?echo-headers=1                  the request line and headers as received, as a text/plain body
+//   ?redirect=LOCATION               302 Found with that Location header
+//   ?silence-before-headers=MS       wait MS ms after reading the request before sending anything
+//   ?silence-after-headers=MS        send the status line and headers, wait MS ms, then the body
+//   ?chunk-every=MS&chunk-size=N     trickle the body: wait MS ms before each piece of N bytes
+//                                    (at most 1 MB a piece); add &chunked=1 for chunked transfer
+//                                    coding instead of Content-Length (HTTP/1.1 requests only)
+//   ?cut-after=N                     Content-Length promises the whole body, but the connection is
+//                                    closed after N body bytes
+//   GET /__proxy-log                 the absolute addresses of every proxy request so far, one a line
+//
+// Body choice, first match: empty, size, echo-headers, redirect, status, the file. The delivery
+// parameters (silences, trickle, cut) combine with any of them. A request in absolute form
+// ("GET http://host:port/path?query HTTP/1.1", as a client sends it to its proxy) is recorded and
+// then answered by its path and query like any other. Every answer closes the connection.
+
+struct TServerContext {
+  std::filesystem::path Root;     // canonical
+  std::filesystem::path LogFile;  // empty: proxy requests are only kept in memory
+  std::mutex Mutex;
+  std::vector<std::string> ProxyLog;
+};
+
+// Answers one parsed request on the connected socket `fd`; the caller closes it.
+void Respond(int fd, const TRequest& req, TServerContext& ctx);
+
+// Answers a head that is no request we understand.
+void RespondBadRequest(int fd);
+
+}  // namespace sorvik::fixture
