@@ -1,0 +1,10 @@
+// Host settings: section "TSetup" of the host's ini file, never cached.
+#include "support/host_settings.h"
+
+#include "support/ini_file.h"
+
+namespace sorvik {
+
+std::string ReadHostSetting(const std::string& key) { return ReadProfileString(kHostSettingsFile, "TSetup", key, ""); }
+
+}  // namespace sorvik

@@ -1,0 +1,49 @@
+// Ini files read and written one key at a time, the way the Windows profile functions do it.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace sorvik {
+
+// The rules, shared by reading and writing:
+//  1. A line "[name]" (blanks around it allowed) opens a section; the name is what lies between
+//     the "[" and the last "]".
+//  2. An entry is a line "key=value"; blanks and tabs around the key and around the value are
+//     not part of them. A value enclosed in one pair of equal quotes (' or ") loses that pair.
+//  3. Section and key names match without regard to ASCII letter case (never folding the second
+//     byte of a double-byte character). The first section of a name is the one used, and within
+//     it the first entry of a key; lines starting with ";" are comments and never match.
+//  4. Lines may end in CR LF or LF; a CR before the LF belongs to the line end, not the value.
+
+// A failed write. what() is the code page 932 text "<file> に書き込めません".
+class IniWriteError : public std::runtime_error {
+ public:
+  explicit IniWriteError(const std::string& fileName);
+};
+
+// The value of `key` in `section` of the ini text, or nothing when the section or key is missing.
+std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section, std::string_view key);
+
+// The ini text with `key` in `section` set to `value`. Every other byte stays as it was: an
+// existing entry keeps its key spelling and the blanks up to its value; a missing key is added
+// after the section's last non-blank line; a missing section is added at the end. New lines end
+// the way the text's lines do (CR LF for a text without lines, as Windows writes them).
+std::string SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
+                            std::string_view value);
+
+// The value of `key` in `section` of the file `fileName` (relative to the current directory when
+// it does not begin with "/"), or `fallback` when the file cannot be read or has no such entry.
+std::string ReadProfileString(const std::string& fileName, std::string_view section, std::string_view key,
+                              const std::string& fallback);
+
+// Sets one entry and replaces the file in one step (a temporary file beside it, synced, then
+// renamed over it), so a crash or a full disk leaves the old file or the new one, never a mix.
+// Creates the file (not its folder) when missing. Throws IniWriteError when the file cannot be
+// written.
+void WriteProfileString(const std::string& fileName, std::string_view section, std::string_view key,
+                        std::string_view value);
+
+}  // namespace sorvik

@@ -1,0 +1,230 @@
+// Ini files with the Windows profile rules: lookups, one-key edits, and the file replaced whole.
+#include "support/ini_file.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "test_env.h"
+
+namespace sorvik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ReadBytes;
+using test::Sj;
+using test::WriteBytes;
+
+// Written the way Windows writes and people edit host settings: CR LF, blanks around "=", a
+// comment, letter case that differs from the reader's.
+const std::string kHostIni =
+    "; Quirvo settings\r\n"
+    "[TSetup]\r\n"
+    "DataDir_Text = /home/u/Quirvo data \r\n"
+    "useproxy_checked=True\r\n"
+    "TimeOut_Text\t=\t30\r\n"
+    "\r\n"
+    "[Other]\r\n"
+    "TimeOut_Text=99\r\n";
+
+struct LookupRow {
+  const char* name;
+  std::string text;
+  std::string section;
+  std::string key;
+  std::optional<std::string> expected;
+  friend void PrintTo(const LookupRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class ProfileLookup : public testing::TestWithParam<LookupRow> {};
+
+TEST_P(ProfileLookup, FindsValueOrNothing) {
+  const LookupRow& r = GetParam();
+  EXPECT_EQ(FindProfileValue(r.text, r.section, r.key), r.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProfileLookup,
+    testing::Values(
+        LookupRow{"BlanksAroundValueAreNotPartOfIt", kHostIni, "TSetup", "DataDir_Text", "/home/u/Quirvo data"},
+        LookupRow{"KeyInOtherLetterCase", kHostIni, "TSetup", "UseProxy_Checked", "True"},
+        LookupRow{"SectionInOtherLetterCase", kHostIni, "TSETUP", "timeout_text", "30"},
+        LookupRow{"TabsAroundEqualsSign", kHostIni, "TSetup", "TimeOut_Text", "30"},
+        LookupRow{"KeyOfAnotherSectionNotSeen", kHostIni, "TSetup", "Missing", std::nullopt},
+        LookupRow{"MissingSection", kHostIni, "Setting", "count", std::nullopt},
+        LookupRow{"EmptyText", "", "TSetup", "DataDir_Text", std::nullopt},
+        LookupRow{"EmptyValueIsAValue", "[S]\r\nk=\r\n", "S", "k", ""},
+        LookupRow{"FirstDuplicateKeyWins", "[S]\r\nk=1\r\nK=2\r\n", "S", "k", "1"},
+        LookupRow{"OnlyFirstSectionOfANameCounts", "[S]\r\na=1\r\n[s]\r\nb=2\r\n", "S", "b", std::nullopt},
+        LookupRow{"CommentLineIsNoEntry", "[S]\r\n;k=1\r\nk=2\r\n", "S", "k", "2"},
+        LookupRow{"EntryBeforeAnySectionIgnored", "k=0\r\n[S]\r\n", "S", "k", std::nullopt},
+        LookupRow{"IndentedSectionHeader", "  [S]  \r\nk=1\r\n", "S", "k", "1"},
+        LookupRow{"LfOnlyLines", "[S]\nk = v\n", "S", "k", "v"},
+        LookupRow{"LastLineWithoutLineEnd", "[S]\r\nk=v", "S", "k", "v"},
+        LookupRow{"DoubleQuotesRemoved", "[S]\r\nk = \" a b \"\r\n", "S", "k", " a b "},
+        LookupRow{"SingleQuotesRemoved", "[S]\r\nk='x'\r\n", "S", "k", "x"},
+        LookupRow{"UnpairedQuotesKept", "[S]\r\nk=\"x'\r\n", "S", "k", "\"x'"},
+        LookupRow{"LoneQuoteKept", "[S]\r\nk=\"\r\n", "S", "k", "\""},
+        LookupRow{"InnerQuotesKept", "[S]\r\nk=a\"b\"\r\n", "S", "k", "a\"b\""},
+        LookupRow{"ValueWithEqualsSign", "[S]\r\nk=a=b\r\n", "S", "k", "a=b"},
+        LookupRow{"CodePage932Value", "[S]\r\nk=" + Sj("図書館　") + "\r\n", "S", "k", Sj("図書館　")},
+        // "ア" and "ヂ" differ only in a second byte that looks like "A" and "a".
+        LookupRow{"DoubleByteNamesNotCaseFolded", "[" + Sj("ア") + "]\r\nk=1\r\n", Sj("ヂ"), "k", std::nullopt},
+        LookupRow{"DoubleByteNameMatches", "[" + Sj("ア") + "]\r\nk=1\r\n", Sj("ア"), "K", "1"}),
+    [](const auto& info) { return info.param.name; });
+
+struct EditRow {
+  const char* name;
+  std::string text;
+  std::string section;
+  std::string key;
+  std::string value;
+  std::string expected;
+  friend void PrintTo(const EditRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class ProfileEdit : public testing::TestWithParam<EditRow> {};
+
+TEST_P(ProfileEdit, ChangesOneEntryAndNothingElse) {
+  const EditRow& r = GetParam();
+  EXPECT_EQ(SetProfileValue(r.text, r.section, r.key, r.value), r.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProfileEdit,
+    testing::Values(
+        EditRow{"ValueReplacedInPlace", kHostIni, "tsetup", "DATADIR_TEXT", "/srv/q",
+                "; Quirvo settings\r\n[TSetup]\r\nDataDir_Text = /srv/q\r\nuseproxy_checked=True\r\n"
+                "TimeOut_Text\t=\t30\r\n\r\n[Other]\r\nTimeOut_Text=99\r\n"},
+        EditRow{"MissingKeyAddedAfterSectionsLastLine", "[Setting]\r\ncount=40\r\n\r\n[TFormDLL]\r\nFormVersion=0\r\n",
+                "Setting", "Checked0", "True",
+                "[Setting]\r\ncount=40\r\nChecked0=True\r\n\r\n[TFormDLL]\r\nFormVersion=0\r\n"},
+        EditRow{"KeyAddedToEmptySection", "[S]\r\n[T]\r\n", "S", "k", "v", "[S]\r\nk=v\r\n[T]\r\n"},
+        EditRow{"MissingSectionAddedAtEnd", "[S]\r\na=1\r\n", "T", "k", "v", "[S]\r\na=1\r\n[T]\r\nk=v\r\n"},
+        EditRow{"NewTextWrittenWithCrLf", "", "Setting", "count", "40", "[Setting]\r\ncount=40\r\n"},
+        EditRow{"LfTextStaysLf", "[S]\na=1\n", "S", "b", "2", "[S]\na=1\nb=2\n"},
+        EditRow{"LastLineWithoutLineEndGetsOne", "[S]\r\na=1", "S", "b", "2", "[S]\r\na=1\r\nb=2\r\n"},
+        EditRow{"SectionAddedAfterLineWithoutLineEnd", "[S]\r\na=1", "T", "k", "v", "[S]\r\na=1\r\n[T]\r\nk=v\r\n"},
+        EditRow{"LastLineKeepsHavingNoLineEnd", "[S]\r\nk=1", "S", "k", "2", "[S]\r\nk=2"},
+        EditRow{"OnlyFirstDuplicateChanged", "[S]\r\nk=1\r\nk=2\r\n", "S", "k", "3", "[S]\r\nk=3\r\nk=2\r\n"},
+        EditRow{"EmptyValueFilled", "[S]\r\nk=\r\n", "S", "k", "v", "[S]\r\nk=v\r\n"},
+        EditRow{"QuotedValueReplacedWhole", "[S]\r\nk = \"x\" \r\n", "S", "k", "y", "[S]\r\nk = y\r\n"},
+        EditRow{"CommentedKeyLeftAlone", "[S]\r\n;k=1\r\n", "S", "k", "2", "[S]\r\n;k=1\r\nk=2\r\n"},
+        EditRow{"SecondSectionOfNameUntouched", "[S]\r\na=1\r\n[S]\r\nk=1\r\n", "S", "k", "2",
+                "[S]\r\na=1\r\nk=2\r\n[S]\r\nk=1\r\n"}),
+    [](const auto& info) { return info.param.name; });
+
+class IniFileOnDisk : public testing::Test {
+ protected:
+  void SetUp() override { dir_ = test::MakeDir("ini"); }
+
+  fs::path dir_;
+};
+
+TEST_F(IniFileOnDisk, MissingOrUnreadableFileGivesDefault) {
+  EXPECT_EQ(ReadProfileString((dir_ / "none.ini").string(), "S", "k", "dflt"), "dflt");
+  fs::create_directory(dir_ / "folder.ini");
+  EXPECT_EQ(ReadProfileString((dir_ / "folder.ini").string(), "S", "k", "dflt"), "dflt");
+  WriteBytes(dir_ / "plain", "x");
+  EXPECT_EQ(ReadProfileString((dir_ / "plain" / "below.ini").string(), "S", "k", "dflt"), "dflt");
+}
+
+TEST_F(IniFileOnDisk, ReadsTheOneKeyOfAWindowsFile) {
+  WriteBytes(dir_ / "Quirvo.ini", kHostIni);
+  const std::string file = (dir_ / "Quirvo.ini").string();
+  EXPECT_EQ(ReadProfileString(file, "TSetup", "DataDir_Text", ""), "/home/u/Quirvo data");
+  EXPECT_EQ(ReadProfileString(file, "TSetup", "CheckEdited_Checked", "True"), "True");
+}
+
+TEST_F(IniFileOnDisk, WriteCreatesFileAndKeepsOtherBytes) {
+  const std::string file = (dir_ / "trc.ini").string();
+  WriteProfileString(file, "Setting", "count", "40");
+  WriteProfileString(file, "Setting", "Checked0", "True");
+  EXPECT_EQ(ReadBytes(file), "[Setting]\r\ncount=40\r\nChecked0=True\r\n");
+
+  WriteBytes(file, kHostIni);
+  WriteProfileString(file, "Other", "timeout_text", "5");
+  EXPECT_EQ(ReadBytes(file), kHostIni.substr(0, kHostIni.size() - 4) + "5\r\n");
+}
+
+TEST_F(IniFileOnDisk, ReplacementKeepsPermissionBitsAndLeavesNoTemporaryFile) {
+  const fs::path file = dir_ / "trc.ini";
+  WriteBytes(file, "[S]\r\nk=1\r\n");
+  ASSERT_EQ(chmod(file.c_str(), 0640), 0);
+  WriteProfileString(file.string(), "S", "k", "2");
+  struct stat st;
+  ASSERT_EQ(stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 07777, 0640u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1);
+}
+
+TEST_F(IniFileOnDisk, WriteThroughALinkChangesItsTarget) {
+  WriteBytes(dir_ / "real.ini", "[S]\r\nk=1\r\n");
+  fs::create_symlink("real.ini", dir_ / "link.ini");
+  WriteProfileString((dir_ / "link.ini").string(), "S", "k", "2");
+  EXPECT_TRUE(fs::is_symlink(dir_ / "link.ini"));
+  EXPECT_EQ(ReadBytes(dir_ / "real.ini"), "[S]\r\nk=2\r\n");
+}
+
+TEST_F(IniFileOnDisk, RelativeNameResolvesAgainstCurrentDirectory) {
+  fs::create_directory(dir_ / "plugin");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir_ / "plugin");
+  WriteProfileString("../trc.ini", "Setting", "count", "40");
+  std::string readBack = ReadProfileString("../trc.ini", "setting", "COUNT", "");
+  fs::current_path(before);
+  EXPECT_EQ(readBack, "40");
+  EXPECT_TRUE(fs::exists(dir_ / "trc.ini"));
+}
+
+struct WriteFailureRow {
+  const char* name;
+  std::function<std::string(const fs::path& dir)> prepare;  // returns the ini file name to write
+  friend void PrintTo(const WriteFailureRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class IniWriteFailure : public testing::TestWithParam<WriteFailureRow> {};
+
+// Failures made without read-only tricks, which do not stop root.
+TEST_P(IniWriteFailure, RaisesCannotWriteWithTheFileNameAndChangesNothing) {
+  const fs::path dir = test::MakeDir("failing");
+  const std::string file = GetParam().prepare(dir);
+  const auto before = std::distance(fs::recursive_directory_iterator(dir), fs::recursive_directory_iterator());
+  try {
+    WriteProfileString(file, "Setting", "count", "40");
+    ADD_FAILURE() << "no error";
+  } catch (const IniWriteError& e) {
+    EXPECT_EQ(e.what(), file + Sj(" に書き込めません"));
+  }
+  EXPECT_EQ(std::distance(fs::recursive_directory_iterator(dir), fs::recursive_directory_iterator()), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, IniWriteFailure,
+                         testing::Values(WriteFailureRow{"DirectoryWhereTheFileShouldBe",
+                                                         [](const fs::path& d) {
+                                                           fs::create_directory(d / "trc.ini");
+                                                           return (d / "trc.ini").string();
+                                                         }},
+                                         WriteFailureRow{"PathBelowARegularFile",
+                                                         [](const fs::path& d) {
+                                                           WriteBytes(d / "file", "x");
+                                                           return (d / "file" / "trc.ini").string();
+                                                         }},
+                                         WriteFailureRow{
+                                             "MissingFolder",
+                                             [](const fs::path& d) { return (d / "gone" / "trc.ini").string(); }}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST(IniWriteError, ReadOnlyFileIsNotReplaced) {
+  if (geteuid() == 0) GTEST_SKIP() << "root may write any file";
+  const fs::path dir = test::MakeDir("readonly");
+  WriteBytes(dir / "trc.ini", "[S]\r\nk=1\r\n");
+  ASSERT_EQ(chmod((dir / "trc.ini").c_str(), 0444), 0);
+  EXPECT_THROW(WriteProfileString((dir / "trc.ini").string(), "S", "k", "2"), IniWriteError);
+  EXPECT_EQ(ReadBytes(dir / "trc.ini"), "[S]\r\nk=1\r\n");
+}
+
+}  // namespace
+}  // namespace sorvik
