@@ -1,0 +1,186 @@
+// The page fetcher's HTTP client: one GET at a time through a nested event loop, body to a stream.
+#include "harvest/http_client.h"
+
+#include <QEventLoop>
+#include <QNetworkProxy>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QUrl>
+#include <cerrno>
+#include <memory>
+#include <system_error>
+
+#include "support/cp932.h"
+#include "support/number_text.h"
+
+namespace sorvik {
+namespace {
+
+// Small enough that memory stays flat however large the page, large enough to keep the
+// per-chunk work (one write, one progress text) rare.
+constexpr qint64 kChunkSize = 64 * 1024;
+
+constexpr char kAgent[] = "Mozilla/3.0 (compatible)";
+constexpr char kAccept[] = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
+
+// Addresses come from pages in code page 932; their bytes go on the wire percent-encoded, which
+// the server decodes back to the same bytes.
+QByteArray EncodedAddress(const std::string& url) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  QByteArray out;
+  out.reserve(static_cast<qsizetype>(url.size()));
+  for (unsigned char c : url) {
+    if (c <= 0x20 || c >= 0x7F) {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
+
+std::string Cp932(const QString& text) { return Utf8ToCp932(text.toUtf8().toStdString()); }
+
+// Only the web is fetched: Qt would also read file:, qrc: and other schemes, and an address
+// taken from a downloaded page must never copy local files into the book master file.
+bool IsWebScheme(const QUrl& url) {
+  const QString scheme = url.scheme().toLower();
+  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
+}
+
+std::string UnsupportedScheme(const QUrl& url) { return "Unsupported scheme \"" + Cp932(url.scheme()) + "\""; }
+
+}  // namespace
+
+EHttpException::EHttpException(int statusCode, std::string reasonPhrase)
+    : std::runtime_error(std::to_string(statusCode) + " " + reasonPhrase),
+      statusCode_(statusCode),
+      reasonPhrase_(std::move(reasonPhrase)) {}
+
+THttpClient::THttpClient() {
+  manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+  manager_.setAutoDeleteReplies(false);
+}
+
+THttpClient::~THttpClient() = default;
+
+void THttpClient::SetProxy(const std::string& host, const std::string& port) {
+  if (host.empty()) {
+    // An explicit "no proxy": the manager then consults neither the system nor http_proxy.
+    manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    return;
+  }
+  std::int32_t number = ReadInt(port, 0);
+  if (number < 0 || number > 65535) number = 0;
+  manager_.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy,
+                                  QString::fromLatin1(host.data(), static_cast<qsizetype>(host.size())),
+                                  static_cast<quint16>(number)));
+}
+
+void THttpClient::Get() {
+  statusCode_ = 0;
+  reasonPhrase_.clear();
+  rcvdCount_ = 0;
+  aborted_ = false;
+  failure_ = nullptr;
+
+  const QUrl url = QUrl::fromEncoded(EncodedAddress(url_));
+  if (!IsWebScheme(url)) {
+    statusCode_ = 404;
+    reasonPhrase_ = UnsupportedScheme(url);
+    throw EHttpException(statusCode_, reasonPhrase_);
+  }
+  if (!url.isValid() || url.host().isEmpty()) {
+    statusCode_ = 404;
+    reasonPhrase_ = "Invalid address";
+    throw EHttpException(statusCode_, reasonPhrase_);
+  }
+
+  QNetworkRequest request(url);
+  request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kAgent));
+  request.setRawHeader("Accept", QByteArray(kAccept));
+  // Each redirect is checked like the first address, and never from https down to http.
+  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+
+  std::unique_ptr<QNetworkReply> reply(manager_.get(request));
+  reply->setReadBufferSize(kChunkSize);
+  reply_ = reply.get();
+  QEventLoop loop;
+  QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [this] { DrainBody(); });
+  QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [this, from = url](const QUrl& to) mutable {
+    if (!IsWebScheme(to)) {
+      statusCode_ = 404;
+      reasonPhrase_ = UnsupportedScheme(to);
+      Fail(std::make_exception_ptr(EHttpException(statusCode_, reasonPhrase_)));
+    } else if (from.scheme().toLower() == QLatin1String("https") && to.scheme().toLower() == QLatin1String("http")) {
+      statusCode_ = 404;
+      reasonPhrase_ = "Insecure redirect";
+      Fail(std::make_exception_ptr(EHttpException(statusCode_, reasonPhrase_)));
+    } else {
+      from = to;
+      emit reply_->redirectAllowed();
+    }
+  });
+  QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
+  if (!reply->isFinished()) loop.exec();
+  DrainBody();  // whatever arrived together with the end
+  reply_ = nullptr;
+
+  if (failure_) std::rethrow_exception(failure_);
+  if (aborted_) {
+    statusCode_ = 404;
+    reasonPhrase_ = kAbortedPhrase;
+    throw EHttpException(statusCode_, reasonPhrase_);
+  }
+  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+  if (status.isValid()) {
+    statusCode_ = status.toInt();
+    // Qt keeps the phrase's bytes as Latin-1 characters, so this gives them back unchanged.
+    reasonPhrase_ = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toLatin1().toStdString();
+  }
+  if (statusCode_ >= 400) throw EHttpException(statusCode_, reasonPhrase_);
+  if (reply->error() != QNetworkReply::NoError) {
+    // No usable answer: no such host, no connection, or a body cut short.
+    statusCode_ = 404;
+    reasonPhrase_ = Cp932(reply->errorString());
+    throw EHttpException(statusCode_, reasonPhrase_);
+  }
+  if (stream_ && std::fflush(stream_) != 0) throw std::system_error(errno, std::generic_category(), "write");
+}
+
+void THttpClient::Abort() {
+  if (!reply_ || reply_->isFinished()) return;
+  aborted_ = true;
+  reply_->abort();
+}
+
+void THttpClient::DrainBody() {
+  char buf[kChunkSize];
+  while (reply_ && !aborted_ && !failure_) {
+    const qint64 n = reply_->read(buf, sizeof buf);
+    if (n <= 0) return;
+    if (stream_ && std::fwrite(buf, 1, static_cast<std::size_t>(n), stream_) != static_cast<std::size_t>(n)) {
+      Fail(std::make_exception_ptr(std::system_error(errno, std::generic_category(), "write")));
+      return;
+    }
+    rcvdCount_ += n;
+    if (OnDocData) {
+      // Nothing may be thrown through Qt's event loop: keep it for Get() to raise.
+      try {
+        OnDocData();
+      } catch (...) {
+        Fail(std::current_exception());
+        return;
+      }
+    }
+  }
+}
+
+void THttpClient::Fail(std::exception_ptr error) {
+  if (!failure_) failure_ = std::move(error);
+  if (reply_ && !reply_->isFinished()) reply_->abort();
+}
+
+}  // namespace sorvik

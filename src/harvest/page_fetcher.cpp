@@ -1,0 +1,103 @@
+// DownloadFile and its two event handlers: the time-out that measures silence, and the progress text.
+#include "harvest/page_fetcher.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <system_error>
+
+#include "support/number_text.h"
+
+namespace sorvik {
+namespace {
+
+constexpr std::int32_t kDefaultTimeOutSeconds = 60;
+
+// A time-out of 0 seconds means none, and so does a negative one: the Windows timer took the
+// interval as unsigned, which made it weeks long. Beyond Qt's int range the longest interval is
+// taken instead of letting the product wrap round to a short or negative one.
+int TimeOutInterval(std::int32_t seconds) {
+  if (seconds <= 0) return 0;
+  const std::int64_t ms = std::int64_t{seconds} * 1000;
+  return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
+}
+
+std::string FilePart(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+TPageFetcher::TPageFetcher(TRunForm& form) : form_(form) {
+  QObject::connect(&Timer1, &QTimer::timeout, &Timer1, [this] { Timer1Timer(); });
+  HttpCli1.OnDocData = [this] { HttpCli1DocData(); };
+}
+
+int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileName) {
+  // After a stop nothing at all happens: no request, no file touched, the status text kept.
+  if (form_.StopRequested()) return 0;
+
+  HttpCli1.SetURL(url);
+  std::FILE* file = std::fopen(fileName.c_str(), "wb");
+  if (!file) throw std::system_error(errno, std::generic_category(), "cannot create " + fileName);
+  HttpCli1.SetRcvdStream(file);
+  FCurrentFile = FilePart(fileName);
+  Timer1.setInterval(TimeOutInterval(ReadInt(form_.ReadHostSetting("TimeOut_Text"), kDefaultTimeOutSeconds)));
+  EnableTimer();
+
+  // The client holds no stream and the timer stays off between fetches, whatever happened.
+  auto detach = [&] {
+    DisableTimer();
+    HttpCli1.SetRcvdStream(nullptr);
+  };
+  int result = 0;
+  try {
+    try {
+      HttpCli1.Get();
+      const long size = std::ftell(file);
+      const std::int64_t stored = size >= 0 ? size : HttpCli1.RcvdCount();
+      form_.SetStatusText("Received " + std::to_string(stored) + " bytes");
+      result = stored > INT_MAX ? INT_MAX : static_cast<int>(stored);
+    } catch (const EHttpException& e) {
+      form_.SetStatusText(FCurrentFile + ": " + std::to_string(e.StatusCode()) + " " + e.ReasonPhrase());
+      result = 0;
+    }
+  } catch (...) {
+    detach();
+    std::fclose(file);
+    throw;
+  }
+  detach();
+  if (std::fclose(file) != 0 && result > 0) {
+    // The last bytes may not have reached the disk: no page to report, and the file stays.
+    throw std::system_error(errno, std::generic_category(), "cannot write " + fileName);
+  }
+  if (result == 0) std::remove(fileName.c_str());
+  return result;
+}
+
+void TPageFetcher::Timer1Timer() {
+  HttpCli1.Abort();
+  DisableTimer();
+}
+
+void TPageFetcher::HttpCli1DocData() {
+  DisableTimer();
+  form_.SetStatusText(FCurrentFile + ": " + std::to_string(HttpCli1.RcvdCount()) + " Bytes");
+  EnableTimer();
+}
+
+void TPageFetcher::Abort() { HttpCli1.Abort(); }
+
+void TPageFetcher::SetProxy(const std::string& host, const std::string& port) { HttpCli1.SetProxy(host, port); }
+
+void TPageFetcher::DisableTimer() { Timer1.stop(); }
+
+// An interval of 0 arms nothing: "TimeOut_Text" set to "0" means no time-out at all.
+void TPageFetcher::EnableTimer() {
+  if (Timer1.interval() > 0) Timer1.start();
+}
+
+}  // namespace sorvik

@@ -1,0 +1,137 @@
+// Starts and stops sorvik-fixture-server as a child process and reads the port it reports.
+#include "fixture_server_process.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+
+namespace sorvik::fixture {
+namespace {
+
+constexpr auto kStartTimeout = std::chrono::seconds(10);
+
+// Reads the "PORT <n>" line; 0 when the server ended or stayed silent too long.
+int ReadPortLine(int fd) {
+  std::string line;
+  const auto deadline = std::chrono::steady_clock::now() + kStartTimeout;
+  while (line.find('\n') == std::string::npos) {
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now()).count();
+    if (left <= 0) return 0;
+    pollfd p{fd, POLLIN, 0};
+    int r = poll(&p, 1, static_cast<int>(left));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) return 0;
+    char buf[64];
+    ssize_t n = read(fd, buf, sizeof buf);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return 0;
+    line.append(buf, static_cast<std::size_t>(n));
+  }
+  if (line.rfind("PORT ", 0) != 0) return 0;
+  return std::atoi(line.c_str() + 5);
+}
+
+}  // namespace
+
+FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, std::filesystem::path proxyLog)
+    : proxyLog_(std::move(proxyLog)) {
+  if (proxyLog_.empty()) {
+    static std::atomic<int> serial{0};
+    proxyLog_ = std::filesystem::temp_directory_path() /
+                ("sorvik-fixture-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".log");
+    ownLog_ = true;
+  }
+  std::error_code ec;
+  std::filesystem::remove(proxyLog_, ec);
+
+  // Everything the child needs is built before fork: after it only async-signal-safe calls.
+  const std::string exe = Executable().string();
+  const std::string rootArg = root.string();
+  const std::string logArg = proxyLog_.string();
+  const char* argv[] = {exe.c_str(), "--root", rootArg.c_str(), "--log", logArg.c_str(), nullptr};
+  int out[2];
+  if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
+  const pid_t parent = getpid();
+  pid_ = fork();
+  if (pid_ < 0) {
+    close(out[0]);
+    close(out[1]);
+    throw std::runtime_error("fork: " + std::string(std::strerror(errno)));
+  }
+  if (pid_ == 0) {
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    dup2(out[1], STDOUT_FILENO);
+    execv(argv[0], const_cast<char* const*>(argv));
+    _exit(127);
+  }
+  close(out[1]);
+  port_ = ReadPortLine(out[0]);
+  close(out[0]);
+  if (port_ <= 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+    throw std::runtime_error("the fixture server did not start: " + exe);
+  }
+}
+
+FixtureServerProcess::~FixtureServerProcess() {
+  kill(pid_, SIGTERM);
+  while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
+  }
+  if (ownLog_) {
+    std::error_code ec;
+    std::filesystem::remove(proxyLog_, ec);
+  }
+}
+
+std::string FixtureServerProcess::Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+std::string FixtureServerProcess::Url(std::string_view pathAndQuery) const {
+  return Origin() + std::string(pathAndQuery);
+}
+
+std::vector<std::string> FixtureServerProcess::ProxyRequests() const {
+  std::vector<std::string> lines;
+  std::ifstream in(proxyLog_, std::ios::binary);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+std::filesystem::path FixtureServerProcess::Executable() {
+  if (const char* env = std::getenv("SORVIK_FIXTURE_SERVER"); env && *env) return env;
+  return SORVIK_FIXTURE_SERVER_PATH;
+}
+
+int UnusedPort() {
+  int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  if (s < 0) throw std::runtime_error("socket: " + std::string(std::strerror(errno)));
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof addr;
+  if (bind(s, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0 ||
+      getsockname(s, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    close(s);
+    throw std::runtime_error("bind: " + std::string(std::strerror(errno)));
+  }
+  close(s);
+  return ntohs(addr.sin_port);
+}
+
+}  // namespace sorvik::fixture

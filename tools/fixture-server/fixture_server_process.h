@@ -1,0 +1,47 @@
+// Starts sorvik-fixture-server on a folder for a test or a benchmark, and stops it again.
+#pragma once
+
+#include <sys/types.h>
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sorvik::fixture {
+
+// One running server process, listening on an ephemeral port of 127.0.0.1. The server is killed
+// by the destructor, and by the kernel should the starting thread die first.
+class FixtureServerProcess {
+ public:
+  // Serves `root`; proxy requests are logged to `proxyLog`, by default a fresh file in the
+  // temporary folder that the destructor removes. Throws std::runtime_error when the server does
+  // not report its port within ten seconds.
+  explicit FixtureServerProcess(const std::filesystem::path& root, std::filesystem::path proxyLog = {});
+  ~FixtureServerProcess();
+  FixtureServerProcess(const FixtureServerProcess&) = delete;
+  FixtureServerProcess& operator=(const FixtureServerProcess&) = delete;
+
+  int Port() const { return port_; }
+  // "http://127.0.0.1:<port>", and that followed by `pathAndQuery` ("/page.html?empty=1").
+  std::string Origin() const;
+  std::string Url(std::string_view pathAndQuery) const;
+
+  // The absolute addresses of the proxy requests answered so far, in order.
+  std::vector<std::string> ProxyRequests() const;
+  const std::filesystem::path& ProxyLogFile() const { return proxyLog_; }
+
+  // $SORVIK_FIXTURE_SERVER, else the server built beside this library.
+  static std::filesystem::path Executable();
+
+ private:
+  pid_t pid_ = -1;
+  int port_ = 0;
+  std::filesystem::path proxyLog_;
+  bool ownLog_ = false;
+};
+
+// A port of 127.0.0.1 on which nothing listens (bound, read and released), for refused connections.
+int UnusedPort();
+
+}  // namespace sorvik::fixture
