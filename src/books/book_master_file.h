@@ -1,0 +1,34 @@
+// The host's book master file, opened for appending one line at a time.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "books/book_master_writer.h"
+
+namespace sorvik {
+
+// Opened and closed once per book. Open creates the file (mode 0644) when it is missing, keeps
+// other writers out while it is open, and cuts an existing file at the first end-of-file byte
+// 0x1A among its last 128 bytes so the new line takes its place. Every failure throws
+// std::system_error naming the file.
+class TBookMasterFile : public TBookLineSink {
+ public:
+  explicit TBookMasterFile(std::string path) : path_(std::move(path)) {}
+  TBookMasterFile(const TBookMasterFile&) = delete;
+  TBookMasterFile& operator=(const TBookMasterFile&) = delete;
+  ~TBookMasterFile() override;
+
+  void Open() override;
+  // The line and its CR LF go out as one piece, so another appender never lands inside it.
+  void WriteLine(std::string_view line) override;
+  void Close() override;
+
+ private:
+  void CutAtEndOfFileMark();
+
+  std::string path_;
+  int fd_ = -1;
+};
+
+}  // namespace sorvik

@@ -1,0 +1,40 @@
+// The book master writer: one list page entry becomes one line of the host's book master file.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "books/run_state.h"
+
+namespace sorvik {
+
+// Where WriteBookRecord puts a book's finished line.
+class TBookLineSink {
+ public:
+  virtual ~TBookLineSink() = default;
+  // Called once the detail page has been read and before the list line is; an exception here
+  // leaves WriteBookRecord before anything is written.
+  virtual void Open() = 0;
+  // One whole line, without its CR LF.
+  virtual void WriteLine(std::string_view line) = 0;
+  // Called once after a successful Open, however the steps between ended. WriteBookRecord lets
+  // its exception pass only when nothing else failed first.
+  virtual void Close() = 0;
+};
+
+// For a non-empty ListLine: clears the detail fields of State.Book (DetailUrl, Title and
+// SecondLine keep the scanner's values), fetches DetailUrl into the temporary detail page, waits
+// one second, reads the page, lays the list line over the record, appends the 16-column line to
+// the book master file (BookMasterPath) and adds Title to the memo. Every failure of the detail
+// page is swallowed; the book master file's failures and a second refusal of the memo throw.
+void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State);
+
+// The same steps with the detail page fetched into `detailPath` and the line given to `sink`.
+void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State,
+                     TBookLineSink& sink, const std::string& detailPath);
+
+// The host's book master file: "QuirvoMas.csv" in the folder above the executable's, as
+// ExecutableDir() + "../QuirvoMas.csv", not resolved further.
+std::string BookMasterPath(const TRunForm& form);
+
+}  // namespace sorvik

@@ -1,0 +1,182 @@
+// WriteBookRecord as a whole: the fetch, the wait, the detail page, the line, the memo, the file.
+#include "books/book_master_writer.h"
+
+#include <fcntl.h>
+#include <gmock/gmock.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "book_fixtures.h"
+#include "books/book_master_file.h"
+#include "books/page_files.h"
+#include "fake_run_form.h"
+#include "support/cp932.h"
+#include "support/date_time.h"
+
+namespace sorvik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Sj;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+constexpr const char* kUrl = "http://www.example.jp/trc/d/4123456789.htm";
+const std::string kListLine = Sj("山田太郎;東京書房/発売 ;1500円;B913;x;4-1234-5678-9 注記");
+
+class WriteBookRecordTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directories(form.ExeDir);
+    masterPath = form.ExeDir + "../QuirvoMas.csv";
+    state.ReleaseDate = EncodeDate(2003, 4, 8);
+    state.Book.DetailUrl = kUrl;
+    state.Book.Title = Sj("本の題名");
+  }
+  std::string Master() const { return fs::exists(masterPath) ? test::ReadBytes(masterPath) : "<none>"; }
+  // The golden line of a fixture, as the file holds it.
+  static std::string GoldenLine(const std::string& name) {
+    std::string g = test::Fixture(name);
+    return g.substr(5, g.size() - 6) + "\r\n";
+  }
+
+  test::FakeRunForm form;
+  TRunState state{form};
+  std::string masterPath;
+};
+
+TEST_F(WriteBookRecordTest, FailedFetchWritesTheBookFromItsListLine) {
+  state.Book.SecondLine = Sj("ハードカバー");
+  WriteBookRecord(kListLine, Sj("小説"), state);
+  EXPECT_EQ(Master(), GoldenLine("no_detail_page.line"));
+  EXPECT_THAT(form.Downloads, ElementsAre(kUrl));
+  EXPECT_EQ(form.Waits, 1);
+  EXPECT_THAT(form.Memo, ElementsAre(Sj("本の題名")));
+}
+
+TEST_F(WriteBookRecordTest, FetchedDetailPageFillsTheRestOfTheLine) {
+  state.Book.SecondLine = Sj("サンプル文庫");
+  form.Pages[kUrl] = test::Fixture("detail_sample.html");
+  WriteBookRecord(kListLine, Sj("小説"), state);
+  EXPECT_EQ(Master(), GoldenLine("detail_sample.line"));
+  EXPECT_EQ(form.Waits, 1);
+  EXPECT_THAT(form.Memo, ElementsAre(Sj("本の題名　サンプル文庫")));
+  // The detail page stays until the next book or the end of the list page.
+  EXPECT_TRUE(fs::exists(DetailPagePath()));
+}
+
+TEST_F(WriteBookRecordTest, FetchThatThrowsCountsAsNoPage) {
+  form.Pages[kUrl] = test::Fixture("detail_sample.html");
+  form.OnDownload = [](int) -> bool { throw std::runtime_error("connection reset"); };
+  WriteBookRecord(Sj("著;"), "k", state);
+  EXPECT_EQ(Cp932ToUtf8(Master()),
+            "\"\",\"本の題名\",\"\",\"著\",\"\",\"\",\"\",0,0,k,,20030408,0,0,\"\",\"" + std::string(kUrl) + "\"\r\n");
+  EXPECT_EQ(form.Waits, 1);
+}
+
+TEST_F(WriteBookRecordTest, RefusedFetchAfterStopIsStillFollowedByTheWait) {
+  form.Stop = true;
+  form.Pages[kUrl] = test::Fixture("detail_sample.html");
+  WriteBookRecord(Sj("著;"), "k", state);
+  EXPECT_THAT(form.Downloads, ElementsAre(kUrl));
+  EXPECT_EQ(form.Waits, 1);
+  EXPECT_EQ(state.Book.Description, "");
+}
+
+// A page left by the previous book must not be read for this one.
+TEST_F(WriteBookRecordTest, StaleDetailPageIsDeletedBeforeTheFetch) {
+  test::WriteBytes(DetailPagePath(), test::Fixture("detail_sample.html"));
+  WriteBookRecord(Sj("著;"), "k", state);
+  EXPECT_FALSE(fs::exists(DetailPagePath()));
+  EXPECT_EQ(state.Book.Price, 0);
+  EXPECT_EQ(state.Book.YmText, "");
+}
+
+TEST_F(WriteBookRecordTest, PreviousBooksDetailsAreClearedTheScannersFieldsKept) {
+  TBookData& b = state.Book;
+  b.SecondLine = Sj("二行目");
+  b.Isbn = "4000000000";
+  b.YmText = b.AuthorReading = b.Classification = b.Description = "old";
+  b.Price = b.KindCode = b.Pages = b.SizeCm = 7;
+  WriteBookRecord(Sj("著;社;"), "k", state);
+  EXPECT_EQ(Cp932ToUtf8(Master()), "\"\",\"本の題名\",\"\",\"著\",\"\",\"二行目\",\"社\",0,0,k,,20030408,0,0,\"\",\"" +
+                                       std::string(kUrl) + "\"\r\n");
+}
+
+TEST_F(WriteBookRecordTest, EmptyListLineDoesNothingAtAll) {
+  state.Book.Price = 1200;
+  state.Book.Description = "prev";
+  WriteBookRecord("", "k", state);
+  EXPECT_THAT(form.Downloads, IsEmpty());
+  EXPECT_EQ(form.Waits, 0);
+  EXPECT_THAT(form.Memo, IsEmpty());
+  EXPECT_EQ(Master(), "<none>");
+  EXPECT_EQ(state.Book.Price, 1200);
+  EXPECT_EQ(state.Book.Description, "prev");
+}
+
+TEST_F(WriteBookRecordTest, LinesAreAppendedToWhatTheFileHeld) {
+  test::WriteBytes(masterPath, "earlier\r\n");
+  WriteBookRecord(Sj("著;"), "k", state);
+  WriteBookRecord(Sj("著;"), "k", state);
+  const std::string line =
+      Sj("\"\",\"本の題名\",\"\",\"著\",\"\",\"\",\"\",0,0,k,,20030408,0,0,\"\",\"") + kUrl + "\"\r\n";
+  EXPECT_EQ(Master(), "earlier\r\n" + line + line);
+}
+
+TEST_F(WriteBookRecordTest, MasterFileThatCannotBeOpenedRaisesBeforeAnythingIsWritten) {
+  fs::create_directory(masterPath);
+  EXPECT_THROW(WriteBookRecord(kListLine, "k", state), std::system_error);
+  EXPECT_THAT(form.Memo, IsEmpty());
+  EXPECT_TRUE(fs::is_directory(masterPath));
+  EXPECT_EQ(state.Book.Author, "");  // the list line was never read
+}
+
+TEST_F(WriteBookRecordTest, TheFileIsLockedWhileTheMemoShowsTheTitle) {
+  bool lockedOut = false;
+  form.OnMemoAdd = [&](const std::string&) {
+    int other = ::open(masterPath.c_str(), O_RDWR);
+    lockedOut = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) != 0;
+    if (other >= 0) ::close(other);
+  };
+  WriteBookRecord(Sj("著;"), "k", state);
+  EXPECT_TRUE(lockedOut);
+}
+
+TEST_F(WriteBookRecordTest, FullMemoIsClearedAndTheTitleAddedAgain) {
+  form.Memo = {"a", "b"};
+  int refusals = 1;
+  form.OnMemoAdd = [&](const std::string&) {
+    if (refusals-- > 0) throw std::length_error("memo full");
+  };
+  WriteBookRecord(Sj("著;"), "k", state);
+  EXPECT_THAT(form.Memo, ElementsAre(Sj("本の題名")));
+}
+
+TEST_F(WriteBookRecordTest, SecondMemoRefusalPassesOnAndTheLineStays) {
+  form.OnMemoAdd = [](const std::string&) { throw std::length_error("memo full"); };
+  EXPECT_THROW(WriteBookRecord(Sj("著;"), "k", state), std::length_error);
+  EXPECT_THAT(Cp932ToUtf8(Master()), testing::StartsWith("\"\",\"本の題名\""));
+  // The file was closed on the way out: another writer can have it.
+  int other = ::open(masterPath.c_str(), O_RDWR);
+  ASSERT_GE(other, 0);
+  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+  ::close(other);
+}
+
+TEST_F(WriteBookRecordTest, WriteFailureRaisesAfterClosingAndShowsNothing) {
+  TBookMasterFile full("/dev/full");
+  EXPECT_THROW(WriteBookRecord(Sj("著;"), "k", state, full, DetailPagePath()), std::system_error);
+  EXPECT_THAT(form.Memo, IsEmpty());
+}
+
+TEST(BookMasterPath, LiesAboveThePluginsFolder) {
+  test::FakeRunForm form;
+  form.ExeDir = "/opt/quirvo/plugin/";
+  EXPECT_EQ(BookMasterPath(form), "/opt/quirvo/plugin/../QuirvoMas.csv");
+}
+
+}  // namespace
+}  // namespace sorvik
