@@ -11,6 +11,7 @@
 #include "support/jtrim.h"
 #include "support/marker_search.h"
 #include "support/number_text.h"
+#include "books/page_files.h"
 #include "support/temp_dir.h"
 
 namespace sorvik {
@@ -23,8 +24,8 @@ const JText kDayMark{"日発行"};
 // Deletes the page file however the reader ends.
 class TempFileGuard {
  public:
-  explicit TempFileGuard(std::string path) : path_(std::move(path)) { std::remove(path_.c_str()); }
-  ~TempFileGuard() { std::remove(path_.c_str()); }
+  explicit TempFileGuard(std::string path) : path_(std::move(path)) { DeleteFileQuietly(path_); }
+  ~TempFileGuard() { DeleteFileQuietly(path_); }
   TempFileGuard(const TempFileGuard&) = delete;
   TempFileGuard& operator=(const TempFileGuard&) = delete;
   const std::string& path() const { return path_; }

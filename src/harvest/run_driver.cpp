@@ -10,6 +10,7 @@
 
 #include "books/categories.h"
 #include "books/list_page_scanner.h"
+#include "books/page_files.h"
 #include "books/run_state.h"
 #include "harvest/issue_discovery.h"
 #include "harvest/site_address.h"
@@ -78,7 +79,7 @@ void HarvestCategories(TRunForm& form) {
   const std::string root = SiteRoot();
   const std::string tempDir = GetTempDir();
   const std::string freshIndex = tempDir + "TRCTemp.Html";
-  const std::string listPage = tempDir + "ichiran.html";
+  const std::string listPage = ListPagePath();
   const std::string savedIndex = form.DataDir() + "/old/sorvik.html";
   const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kSkipped.str();
 
@@ -102,19 +103,19 @@ void HarvestCategories(TRunForm& form) {
 
     const std::string url = ListPageUrl(root, state.IssueNumber, CategoryCodes[i]);
     form.WriteLog(url + kDownload.str(), false);
-    std::remove(listPage.c_str());
+    DeleteFileQuietly(listPage);
     if (form.DownloadFile(url, listPage) < 1) {
       form.WriteLog(url + kFailedSuffix.str(), false);
       form.MemoAdd(kMemoFailed);
     } else {
       if (!form.StopRequested()) ScanListPage(name, state);
       // Only the first ticked category's turn still finds the fresh index: each turn deletes it.
-      if (!form.StopRequested() && !form.SkipRequested() && std::filesystem::exists(freshIndex)) {
+      if (!form.StopRequested() && !form.SkipRequested() && FileExists(freshIndex)) {
         RefreshSavedIndex(freshIndex, savedIndex);
       }
     }
-    std::remove(freshIndex.c_str());
-    std::remove(listPage.c_str());
+    DeleteFileQuietly(freshIndex);
+    DeleteFileQuietly(listPage);
     ++done;
     form.SetProgress(done, done + CountTickedFrom(form, i + 1));
   }

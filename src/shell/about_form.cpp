@@ -1,6 +1,7 @@
 // The About box, filled once from the program's own version information.
 #include "shell/about_form.h"
 
+#include <QEvent>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>

@@ -93,7 +93,7 @@ TFormDLL::~TFormDLL() {
     } catch (...) {
     }
   }
-  LogFile1.SetActive(false);
+  // LogFile1 writes its end line as it is destroyed.
 }
 
 void TFormDLL::BuildComponents() {

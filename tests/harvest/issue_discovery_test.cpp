@@ -1,0 +1,144 @@
+// Issue discovery: the heading's pieces, the year roll-over, first date and last issue.
+#include "harvest/issue_discovery.h"
+
+#include <gmock/gmock.h>
+#include <unistd.h>
+
+#include "fake_run_form.h"
+#include "harvest/site_address.h"
+#include "support/date_time.h"
+#include "support/temp_dir.h"
+#include "test_env.h"
+
+namespace sorvik {
+namespace {
+
+using test::Sj;
+
+struct HeadingCase {
+  const char* name;
+  const char* text;  // UTF-8
+  bool found;
+  int issue, month, day;
+  friend void PrintTo(const HeadingCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ReleaseHeadingTable : public testing::TestWithParam<HeadingCase> {};
+
+TEST_P(ReleaseHeadingTable, CutsPiecesAroundTheMarkers) {
+  const HeadingCase& c = GetParam();
+  TReleaseHeading h = ReadReleaseHeading(Sj(c.text));
+  EXPECT_EQ(h.found, c.found);
+  EXPECT_EQ(h.Issue, c.issue);
+  EXPECT_EQ(h.Month, c.month);
+  EXPECT_EQ(h.Day, c.day);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ReleaseHeadingTable,
+    testing::Values(HeadingCase{"Plain", "1234号 5月10日発行", true, 1234, 5, 10},
+                    HeadingCase{"BlanksAroundNumbers", " 1234号 5月 10日発行 ", true, 1234, 5, 10},
+                    HeadingCase{"FullWidthDayIsNoNumber", "1234号 5月１０日発行", true, 1234, 5, 0},
+                    HeadingCase{"MonthMarkBeforeIssueMark", "5月1234号10日発行", true, 0, 0, 0},
+                    HeadingCase{"IssueNotANumber", "第1234号 5月10日発行", true, 0, 5, 10},
+                    HeadingCase{"MissingDayMark", "1234号 5月10日", false, 0, 0, 0},
+                    HeadingCase{"NoMarkers", "新刊案内", false, 0, 0, 0}),
+    [](const auto& info) { return info.param.name; });
+
+class IssueDiscovery : public testing::Test {
+ protected:
+  void SetUp() override {
+    auto host = test::MakeDir("host");
+    std::filesystem::create_directories(host / "plugin");
+    ASSERT_EQ(chdir((host / "plugin").c_str()), 0);
+    test::WriteBytes(host / "trc.ini", "[Site]\r\nRoot=http://site.test\r\n");
+    index_ = host / "shinkan.htm";
+  }
+
+  void ServeIndex(const std::string& utf8Page) {
+    test::WriteBytes(index_, Sj(utf8Page));
+    form_.pages["http://site.test/trc-japa/shinkan.htm"] = index_;
+  }
+
+  test::FakeRunForm form_;
+  TRunState state_{form_};
+  std::filesystem::path index_;
+};
+
+double Day(int y, int m, int d) { return EncodeDate(y, m, d); }
+
+TEST_F(IssueDiscovery, ReleaseDateRollsOverTheTurnOfTheYear) {
+  ServeIndex("<html><body><b>1234号 1月5日発行</b></body></html>");
+  EXPECT_EQ(GetReleaseDate(state_, Day(2024, 12, 28)), Day(2024, 12, 30));
+  ServeIndex("<b>1234号 12月27日発行</b>");
+  EXPECT_EQ(GetReleaseDate(state_, Day(2025, 1, 2)), Day(2024, 12, 21));
+  EXPECT_EQ(GetReleaseDate(state_, Day(2025, 6, 15)), Day(2025, 12, 21));
+}
+
+TEST_F(IssueDiscovery, FirstHeadingGivesTheDateLastGivesTheIssue) {
+  ServeIndex("<p>1235号 5月17日発行</p>\n<p>1234号 5月10日発行</p>");
+  EXPECT_EQ(GetReleaseDate(state_, Day(2025, 5, 20)), Day(2025, 5, 11));
+  EXPECT_EQ(GetIssueNumber(state_), 1234);
+}
+
+TEST_F(IssueDiscovery, NoHeadingOrNoPageGivesTheEmptyResults) {
+  // The markers split by a tag are no heading.
+  ServeIndex("<p>1234号 5月<b>10日発行</b></p>");
+  EXPECT_EQ(GetReleaseDate(state_, Day(2025, 5, 20)), -6);
+  EXPECT_EQ(GetIssueNumber(state_), 0);
+  form_.pages.clear();
+  EXPECT_EQ(GetReleaseDate(state_, Day(2025, 5, 20)), -6);
+  EXPECT_EQ(FormatYyyymmdd(-6), "18991224");
+  EXPECT_EQ(GetIssueNumber(state_), 0);
+}
+
+TEST_F(IssueDiscovery, AnImpossibleDateRaisesAndLeavesNoPageBehind) {
+  ServeIndex("<b>1234号 2月30日発行</b>");
+  EXPECT_THROW(GetReleaseDate(state_, Day(2025, 2, 1)), std::invalid_argument);
+  ServeIndex("<b>1234号 5月１０日発行</b>");
+  EXPECT_THROW(GetReleaseDate(state_, Day(2025, 5, 1)), std::invalid_argument);
+  EXPECT_FALSE(std::filesystem::exists(GetTempDir() + "Temp.Html"));
+}
+
+TEST_F(IssueDiscovery, EachReaderDeletesItsPageWhenDone) {
+  ServeIndex("<b>7号 5月10日発行</b>");
+  EXPECT_EQ(GetIssueNumber(state_), 7);
+  GetReleaseDate(state_, Day(2025, 5, 1));
+  EXPECT_FALSE(std::filesystem::exists(GetTempDir() + "TRCTemp.Html"));
+  EXPECT_FALSE(std::filesystem::exists(GetTempDir() + "Temp.Html"));
+  EXPECT_THAT(form_.fetched, testing::ElementsAre("http://site.test/trc-japa/shinkan.htm",
+                                                  "http://site.test/trc-japa/shinkan.htm"));
+}
+
+TEST_F(IssueDiscovery, AStopEndsTheDateWalkButNotTheIssueWalk) {
+  ServeIndex("<b>7号 5月10日発行</b>");
+  form_.download = [this](const std::string&, const std::string& file) {
+    std::filesystem::copy_file(index_, file, std::filesystem::copy_options::overwrite_existing);
+    form_.stop = true;  // pressed while the page arrived
+    return static_cast<int>(std::filesystem::file_size(file));
+  };
+  EXPECT_EQ(GetReleaseDate(state_, Day(2025, 5, 1)), -6);
+  form_.stop = false;
+  EXPECT_EQ(GetIssueNumber(state_), 7);
+}
+
+TEST(SiteAddress, IssueSegmentHasAtLeastFourDigits) {
+  EXPECT_EQ(IssueSegment(7), "0007");
+  EXPECT_EQ(IssueSegment(123), "0123");
+  EXPECT_EQ(IssueSegment(12345), "12345");
+  EXPECT_EQ(IssueSegment(0), "0000");
+  EXPECT_EQ(ListPageUrl("http://h", 7, "10"), "http://h/0007/japa/j_10.htm");
+  EXPECT_EQ(SkipLineUrl("http://h", 123), "http://h/0123/japa/t_a.htm");
+}
+
+TEST(SiteAddress, RootComesFromThePluginIniOrTheService) {
+  auto host = test::MakeDir("roots");
+  std::filesystem::create_directories(host / "plugin");
+  ASSERT_EQ(chdir((host / "plugin").c_str()), 0);
+  EXPECT_EQ(SiteRoot(), kDefaultSiteRoot);
+  test::WriteBytes(host / "trc.ini", "[site]\r\nroot = http://127.0.0.1:8123/ \r\n");
+  EXPECT_EQ(SiteRoot(), "http://127.0.0.1:8123");
+}
+
+}  // namespace
+}  // namespace sorvik
