@@ -11,4 +11,12 @@ using Args = std::vector<std::string>;
 // tokens FILE [--raw]: the node list of a saved page.
 int RunTokens(const Args& args);
 
+// list FILE [--raw]: every call the list page scanner makes of the writer, in order.
+int RunList(const Args& args);
+// detail FILE [--title T] [--second-line S] [--raw]: the book record read from a saved detail page.
+int RunDetail(const Args& args);
+// line FILE|- --list-line L --category N --date YYYYMMDD [--title T] [--second-line S] [--url U]
+// [--raw]: the book master line one book would get, written nowhere.
+int RunLine(const Args& args);
+
 }  // namespace sorvik::inspect

@@ -1,0 +1,107 @@
+// sorvik-inspect list, detail and line on the fixture pages, compared with the golden files.
+#include <gmock/gmock.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "book_fixtures.h"
+#include "support/cp932.h"
+
+namespace sorvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The fixture page in code page 932, in the test's folder.
+std::string Page(const std::string& name) {
+  const fs::path path = test::TestDir() / name;
+  test::WriteBytes(path, test::Fixture(name));
+  return path.string();
+}
+
+std::string Quote(const std::string& arg) {
+  std::string q = "'";
+  for (char c : arg) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return q + "'";
+}
+
+struct Outcome {
+  std::string out;
+  int status = -1;
+};
+
+// Runs the tool in the test's folder, so a master file written by mistake would show up there.
+Outcome Inspect(const std::vector<std::string>& args) {
+  std::string cmd = "cd " + Quote(test::TestDir().string()) + " && " + Quote(SORVIK_INSPECT_PATH);
+  for (const std::string& a : args) cmd += " " + Quote(a);
+  Outcome r;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return r;
+  char buf[4096];
+  std::size_t n;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  int st = pclose(p);
+  r.status = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  return r;
+}
+
+const std::vector<std::string> kBookOptions = {
+    "--list-line", "山田太郎;東京書房/発売 ;1500円;B913;x;4-1234-5678-9 注記",
+    "--category",  "32",
+    "--date",      "20030408",
+    "--title",     "本の題名",
+    "--url",       "http://www.example.jp/trc/d/4123456789.htm"};
+
+std::vector<std::string> LineArgs(const std::string& file, const std::string& secondLine) {
+  std::vector<std::string> args{"line", file, "--raw", "--second-line", secondLine};
+  args.insert(args.end(), kBookOptions.begin(), kBookOptions.end());
+  return args;
+}
+
+TEST(InspectBooks, ListGivesEveryEntryInOrder) {
+  Outcome r = Inspect({"list", Page("list_two_entries.html"), "--raw"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, test::Fixture("list_two_entries.entries"));
+}
+
+TEST(InspectBooks, DetailGivesEveryFieldInColumnOrder) {
+  Outcome r =
+      Inspect({"detail", Page("detail_sample.html"), "--raw", "--title", "本の題名", "--second-line", "サンプル文庫"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, test::Fixture("detail_sample.fields"));
+}
+
+TEST(InspectBooks, DetailForAPersonIsUtf8) {
+  Outcome r = Inspect({"detail", Page("detail_sample.html")});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_THAT(r.out, testing::HasSubstr("FIELD  Author          \"山田太郎\"\n"));
+  EXPECT_THAT(r.out, testing::HasSubstr("FIELD  Pages           238\n"));
+}
+
+TEST(InspectBooks, LineWithTheDetailPageMatchesTheGoldenLineAndWritesNoFile) {
+  Outcome r = Inspect(LineArgs(Page("detail_sample.html"), "サンプル文庫"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, test::Fixture("detail_sample.line"));
+  for (const auto& entry : fs::recursive_directory_iterator(test::TestDir().parent_path())) {
+    EXPECT_NE(entry.path().filename(), "QuirvoMas.csv");
+    EXPECT_EQ(entry.path().filename().string().find("GetTRCData"), std::string::npos) << entry.path();
+  }
+}
+
+TEST(InspectBooks, LineForAFailedFetchMatchesTheWorkedExample) {
+  Outcome r = Inspect(LineArgs("-", "ハードカバー"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, test::Fixture("no_detail_page.line"));
+}
+
+TEST(InspectBooks, BadArgumentsAreRefused) {
+  EXPECT_EQ(Inspect({"line", "-", "--list-line", "x"}).status, 2);
+  EXPECT_EQ(Inspect({"line", "-", "--list-line", "x", "--category", "40", "--date", "20030408"}).status, 1);
+  EXPECT_EQ(Inspect({"line", "-", "--list-line", "x", "--category", "1", "--date", "20030230"}).status, 1);
+  EXPECT_EQ(Inspect({"detail", (test::TestDir() / "none.html").string()}).status, 1);
+  EXPECT_EQ(Inspect({"list"}).status, 2);
+}
+
+}  // namespace
+}  // namespace sorvik
