@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "child_process.h"
+#include "fixture_server_process.h"
 #include "support/cp932.h"
 #include "test_env.h"
 
@@ -33,6 +34,7 @@ constexpr auto kRunLimit = 60s;  // a harvest of the test site takes a few secon
 const char* const kCodes[40] = {"10", "11", "14", "15", "19", "20", "30", "31", "32", "33", "34", "35", "36", "37",
                                 "40", "41", "45", "46", "47", "0",  "1",  "50", "51", "52", "55", "56", "60", "70",
                                 "71", "72", "77", "80", "90", "91", "92", "93", "98", "99", "8",  "9"};
+constexpr int kPhilosophy = 0;  // code "10": a list page without a book
 constexpr int kComputers = 19;  // code "0"
 constexpr int kNovels = 32;     // code "90"
 
@@ -102,25 +104,15 @@ std::vector<int> AllCategories() {
   return all;
 }
 
-std::filesystem::path ToolPath(const char* variable) {
-  const char* path = std::getenv(variable);
-  return path ? std::filesystem::path(path) : std::filesystem::path();
-}
-
 class EndToEnd : public testing::Test {
  protected:
   void SetUp() override {
-    const std::filesystem::path server = ToolPath("SORVIK_FIXTURE_SERVER");
-    exe_ = ToolPath("SORVIK_EXE");
-    ASSERT_TRUE(std::filesystem::exists(server)) << "SORVIK_FIXTURE_SERVER: " << server;
+    const char* exe = std::getenv("SORVIK_EXE");
+    exe_ = exe && *exe ? exe : SORVIK_EXE_DEFAULT;
     ASSERT_TRUE(std::filesystem::exists(exe_)) << "SORVIK_EXE: " << exe_;
-
     site_ = test::MakeDir("site");
-    server_ = std::make_unique<TChildProcess>(server, std::vector<std::string>{"--root", site_.string()},
-                                              test::TestDir(), test::TestDir() / "server");
-    const std::string port = WaitForPort();
-    ASSERT_FALSE(port.empty()) << "the fixture server did not start: " << server_->Errors();
-    root_ = "http://127.0.0.1:" + port;
+    server_ = std::make_unique<fixture::FixtureServerProcess>(site_);
+    root_ = server_->Origin();
 
     // The host's folder with its settings and data folder, the plug-in one level below it.
     host_ = test::MakeDir("host");
@@ -147,18 +139,6 @@ class EndToEnd : public testing::Test {
     std::snprintf(date, sizeof date, "%04d%02u%02u", static_cast<int>(release.year()),
                   static_cast<unsigned>(release.month()), static_cast<unsigned>(release.day()));
     date_ = date;
-  }
-
-  std::string WaitForPort() {
-    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
-      const std::string out = server_->Output();
-      const std::size_t at = out.find("PORT ");
-      const std::size_t eol = out.find('\n', at);
-      if (at != std::string::npos && eol != std::string::npos) return out.substr(at + 5, eol - at - 5);
-      if (!server_->Running()) break;
-      std::this_thread::sleep_for(20ms);
-    }
-    return "";
   }
 
   std::filesystem::path Plugin() const { return host_ / "plugin"; }
@@ -240,7 +220,7 @@ class EndToEnd : public testing::Test {
     std::vector<std::string> lines;
     for (int i : ticked) {
       lines.push_back(ListUrl(i) + "ダウンロード");
-      if (i != kComputers && i != kNovels) lines.push_back(ListUrl(i) + "を失敗");
+      if (i != kPhilosophy && i != kComputers && i != kNovels) lines.push_back(ListUrl(i) + "を失敗");
     }
     return lines;
   }
@@ -248,7 +228,7 @@ class EndToEnd : public testing::Test {
   std::filesystem::path exe_;
   std::filesystem::path site_;
   std::filesystem::path host_;
-  std::unique_ptr<TChildProcess> server_;
+  std::unique_ptr<fixture::FixtureServerProcess> server_;
   std::string root_;
   std::string slow_;
   std::string month_;
@@ -263,7 +243,7 @@ TEST_F(EndToEnd, FirstHarvestWritesBooksLogSavedIndexAndTicks) {
   Harvest("harvest");
 
   EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
-  // A first start ticks every category: the 38 that the site lacks fail, and the run goes on.
+  // A first start ticks every category: the 37 that the site lacks fail, and the run goes on.
   EXPECT_THAT(Cp932Lines(Log()), ElementsAreArray(RunBlock(CategoryLines(AllCategories()))));
   ASSERT_TRUE(std::filesystem::exists(SavedIndex()));
   EXPECT_EQ(test::ReadBytes(SavedIndex()), test::ReadBytes(ServedIndex()));
@@ -277,6 +257,7 @@ TEST_F(EndToEnd, NextRunFindsTheIndexUnchangedAndSkips) {
   Harvest("first");
   const std::string master = test::ReadBytes(Master());
   const std::string saved = test::ReadBytes(SavedIndex());
+  ASSERT_EQ(saved, test::ReadBytes(ServedIndex()));
 
   Harvest("second");
 
