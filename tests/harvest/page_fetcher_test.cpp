@@ -209,7 +209,7 @@ TEST_F(PageFetcherTest, ProgressCountsTheBodyOfTheCurrentResponse) {
   ASSERT_EQ(Fetch(server_.Url("/x?size=5000"), "earlier.html"), 5000);
   form_.status.clear();
 
-  EXPECT_EQ(Fetch(server_.Url("/x?size=3000&chunk-every=150&chunk-size=1000")), 3000);
+  EXPECT_EQ(Fetch(server_.Url("/x?size=3000&chunk-every=300&chunk-size=1000")), 3000);
 
   EXPECT_THAT(form_.status, ElementsAre("ichiran.html: 1000 Bytes", "ichiran.html: 2000 Bytes",
                                         "ichiran.html: 3000 Bytes", "Received 3000 bytes"));
@@ -231,12 +231,12 @@ TEST_P(TimeOutTable, ArmsTheTimerForTheFetch) {
   if (row.setting) form_.hostSettings["TimeOut_Text"] = row.setting;
   bool activeDuringFetch = false;
   int intervalDuringFetch = -1;
-  QTimer::singleShot(150, [&] {
+  QTimer::singleShot(200, [&] {
     activeDuringFetch = fetcher_.Timer1.isActive();
     intervalDuringFetch = fetcher_.Timer1.interval();
   });
 
-  ASSERT_EQ(Fetch(server_.Url("/x?size=10&silence-after-headers=400")), 10);
+  ASSERT_EQ(Fetch(server_.Url("/x?size=10&silence-after-headers=800")), 10);
 
   EXPECT_EQ(activeDuringFetch, row.interval > 0);
   EXPECT_EQ(intervalDuringFetch, row.interval);
