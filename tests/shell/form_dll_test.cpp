@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -200,12 +201,24 @@ TEST_F(MainWindow, ReturningToTheWindowRepeatsNothing) {
   EXPECT_FALSE(w.CategoryChecked(3));
 }
 
+TEST_F(MainWindow, ProgressShowsTickedCategoriesDoneOnlyDuringARun) {
+  TFormDLL& w = Open(true);
+  EXPECT_TRUE(w.RunProgress->isHidden());
+  w.SetProgress(1, 3);
+  EXPECT_FALSE(w.RunProgress->isHidden());
+  EXPECT_EQ(w.RunProgress->value(), 1);
+  EXPECT_EQ(w.RunProgress->maximum(), 3);
+  w.SetProgress(0, 0);
+  EXPECT_TRUE(w.RunProgress->isHidden());
+}
+
 TEST_F(MainWindow, HarvestModeRunsOnceAndClosesItself) {
   test::WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=http://127.0.0.1:9\r\n[Setting]\r\ncount=2\r\nChecked0=False\r\n");
   Open(false);
   ASSERT_TRUE(QTest::qWaitFor([this] { return quits_ == 1; }, 20000));
   EXPECT_FALSE(form_->isVisible());
   EXPECT_EQ(Buttons(), "pstu");
+  EXPECT_TRUE(form_->RunProgress->isHidden());
   const std::string log = Log();
   EXPECT_THAT(log, HasSubstr("*** Sorvik DLL ***"));
   EXPECT_THAT(log, HasSubstr("/0000/japa/j_11.htm" + Sj("を失敗")));
