@@ -181,9 +181,8 @@ class EndToEnd : public testing::Test {
   static void ExpectCleanEnd(TChildProcess& child, std::chrono::seconds limit) {
     const std::optional<int> status = child.Wait(limit);
     ASSERT_TRUE(status.has_value()) << "still running after " << limit.count() << " s; killed\n" << child.Errors();
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0)
-        << test::DescribeWaitStatus(*status) << "\n"
-        << child.Errors();
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << test::DescribeWaitStatus(*status) << "\n"
+                                                                 << child.Errors();
   }
   void Harvest(const std::string& name) {
     auto run = Start({}, name);
@@ -303,8 +302,8 @@ class EndToEndSettings : public EndToEnd, public testing::WithParamInterface<Set
 
 TEST_P(EndToEndSettings, OpensSettingsAndStoresTheTicksOnClose) {
   LaySite();
-  WriteIni(TrcIni(), {"[Site]", "Root=" + root_, "[Setting]", "count=3", "Checked0=True", "Checked1=False",
-                      "Checked2=True"});
+  WriteIni(TrcIni(),
+           {"[Site]", "Root=" + root_, "[Setting]", "count=3", "Checked0=True", "Checked1=False", "Checked2=True"});
 
   auto settings = Start({GetParam().argument}, "settings");
   // The start line is written by the first activation; the window then waits for the user.
