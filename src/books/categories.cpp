@@ -1,6 +1,10 @@
 // The category tables and the category-name test of the detail pages.
 #include "books/categories.h"
 
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace sorvik {
 namespace {
 
@@ -58,14 +62,38 @@ const std::array<std::string_view, kCategoryCount> CategoryCodes{
     "71", "72", "77", "80", "90", "91", "92", "93", "98", "99", "8",  "9",
 };
 
-// The stop request is looked at before every entry, so a stop makes every answer false: the
-// detail page reader then never enters the author area of a page fetched before the stop.
-bool IsCategoryName(std::string_view text, const TRunState& state) {
-  for (const JText& name : CategoryNames) {
-    if (state.Form.StopRequested()) return false;
-    if (text == name.str() || text == kReligionAltSpelling.str()) return true;
+namespace {
+
+// Every name in code page 932, converted once, with the set of their byte lengths: the detail
+// page reader asks about every text run of a page, and most runs are rejected by length alone.
+struct TAcceptedNames {
+  TAcceptedNames() {
+    for (const JText& name : CategoryNames) Add(name.str());
+    Add(kReligionAltSpelling.str());
   }
-  return false;
+  void Add(const std::string& name) {
+    names.push_back(name);
+    lengths |= std::uint64_t{1} << name.size();  // every name is shorter than 64 bytes
+  }
+  bool Contains(std::string_view text) const {
+    if (text.size() >= 64 || !((lengths >> text.size()) & 1)) return false;
+    for (const std::string& name : names) {
+      if (text == name) return true;
+    }
+    return false;
+  }
+  std::vector<std::string> names;
+  std::uint64_t lengths = 0;
+};
+
+}  // namespace
+
+// A stop makes every answer false: the detail page reader then never enters the author area of
+// a page fetched before the stop. The request cannot change during the call (nothing here
+// handles window messages), so looking once is the same as looking before every entry.
+bool IsCategoryName(std::string_view text, const TRunState& state) {
+  static const TAcceptedNames accepted;
+  return !state.Form.StopRequested() && accepted.Contains(text);
 }
 
 }  // namespace sorvik

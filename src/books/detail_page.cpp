@@ -103,7 +103,7 @@ class TDetailPageReader {
   void OnText(std::string_view t) {
     if (IsCategoryName(JTrim(t), state_)) {
       Enter(TSection::AuthorArea, kCategoryRun);
-    } else if (ContainsMarker(t, kBodyPrice.str())) {
+    } else if (ContainsMarker(t, bodyPrice_)) {
       Enter(TSection::DataArea, kDataLine);
     }
     switch (section_) {
@@ -148,9 +148,9 @@ class TDetailPageReader {
       book_.Price = ExtractPrice(t);
       book_.Pages = ExtractPages(t, state_);
       book_.SizeCm = ExtractSizeCm(t, state_);
-      titleLine_ = JTrim(titleLine_) + kFullWidthBlank.str() + ExtractParenthesized(t);
+      titleLine_ = JTrim(titleLine_) + fullWidthBlank_ + ExtractParenthesized(t);
       step_ = kClassification;
-    } else if (step_ == kClassification || StartsWithMarker(t, kClassLabelWord.str())) {
+    } else if (step_ == kClassification || StartsWithMarker(t, classLabelWord_)) {
       // The label "分類：" takes 6 bytes, so the 7th is the classification's first: a "B" marks
       // a paperback. A shorter text was cut between runs and waits for the next one.
       book_.Classification += t;
@@ -171,6 +171,10 @@ class TDetailPageReader {
 
   TRunState& state_;
   TBookData& book_;
+  // Looked up once per page rather than once per text run.
+  const std::string& bodyPrice_ = kBodyPrice.str();
+  const std::string& classLabelWord_ = kClassLabelWord.str();
+  const std::string& fullWidthBlank_ = kFullWidthBlank.str();
   TSection section_ = TSection::BeforeTitle;
   int step_ = 0;
   int tables_ = 0;
