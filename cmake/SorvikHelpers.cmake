@@ -16,11 +16,11 @@ function(sorvik_add_library name)
   sorvik_warnings(${name})
 endfunction()
 
-# sorvik_add_test(name [QT] SOURCES ... LIBS ... [ENV var=value ...]):
+# sorvik_add_test(name [QT] SOURCES ... LIBS ...):
 # every GoogleTest case becomes its own CTest entry, so each runs in a process of its own with a
 # private HOME, XDG folders and TMPDIR. QT gives the test a QApplication (offscreen).
 function(sorvik_add_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
   if(ARG_QT)
     set(main sorvik_testmain_qt)
   else()
@@ -34,6 +34,8 @@ function(sorvik_add_test name)
   sorvik_warnings(${name})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;SORVIK_SOURCE_DIR=${PROJECT_SOURCE_DIR};SORVIK_BINARY_DIR=${PROJECT_BINARY_DIR};${ARG_ENV}"
+    # One entry only: gtest_discover_tests keeps just the first of an ENVIRONMENT list. The
+    # source and build folders reach the tests as compile definitions of the test support.
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
                TIMEOUT 300)
 endfunction()
