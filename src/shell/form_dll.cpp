@@ -265,17 +265,21 @@ void TFormDLL::CloseAfterRun() {
     close();
   } else {
     // Closed by the user during the run: the closing steps run a second time now it has unwound.
-    Guarded([this] { FormClose(); });
-    QuitWhenIdle();
+    RunClosingSteps();
   }
 }
 
 void TFormDLL::closeEvent(QCloseEvent* e) {
+  RunClosingSteps();
+  e->accept();
+}
+
+void TFormDLL::RunClosingSteps() {
   closing_ = true;
+  // Each store reports its own failure; none of them may keep the window from closing.
   Guarded([this] { FormPlacement1.Save(); });
   Guarded([this] { FormStorage1.Save(); });
   Guarded([this] { FormClose(); });
-  e->accept();
   QuitWhenIdle();
 }
 
@@ -389,7 +393,7 @@ void TFormDLL::WriteLog(const std::string& text, bool error) { LogFile1.WriteLog
 
 std::string TFormDLL::ReadHostSetting(const std::string& key) { return sorvik::ReadHostSetting(key); }
 
-std::string TFormDLL::ExecutableDir() const { return ExecutableFolder(); }
+std::string TFormDLL::ExecutableDir() const { return executableDir_.empty() ? ExecutableFolder() : executableDir_; }
 
 void TFormDLL::DisableRunButtons() {
   ButtonPlay->setEnabled(false);

@@ -82,6 +82,8 @@ class TFormDLL : public QWidget, public TRunForm {
   TAboutForm* AboutForm() const { return about_; }
   const std::string& Activity() const { return activity_; }
   const std::string& StatusTextBytes() const { return status_; }
+  // The folder the host's files are found from (by default the executable's own).
+  void SetExecutableDir(std::string folder) { executableDir_ = std::move(folder); }
   // What ends the application once no run or wait is left to unwind (by default Qt's quit).
   void SetQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
 
@@ -112,6 +114,7 @@ class TFormDLL : public QWidget, public TRunForm {
  private:
   void BuildComponents();
   void FormClose();
+  void RunClosingSteps();
   void CloseAfterRun();
   void QuitWhenIdle();
   template <typename F>
@@ -126,6 +129,7 @@ class TFormDLL : public QWidget, public TRunForm {
   std::string status_;
   TAboutForm* about_ = nullptr;
   std::function<void()> quit_;
+  std::string executableDir_;
 };
 
 }  // namespace sorvik

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "fixture_server_process.h"
 #include "shell/about_form.h"
 #include "support/cp932.h"
 #include "test_env.h"
@@ -42,6 +43,7 @@ class MainWindow : public testing::Test {
   TFormDLL& Open(bool settingsMode) {
     form_ = std::make_unique<TFormDLL>(settingsMode);
     form_->SetQuitHandler([this] { ++quits_; });
+    form_->SetExecutableDir((host_ / "plugin").string() + "/");
     form_->FormPlacement1.Restore();
     form_->FormStorage1.Restore();
     form_->show();
@@ -226,6 +228,41 @@ TEST_F(MainWindow, HarvestModeRunsOnceAndClosesItself) {
   // The ticks are written back as they were.
   EXPECT_THAT(PluginIni(), HasSubstr("Checked0=False"));
   EXPECT_THAT(PluginIni(), HasSubstr("Checked1=True"));
+}
+
+TEST_F(MainWindow, ClosingDuringARunQuitsOnlyAfterTheRunHasUnwound) {
+  // A site whose one book's detail page keeps silent: the window is closed while it is fetched.
+  auto site = test::MakeDir("site");
+  fixture::FixtureServerProcess server(site);
+  std::filesystem::create_directories(site / "trc-japa");
+  std::filesystem::create_directories(site / "0007/japa");
+  test::WriteBytes(site / "trc-japa/shinkan.htm", Sj("<b>7号 12月19日発行</b>\n"));
+  test::WriteBytes(site / "0007/japa/j_11.htm",
+                   Sj("<p>【新刊】</p>\n<a href=\"" + server.Url("/slow.htm?silence-before-headers=20000") +
+                      "\">遅い本</a><br>\n二行目<br>\n著者;出版社;900円;913;x;4-1111-2222-3\n"));
+  test::WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=" + server.Origin() + "\r\n[Setting]\r\ncount=1\r\nChecked0=False\r\n");
+
+  int quitsAtClose = -1;
+  bool runningAtClose = false;
+  QTimer watch;
+  watch.setInterval(20);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    if (form_ && form_->Fetcher.FCurrentFile == "GetTRCData.html" && form_->isVisible()) {
+      runningAtClose = form_->RunInProgress();
+      form_->close();
+      quitsAtClose = quits_;
+    }
+  });
+  watch.start();
+  Open(false);  // returns once the run has unwound
+  ASSERT_TRUE(QTest::qWaitFor([this] { return quits_ > 0; }, 20000));
+  EXPECT_TRUE(runningAtClose);
+  EXPECT_EQ(quitsAtClose, 0);
+  EXPECT_EQ(quits_, 1);
+  // The aborted book is still written from its list line, and every later category failed.
+  const std::string master = test::ReadBytes(host_ / "QuirvoMas.csv");
+  EXPECT_THAT(master, HasSubstr(Sj("\"遅い本\"")));
+  EXPECT_THAT(Log(), HasSubstr("/0007/japa/j_14.htm" + Sj("を失敗")));
 }
 
 }  // namespace
