@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "books/quiet_run_form.h"
 #include "books/book_master_file.h"
 #include "books/book_master_line.h"
 #include "books/book_master_writer.h"
@@ -99,29 +100,14 @@ std::string ListPage(int* entries) {
 }
 
 // The window as the bench needs it: pages served from memory, no wait, nothing shown.
-class BenchForm : public TRunForm {
+class BenchForm : public TQuietRunForm {
  public:
   std::string page;
-  bool StopRequested() const override { return false; }
-  bool SkipRequested() const override { return false; }
-  void ClearRunRequests() override {}
   int DownloadFile(const std::string&, const std::string& fileName) override {
     WriteFile(fileName, page);
     return static_cast<int>(page.size());
   }
-  void ProcessMessages() override {}
-  void Wait(double) override {}
-  void MemoClear() override {}
-  void MemoAdd(const std::string&) override {}
-  void SetActivity(const std::string&) override {}
-  void SetStatusText(const std::string&) override {}
-  bool CategoryChecked(int) const override { return false; }
-  void WriteLog(const std::string&, bool) override {}
-  std::string ReadHostSetting(const std::string&) override { return {}; }
-  std::string DataDir() const override { return {}; }
   std::string ExecutableDir() const override { return BenchDir(); }
-  void DisableRunButtons() override {}
-  void SetProgress(int, int) override {}
 };
 
 class KeptLine : public TBookLineSink {

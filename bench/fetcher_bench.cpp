@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "books/run_form.h"
+#include "books/quiet_run_form.h"
 #include "fixture_server_process.h"
 #include "harvest/page_fetcher.h"
 
@@ -26,25 +26,9 @@ constexpr std::int64_t kMB = 1024 * 1024;
 constexpr double kPeakLimitMB = 50;
 
 // The fetcher asks its window for the stop flag, the time-out and the status bar, nothing else.
-class BenchForm : public sorvik::TRunForm {
+class BenchForm : public sorvik::TQuietRunForm {
  public:
-  bool StopRequested() const override { return false; }
-  void SetStatusText(const std::string&) override {}
   std::string ReadHostSetting(const std::string&) override { return "60"; }
-  bool SkipRequested() const override { return false; }
-  void ClearRunRequests() override {}
-  int DownloadFile(const std::string&, const std::string&) override { return 0; }
-  void ProcessMessages() override {}
-  void Wait(double) override {}
-  void MemoClear() override {}
-  void MemoAdd(const std::string&) override {}
-  void SetActivity(const std::string&) override {}
-  bool CategoryChecked(int) const override { return false; }
-  void WriteLog(const std::string&, bool) override {}
-  std::string DataDir() const override { return {}; }
-  std::string ExecutableDir() const override { return {}; }
-  void DisableRunButtons() override {}
-  void SetProgress(int, int) override {}
 };
 
 // The server generates the bodies (?size=N), so its folder stays empty; pages land beside it.

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "books/run_form.h"
+#include "books/quiet_run_form.h"
 #include "fixture_server_process.h"
 #include "harvest/page_fetcher.h"
 #include "harvest/run_driver.h"
@@ -49,16 +49,13 @@ std::string BuildSite(const std::filesystem::path& root, const std::string& orig
   return origin;
 }
 
-class BenchForm : public sorvik::TRunForm {
+class BenchForm : public sorvik::TQuietRunForm {
  public:
   sorvik::TPageFetcher fetcher{*this};
   std::string dataDir, exeDir;
   Clock::duration fetchTime{};
   int waits = 0;
 
-  bool StopRequested() const override { return false; }
-  bool SkipRequested() const override { return false; }
-  void ClearRunRequests() override {}
   int DownloadFile(const std::string& url, const std::string& fileName) override {
     auto start = Clock::now();
     int n = fetcher.DownloadFile(url, fileName);
@@ -70,17 +67,10 @@ class BenchForm : public sorvik::TRunForm {
     ++waits;
     sorvik::WaitSeconds(seconds);
   }
-  void MemoClear() override {}
-  void MemoAdd(const std::string&) override {}
-  void SetActivity(const std::string&) override {}
-  void SetStatusText(const std::string&) override {}
   bool CategoryChecked(int index) const override { return index == 32; }
-  void WriteLog(const std::string&, bool) override {}
   std::string ReadHostSetting(const std::string&) override { return ""; }
   std::string DataDir() const override { return dataDir; }
   std::string ExecutableDir() const override { return exeDir; }
-  void DisableRunButtons() override {}
-  void SetProgress(int, int) override {}
 };
 
 double CpuSeconds() {

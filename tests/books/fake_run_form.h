@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "books/run_form.h"
+#include "books/quiet_run_form.h"
 #include "test_env.h"
 
 namespace sorvik::test {
@@ -16,7 +16,7 @@ namespace sorvik::test {
 // real window, a fetch returns 0 at once, storing nothing, once a stop has been requested. The
 // hooks run inside the calls they are named after, with the call's 1-based number, and may set
 // the requests — that is how a test presses Stop or Skip at a chosen moment.
-class FakeRunForm : public TRunForm {
+class FakeRunForm : public TQuietRunForm {
  public:
   std::map<std::string, std::string> Pages;  // address -> page bytes
   bool Stop = false;
@@ -63,15 +63,8 @@ class FakeRunForm : public TRunForm {
     Memo.push_back(line);
   }
 
-  void SetActivity(const std::string&) override {}
-  void SetStatusText(const std::string&) override {}
-  bool CategoryChecked(int) const override { return false; }
-  void WriteLog(const std::string&, bool) override {}
-  std::string ReadHostSetting(const std::string&) override { return {}; }
   std::string DataDir() const override { return TestDir().string() + "/host/data"; }
   std::string ExecutableDir() const override { return ExeDir; }
-  void DisableRunButtons() override {}
-  void SetProgress(int, int) override {}
 };
 
 }  // namespace sorvik::test

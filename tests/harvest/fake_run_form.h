@@ -7,11 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "books/run_form.h"
+#include "books/quiet_run_form.h"
 
 namespace sorvik::test {
 
-class FakeRunForm : public TRunForm {
+class FakeRunForm : public TQuietRunForm {
  public:
   // What DownloadFile does: by default it copies the file `pages[url]` to the target and
   // returns its size, or returns 0 (and leaves no file) for an address it does not know.
@@ -43,7 +43,6 @@ class FakeRunForm : public TRunForm {
   bool SkipRequested() const override { return skip; }
   void ClearRunRequests() override { stop = skip = false; }
   int DownloadFile(const std::string& url, const std::string& fileName) override;
-  void ProcessMessages() override {}
   void Wait(double) override { ++waits; }
   void MemoClear() override { memo.clear(); }
   void MemoAdd(const std::string& line) override { memo.push_back(line); }
@@ -58,7 +57,6 @@ class FakeRunForm : public TRunForm {
   std::string DataDir() const override { return dataDir; }
   std::string ExecutableDir() const override { return exeDir; }
   void DisableRunButtons() override { buttonsDisabled = true; }
-  void SetProgress(int, int) override {}
 };
 
 inline int FakeRunForm::DownloadFile(const std::string& url, const std::string& fileName) {

@@ -1,5 +1,6 @@
 // DownloadFile against the fixture server: the failure table, the time-out, progress, proxy, stop and abort.
 #include "harvest/page_fetcher.h"
+#include "books/quiet_run_form.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -33,7 +34,7 @@ using testing::Not;
 using testing::StartsWith;
 
 // What the fetcher needs of its window: the stop flag, the status bar and the host settings.
-class FetcherForm : public TRunForm {
+class FetcherForm : public TQuietRunForm {
  public:
   bool stop = false;
   std::map<std::string, std::string> hostSettings;
@@ -46,20 +47,6 @@ class FetcherForm : public TRunForm {
     return it == hostSettings.end() ? std::string() : it->second;
   }
 
-  bool SkipRequested() const override { return false; }
-  void ClearRunRequests() override {}
-  int DownloadFile(const std::string&, const std::string&) override { return 0; }
-  void ProcessMessages() override {}
-  void Wait(double) override {}
-  void MemoClear() override {}
-  void MemoAdd(const std::string&) override {}
-  void SetActivity(const std::string&) override {}
-  bool CategoryChecked(int) const override { return false; }
-  void WriteLog(const std::string&, bool) override {}
-  std::string DataDir() const override { return {}; }
-  std::string ExecutableDir() const override { return {}; }
-  void DisableRunButtons() override {}
-  void SetProgress(int, int) override {}
 };
 
 constexpr char kAborted[] = "ichiran.html: 404 Connection aborted on request";

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "books/quiet_run_form.h"
 #include "books/book_fields.h"
 #include "books/book_master_writer.h"
 #include "books/categories.h"
@@ -70,13 +71,10 @@ int Usage(const char* usage) {
 
 // The window as the inspect verbs need it: never stopped, nothing shown, no wait, and a "fetch"
 // that copies one saved page (or fails, for "-").
-class TInspectForm : public TRunForm {
+class TInspectForm : public TQuietRunForm {
  public:
   explicit TInspectForm(std::string page = "-") : page_(std::move(page)) {}
 
-  bool StopRequested() const override { return false; }
-  bool SkipRequested() const override { return false; }
-  void ClearRunRequests() override {}
   int DownloadFile(const std::string&, const std::string& fileName) override {
     if (page_ == "-") return 0;
     std::ifstream in(page_, std::ios::binary);
@@ -87,19 +85,6 @@ class TInspectForm : public TRunForm {
     if (!out) throw std::runtime_error("cannot write " + fileName);
     return static_cast<int>(bytes.size());
   }
-  void ProcessMessages() override {}
-  void Wait(double) override {}
-  void MemoClear() override {}
-  void MemoAdd(const std::string&) override {}
-  void SetActivity(const std::string&) override {}
-  void SetStatusText(const std::string&) override {}
-  bool CategoryChecked(int) const override { return false; }
-  void WriteLog(const std::string&, bool) override {}
-  std::string ReadHostSetting(const std::string&) override { return {}; }
-  std::string DataDir() const override { return {}; }
-  std::string ExecutableDir() const override { return {}; }
-  void DisableRunButtons() override {}
-  void SetProgress(int, int) override {}
 
  private:
   std::string page_;

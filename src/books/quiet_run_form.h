@@ -1,0 +1,32 @@
+// A window that shows nothing and asks for nothing: the base of tools' and tests' own windows.
+#pragma once
+
+#include <string>
+
+#include "books/run_form.h"
+
+namespace sorvik {
+
+// No requests, no ticks, no settings, and every fetch fails; a user overrides what it needs.
+class TQuietRunForm : public TRunForm {
+ public:
+  bool StopRequested() const override { return false; }
+  bool SkipRequested() const override { return false; }
+  void ClearRunRequests() override {}
+  int DownloadFile(const std::string&, const std::string&) override { return 0; }
+  void ProcessMessages() override {}
+  void Wait(double) override {}
+  void MemoClear() override {}
+  void MemoAdd(const std::string&) override {}
+  void SetActivity(const std::string&) override {}
+  void SetStatusText(const std::string&) override {}
+  bool CategoryChecked(int) const override { return false; }
+  void WriteLog(const std::string&, bool) override {}
+  std::string ReadHostSetting(const std::string&) override { return {}; }
+  std::string DataDir() const override { return {}; }
+  std::string ExecutableDir() const override { return {}; }
+  void DisableRunButtons() override {}
+  void SetProgress(int, int) override {}
+};
+
+}  // namespace sorvik
