@@ -48,9 +48,7 @@ INSTANTIATE_TEST_SUITE_P(
 class IssueDiscovery : public testing::Test {
  protected:
   void SetUp() override {
-    auto host = test::MakeDir("host");
-    std::filesystem::create_directories(host / "plugin");
-    ASSERT_EQ(chdir((host / "plugin").c_str()), 0);
+    auto host = test::MakeHostLayout("host");
     test::WriteBytes(host / "trc.ini", "[Site]\r\nRoot=http://site.test\r\n");
     index_ = host / "shinkan.htm";
   }
@@ -132,9 +130,7 @@ TEST(SiteAddress, IssueSegmentHasAtLeastFourDigits) {
 }
 
 TEST(SiteAddress, RootComesFromThePluginIniOrTheService) {
-  auto host = test::MakeDir("roots");
-  std::filesystem::create_directories(host / "plugin");
-  ASSERT_EQ(chdir((host / "plugin").c_str()), 0);
+  auto host = test::MakeHostLayout("roots");
   EXPECT_EQ(SiteRoot(), kDefaultSiteRoot);
   test::WriteBytes(host / "trc.ini", "[site]\r\nroot = http://127.0.0.1:8123/ \r\n");
   EXPECT_EQ(SiteRoot(), "http://127.0.0.1:8123");

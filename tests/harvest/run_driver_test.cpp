@@ -31,10 +31,7 @@ std::string ListPage(const std::string& title) {
 class RunDriver : public testing::Test {
  protected:
   void SetUp() override {
-    host_ = test::MakeDir("host");
-    std::filesystem::create_directories(host_ / "plugin");
-    std::filesystem::create_directories(host_ / "data");
-    ASSERT_EQ(chdir((host_ / "plugin").c_str()), 0);
+    host_ = test::MakeHostLayout("host");
     test::WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=" + kRoot + "\r\n");
     form_.dataDir = (host_ / "data").string();
     form_.exeDir = (host_ / "plugin").string() + "/";

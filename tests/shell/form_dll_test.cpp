@@ -30,10 +30,7 @@ using testing::HasSubstr;
 class MainWindow : public testing::Test {
  protected:
   void SetUp() override {
-    host_ = test::MakeDir("host");
-    std::filesystem::create_directories(host_ / "plugin");
-    std::filesystem::create_directories(host_ / "data");
-    ASSERT_EQ(chdir((host_ / "plugin").c_str()), 0);
+    host_ = test::MakeHostLayout("host");
     test::WriteBytes(host_ / "Quirvo.ini", "[TSetup]\r\nDataDir_Text=" + (host_ / "data").string() + "/\r\n");
     // Nothing listens on port 9: a run there fails each fetch at once.
     test::WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=http://127.0.0.1:9\r\n");

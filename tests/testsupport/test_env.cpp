@@ -50,6 +50,14 @@ std::filesystem::path MakeDir(const std::string& name) {
   return p;
 }
 
+std::filesystem::path MakeHostLayout(const std::string& name) {
+  std::filesystem::path host = MakeDir(name);
+  std::filesystem::create_directories(host / "plugin");
+  std::filesystem::create_directories(host / "data");
+  if (chdir((host / "plugin").c_str()) != 0) throw std::runtime_error("cannot enter " + (host / "plugin").string());
+  return host;
+}
+
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + path.string());

@@ -13,6 +13,10 @@ const std::filesystem::path& TestDir();
 // A new empty folder below TestDir(), named after `name`.
 std::filesystem::path MakeDir(const std::string& name);
 
+// A host folder as a user has it, below TestDir(): `name`/ with its plugin/ and data/ folders,
+// plugin/ made the current folder (the ini files are found from there as "../").
+std::filesystem::path MakeHostLayout(const std::string& name);
+
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& path);
 
