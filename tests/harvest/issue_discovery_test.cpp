@@ -2,7 +2,6 @@
 #include "harvest/issue_discovery.h"
 
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 #include "fake_run_form.h"
 #include "harvest/site_address.h"

@@ -2,7 +2,6 @@
 #include "harvest/run_driver.h"
 
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 #include "books/categories.h"
 #include "fake_run_form.h"

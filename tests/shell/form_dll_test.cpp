@@ -2,7 +2,6 @@
 #include "shell/form_dll.h"
 
 #include <gmock/gmock.h>
-#include <unistd.h>
 
 #include <QKeyEvent>
 #include <QLabel>
