@@ -9,13 +9,13 @@
 #include <fstream>
 #include <string>
 
-#include "books/quiet_run_form.h"
 #include "books/book_master_file.h"
 #include "books/book_master_line.h"
 #include "books/book_master_writer.h"
 #include "books/detail_page.h"
 #include "books/list_line.h"
 #include "books/list_page_scanner.h"
+#include "books/quiet_run_form.h"
 #include "books/run_state.h"
 #include "support/cp932.h"
 #include "support/date_time.h"

@@ -36,10 +36,13 @@ std::string BuildSite(const std::filesystem::path& root, const std::string& orig
     const std::string n = std::to_string(i);
     list += "<a href=\"" + origin + "/detail/" + n + ".htm\">書名" + n + "</a><br>\nシリーズ" + n +
             "<br>\n著者;出版社/発売 ;1500円;913;x;4-1234-5678-9\n";
-    std::string detail = "<html><body><table><tr><td>a</td></tr></table><table></table><table></table>\n"
-                         "<font class=\"tl\"><b>書名" + n + "</b></font>\n<td>小説</td>\n<td>山田太郎(ヤマダ・タロウ)</td>\n"
-                         "<td>東京書房</td>\n<td>本体1500円 20cm 238p (サンプル文庫)</td>\n<td>分類：913</td>\n"
-                         "<td>4-1234-5678-9</td></table>\n<p>";
+    std::string detail =
+        "<html><body><table><tr><td>a</td></tr></table><table></table><table></table>\n"
+        "<font class=\"tl\"><b>書名" +
+        n +
+        "</b></font>\n<td>小説</td>\n<td>山田太郎(ヤマダ・タロウ)</td>\n"
+        "<td>東京書房</td>\n<td>本体1500円 20cm 238p (サンプル文庫)</td>\n<td>分類：913</td>\n"
+        "<td>4-1234-5678-9</td></table>\n<p>";
     for (int k = 0; k < 40; ++k) detail += "説明の文章がここに続きます。";
     detail += "</p></table></body></html>\n";
     Write(root / "detail" / (n + ".htm"), Utf8ToCp932(detail));

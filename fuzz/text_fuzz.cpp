@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "htmlpars/html_nodes.h"
+#include "reference_tokenizer.h"
 #include "support/cp932.h"
 #include "support/jtrim.h"
 #include "support/marker_search.h"
@@ -80,5 +81,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::pmr::string decoded;
   DecodeReferences(text, decoded);
   SORVIK_CHECK(decoded.size() <= text.size());
+  SORVIK_CHECK(std::string_view(decoded) == reference::DecodeReferences(std::string(text)));
   return 0;
 }

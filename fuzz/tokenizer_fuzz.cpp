@@ -1,11 +1,14 @@
-// Fuzzes the tokenizer: any bytes must give a node list whose fields keep the rules' size bounds.
+// Fuzzes the tokenizer: any bytes give the same lines and nodes as the literal reference, within the size bounds.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "htmlpars/html_parser.h"
+#include "reference_tokenizer.h"
 
 // Fails loudly with the broken rule, so libFuzzer keeps the input; assert would vanish in release.
 #define SORVIK_CHECK(cond)                                                   \
@@ -17,6 +20,13 @@
   } while (0)
 
 namespace {}  // namespace
+
+namespace {
+
+// The reference keeps std::string, the parser std::pmr::string: compare them as bytes.
+bool Same(std::string_view a, std::string_view b) { return a == b; }
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace sorvik;
@@ -49,5 +59,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   // Every node's Raw comes from the page, plus at most one LF per line for text runs.
   SORVIK_CHECK(rawBytes <= page.size() + parser.Lines.Count());
+
+  // The fast scan (views into lines, word-wise searches, one decoding pass) must agree with the
+  // rules applied one byte at a time, field by field.
+  const std::vector<std::string> lines = reference::SplitLines(page);
+  SORVIK_CHECK(lines.size() == parser.Lines.Count());
+  for (std::size_t i = 0; i < lines.size(); ++i) SORVIK_CHECK(lines[i] == parser.Lines[i]);
+  const std::vector<reference::Node> expected = reference::Tokenise(lines);
+  SORVIK_CHECK(expected.size() == parser.Items.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    const reference::Node& e = expected[i];
+    if (const THTMLTag* tag = AsTag(parser.Items[i])) {
+      SORVIK_CHECK(e.IsTag && Same(e.Name, tag->Name) && Same(e.Raw, tag->Raw) &&
+                   e.Params.size() == tag->Params.size());
+      for (std::size_t k = 0; k < e.Params.size(); ++k) {
+        const THTMLParam& p = tag->Params[k];
+        SORVIK_CHECK(Same(e.Params[k].Raw, p.Raw) && Same(e.Params[k].Key, p.Key) && Same(e.Params[k].Value, p.Value));
+      }
+    } else {
+      const THTMLText* text = AsText(parser.Items[i]);
+      SORVIK_CHECK(!e.IsTag && Same(e.Text, text->Text) && Same(e.Raw, text->Raw));
+    }
+  }
   return 0;
 }

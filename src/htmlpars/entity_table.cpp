@@ -1,14 +1,17 @@
 // The entity table of HTML 4.01's Latin-1 set plus the four markup entities.
 #include "htmlpars/entity_table.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <string>
-#include <unordered_map>
 
 #include "support/number_text.h"
 
 namespace sorvik {
 
-#define SORVIK_ENTITY(name, code) TEntity{"&" name ";", "&#" #code ";"}
+#define SORVIK_ENTITY(name, code) \
+  TEntity { "&" name ";", "&#" #code ";" }
 
 const std::array<TEntity, 100> EntityTable = {
     SORVIK_ENTITY("quot", 34),    SORVIK_ENTITY("amp", 38),     SORVIK_ENTITY("lt", 60),
@@ -55,20 +58,43 @@ const std::array<unsigned char, 256> CharCodeMap = [] {
   return map;
 }();
 
+namespace {
+
+// An entity of up to eight bytes ("&" and ";" included) packed into one word, zero-padded: the
+// table is searched by comparing words instead of hashing strings.
+constexpr std::size_t kLongestEntity = 8;
+
+std::uint64_t Pack(std::string_view s) {
+  std::uint64_t key = 0;
+  std::memcpy(&key, s.data(), s.size());
+  return key;
+}
+
+struct PackedEntity {
+  std::uint64_t key;
+  int code;
+  bool operator<(const PackedEntity& o) const { return key < o.key; }
+};
+
+}  // namespace
+
 std::optional<int> LookupEntity(std::string_view reference) {
-  // A hash index over the table, so a page full of unknown names costs one probe per reference.
-  static const std::unordered_map<std::string_view, int> index = [] {
-    std::unordered_map<std::string_view, int> m;
-    for (const TEntity& e : EntityTable) {
+  static const std::array<PackedEntity, EntityTable.size()> index = [] {
+    std::array<PackedEntity, EntityTable.size()> packed{};
+    for (std::size_t i = 0; i < EntityTable.size(); ++i) {
+      const TEntity& e = EntityTable[i];
       std::string_view digits = e.Replacement.substr(2, e.Replacement.size() - 3);
-      m.emplace(e.Entity, ReadInt(digits, 0));
+      packed[i] = {Pack(e.Entity), ReadInt(digits, 0)};
     }
-    return m;
+    std::sort(packed.begin(), packed.end());
+    return packed;
   }();
-  if (reference.size() < 4 || reference.size() > 8) return std::nullopt;
-  auto it = index.find(reference);
-  if (it == index.end()) return std::nullopt;
-  return it->second;
+  // Every entity ends in ";" and holds no zero byte, so equal words mean equal texts.
+  if (reference.size() < 4 || reference.size() > kLongestEntity) return std::nullopt;
+  const std::uint64_t key = Pack(reference);
+  auto it = std::lower_bound(index.begin(), index.end(), PackedEntity{key, 0});
+  if (it == index.end() || it->key != key) return std::nullopt;
+  return it->code;
 }
 
 }  // namespace sorvik

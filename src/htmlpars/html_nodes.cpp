@@ -10,20 +10,27 @@
 //     into or erased from the middle of a string, so every rule stays linear in the text.
 #include "htmlpars/html_nodes.h"
 
+#include <cstring>
 #include <string>
 
+#include "htmlpars/byte_scan.h"
 #include "htmlpars/entity_table.h"
 #include "support/number_text.h"
 
 namespace sorvik {
 namespace {
 
-void AppendUpper(std::pmr::string& out, std::string_view s) {
-  std::size_t start = out.size();
-  out.append(s);
-  for (std::size_t i = start; i < out.size(); ++i) {
-    char c = out[i];
-    if (c >= 'a' && c <= 'z') out[i] = static_cast<char>(c - 'a' + 'A');
+// Replaces a field's bytes. Fields are mostly empty when set, and appending to an emptied string
+// takes a shorter path through the library than assign, which must allow for aliasing.
+void Store(std::pmr::string& field, std::string_view s) {
+  field.clear();
+  field.append(s);
+}
+
+void AssignUpper(std::pmr::string& out, std::string_view s) {
+  Store(out, s);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
   }
 }
 
@@ -39,96 +46,142 @@ int NumericValue(std::string_view body) {
 
 void THTMLParam::SetRaw(std::string_view s) {
   Value.clear();
-  Raw.assign(s);
-  Key.clear();
+  Store(Raw, s);
   std::size_t eq = s.find('=');
   std::string_view key = s;
   if (eq != std::string_view::npos) {
     std::string_view value = s.substr(eq + 1);
     if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    Value.assign(value);
+    Store(Value, value);
     key = s.substr(0, eq);
   }
-  AppendUpper(Key, key);
+  AssignUpper(Key, key);
+}
+
+// Calls fn(attribute) for each non-empty attribute of the text after a tag's name: runs up to a
+// blank outside double quotes; one blank after each run is dropped, so blank runs give nothing.
+// The scan jumps from blank or quote to the next one; inside quotes straight to the closing quote.
+template <typename Fn>
+static void ForEachAttribute(std::string_view s, std::size_t from, Fn&& fn) {
+  const char* p = s.data() + from;
+  const char* const end = s.data() + s.size();
+  while (p < end) {
+    const char* start = p;
+    for (;;) {
+      p = FindEither(p, end, ' ', '"');
+      if (p == end || *p == ' ') break;
+      const void* close = std::memchr(p + 1, '"', static_cast<std::size_t>(end - p - 1));
+      if (!close) {
+        p = end;  // an unclosed quote takes the rest of the tag
+        break;
+      }
+      p = static_cast<const char*>(close) + 1;
+    }
+    std::string_view attr(start, static_cast<std::size_t>(p - start));
+    if (p < end) ++p;  // the one blank that ended the attribute
+    if (!attr.empty()) fn(attr);
+  }
 }
 
 void THTMLTag::SetRaw(std::string_view s) {
-  Raw.assign(s);
+  Store(Raw, s);
   Params.clear();
-  Name.clear();
   std::size_t nameEnd = s.find(' ');
   if (nameEnd == std::string_view::npos) nameEnd = s.size();
-  AppendUpper(Name, s.substr(0, nameEnd));
+  AssignUpper(Name, s.substr(0, nameEnd));
+  if (nameEnd == s.size()) return;
 
-  const std::size_t n = s.size();
-  std::size_t pos = nameEnd;
-  while (pos < n) {
-    std::size_t start = pos;
-    bool quoted = false;
-    while (pos < n && (s[pos] != ' ' || quoted)) {
-      if (s[pos] == '"') quoted = !quoted;
-      ++pos;
-    }
-    std::string_view attr = s.substr(start, pos - start);
-    if (pos < n) ++pos;  // the one blank that ended the attribute
-    if (!attr.empty()) Params.emplace_back(Params.get_allocator().resource()).SetRaw(attr);
+  // Params is allocated once at its final size (in the arena a grown vector's old storage is
+  // never given back), so the attributes are found first: kept here when they are few, found
+  // again when they are many.
+  constexpr std::size_t kKept = 16;
+  std::string_view kept[kKept];
+  std::size_t count = 0;
+  ForEachAttribute(s, nameEnd, [&](std::string_view attr) {
+    if (count < kKept) kept[count] = attr;
+    ++count;
+  });
+  Params.reserve(Params.size() + count);
+  auto add = [&](std::string_view attr) { Params.emplace_back(Params.get_allocator().resource()).SetRaw(attr); };
+  if (count <= kKept) {
+    for (std::size_t i = 0; i < count; ++i) add(kept[i]);
+  } else {
+    ForEachAttribute(s, nameEnd, add);
   }
 }
 
-void DecodeReferences(std::string_view t, std::pmr::string& out) {
-  const std::size_t n = t.size();
+namespace {
+
+// Decodes the references of [in, in + n) into out and returns the decoded length. The output
+// never outruns the input (a reference gives one byte, everything else is copied as it is), so
+// out may be in itself: the text is then decoded in place with overlapping moves.
+std::size_t DecodeInto(const char* in, std::size_t n, char* out) {
+  std::size_t w = 0;
+  auto copy = [&](std::size_t from, std::size_t len) {
+    std::memmove(out + w, in + from, len);
+    w += len;
+  };
   std::size_t i = 0;
   while (i < n) {
-    if (t[i] != '&') {
+    if (in[i] != '&') {
       // Copy the whole stretch up to the next "&" at once.
-      std::size_t amp = t.find('&', i);
-      if (amp == std::string_view::npos) amp = n;
-      out.append(t, i, amp - i);
-      i = amp;
+      const void* amp = std::memchr(in + i, '&', n - i);
+      std::size_t stop = amp ? static_cast<std::size_t>(static_cast<const char*>(amp) - in) : n;
+      copy(i, stop - i);
+      i = stop;
       continue;
     }
     // Collect the reference; a further "&" restarts it, leaving what came before unchanged.
     std::size_t start = i;
     std::size_t j = i + 1;
-    while (j < n && t[j] != ';' && t[j] != ' ') {
-      if (t[j] == '&') {
-        out.append(t, start, j - start);
+    while (j < n && in[j] != ';' && in[j] != ' ') {
+      if (in[j] == '&') {
+        copy(start, j - start);
         start = j;
       }
       ++j;
     }
     if (j >= n) {
-      out.append(t, start, n - start);
-      return;
+      copy(start, n - start);
+      break;
     }
-    std::string_view ref = t.substr(start, j - start + 1);
+    std::string_view ref(in + start, j - start + 1);
     if (ref.size() > 2 && ref[1] == '#') {
       int v = NumericValue(ref.substr(2, ref.size() - 3));
       if (v >= 0) {
-        out.push_back(static_cast<char>(CharCodeMap[v]));
+        out[w++] = static_cast<char>(CharCodeMap[v]);
       } else {
-        out.append(ref);
+        copy(start, ref.size());
       }
       i = j + 1;
-    } else if (auto code = LookupEntity(ref)) {
+    } else if (int code = LookupEntity(ref).value_or(-1); code >= 0) {
       // The table's replacement is a numeric reference that always decodes: take its byte.
-      out.push_back(static_cast<char>(CharCodeMap[*code]));
+      out[w++] = static_cast<char>(CharCodeMap[code]);
       i = j + 1;
     } else {
       // Unknown name: keep the "&" and read on from the byte after it.
-      out.push_back('&');
+      out[w++] = '&';
       i = start + 1;
     }
   }
+  return w;
+}
+
+}  // namespace
+
+void DecodeReferences(std::string_view text, std::pmr::string& out) {
+  std::size_t base = out.size();
+  out.resize(base + text.size());
+  out.resize(base + DecodeInto(text.data(), text.size(), out.data() + base));
 }
 
 void THTMLText::SetRaw(std::string_view s) {
-  Raw.assign(s);
-  // Line feeds become blanks and blank runs shrink to one, in one pass into a reused buffer.
-  thread_local std::string reduced;
-  reduced.clear();
-  reduced.reserve(s.size());
+  Store(Raw, s);
+  // Line feeds become blanks and blank runs shrink to one, in one pass written straight into Text.
+  Text.resize(s.size());
+  char* out = Text.data();
   bool lastBlank = false;
+  bool hasAmp = false;
   for (char c : s) {
     if (c == '\n') c = ' ';
     if (c == ' ') {
@@ -136,18 +189,13 @@ void THTMLText::SetRaw(std::string_view s) {
       lastBlank = true;
     } else {
       lastBlank = false;
+      hasAmp |= c == '&';
     }
-    reduced.push_back(c);
+    *out++ = c;
   }
-  Text.clear();
-  if (reduced.find('&') == std::string::npos) {
-    Text.assign(reduced);
-    return;
-  }
-  thread_local std::pmr::string decoded;
-  decoded.clear();
-  DecodeReferences(reduced, decoded);
-  Text.assign(decoded);
+  std::size_t reduced = static_cast<std::size_t>(out - Text.data());
+  if (hasAmp) reduced = DecodeInto(Text.data(), reduced, Text.data());
+  Text.resize(reduced);
 }
 
 }  // namespace sorvik

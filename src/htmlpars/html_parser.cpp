@@ -10,13 +10,40 @@
 //     second byte of a character.
 #include "htmlpars/html_parser.h"
 
+#include "htmlpars/byte_scan.h"
+
 namespace sorvik {
 namespace {
 
 // The first "<" or ">" in [p, end), or end.
-const char* FindAngle(const char* p, const char* end) {
-  while (p < end && *p != '<' && *p != '>') ++p;
-  return p;
+const char* FindAngle(const char* p, const char* end) { return FindEither(p, end, '<', '>'); }
+
+// The exact number of nodes Parse will add, found by running its state changes without
+// collecting any bytes. Items is reserved to it up front: in the arena every outgrown copy of a
+// growing vector would stay allocated until the parser goes.
+std::size_t CountNodes(const TStringList& lines) {
+  bool inTag = false, textPending = false, tagPending = false;
+  std::size_t nodes = 0;
+  for (std::size_t li = 0; li < lines.Count(); ++li) {
+    std::string_view line = lines[li];
+    const char* p = line.data();
+    const char* end = p + line.size();
+    while (p < end) {
+      const char* q = FindAngle(p, end);
+      if (q > p) (inTag ? tagPending : textPending) = true;
+      if (q == end) break;
+      if (*q == '<') {
+        if (!inTag && textPending) ++nodes, textPending = false;
+        inTag = true;
+      } else {
+        ++nodes, inTag = false, tagPending = false;
+      }
+      p = q + 1;
+    }
+  }
+  if (inTag && tagPending) ++nodes, inTag = false;
+  if (!inTag && textPending) ++nodes;
+  return nodes;
 }
 
 }  // namespace
@@ -25,39 +52,62 @@ void THTMLParser::Parse() {
   FPendingText.clear();
   FPendingTag.clear();
   FInTag = false;
+  Items.reserve(Items.size() + CountNodes(Lines));
   for (std::size_t li = 0; li < Lines.Count(); ++li) {
     std::string_view line = Lines[li];
     const char* p = line.data();
     const char* end = p + line.size();
-    while (p < end) {
+    // Bytes of the current line from `seg` on belong to the pending tag or text but are not
+    // copied yet: a node that starts and ends on one line is built straight from the line.
+    const char* seg = p;
+    for (;;) {
       const char* q = FindAngle(p, end);
-      (FInTag ? FPendingTag : FPendingText).append(p, q - p);
       if (q == end) break;
+      std::string_view before(seg, static_cast<std::size_t>(q - seg));
       if (*q == '<') {
-        AddText();
+        if (FInTag) {
+          FPendingTag.append(before);  // a "<" inside a tag is dropped and the tag goes on
+        } else {
+          AddText(before);
+        }
         FInTag = true;
+      } else if (FInTag) {
+        AddTag(before);
       } else {
-        AddTag();
+        FPendingText.append(before);  // a ">" in running text: an empty tag, the text stays pending
+        AddTag({});
       }
-      p = q + 1;
+      seg = p = q + 1;
     }
+    (FInTag ? FPendingTag : FPendingText).append(seg, static_cast<std::size_t>(end - seg));
     if (!FInTag && !FPendingText.empty()) FPendingText.push_back('\n');
   }
-  if (FInTag && !FPendingTag.empty()) AddTag();
-  if (!FInTag && !FPendingText.empty()) AddText();
+  if (FInTag && !FPendingTag.empty()) AddTag({});
+  if (!FInTag && !FPendingText.empty()) AddText({});
 }
 
-void THTMLParser::AddText() {
-  if (FInTag || FPendingText.empty()) return;
+void THTMLParser::AddText(std::string_view rest) {
+  if (FInTag) return;
+  std::string_view text = rest;
+  if (!FPendingText.empty()) {
+    FPendingText.append(rest);
+    text = FPendingText;
+  }
+  if (text.empty()) return;
   auto& node = Items.emplace_back(std::in_place_type<THTMLText>, &arena_);
-  std::get<THTMLText>(node).SetRaw(FPendingText);
+  std::get<THTMLText>(node).SetRaw(text);
   FPendingText.clear();
 }
 
-void THTMLParser::AddTag() {
+void THTMLParser::AddTag(std::string_view rest) {
   FInTag = false;
+  std::string_view tag = rest;
+  if (!FPendingTag.empty()) {
+    FPendingTag.append(rest);
+    tag = FPendingTag;
+  }
   auto& node = Items.emplace_back(std::in_place_type<THTMLTag>, &arena_);
-  std::get<THTMLTag>(node).SetRaw(FPendingTag);
+  std::get<THTMLTag>(node).SetRaw(tag);
   FPendingTag.clear();
 }
 

@@ -3,9 +3,11 @@
 
 #include <memory_resource>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "htmlpars/html_nodes.h"
+#include "htmlpars/node_arena.h"
 #include "htmlpars/string_list.h"
 
 namespace sorvik {
@@ -21,33 +23,16 @@ class THTMLParser {
   // Tokenises Lines and appends the nodes to Items (a second call appends them again).
   void Parse();
 
-  // The arena's upstream allocations so far, for measuring what a page's node list costs.
-  std::size_t ArenaBytes() const { return arenaBytes_; }
+  // What the node list of the pages parsed so far took from the heap.
+  std::size_t ArenaBytes() const { return arena_.BlockBytes(); }
 
  private:
-  // Counts what the arena asks of the heap.
-  class CountingResource : public std::pmr::memory_resource {
-   public:
-    explicit CountingResource(std::size_t& total) : total_(total) {}
+  // Each ends the pending text or tag: FPendingText (FPendingTag) followed by `rest`, the bytes
+  // of the current line not copied into it yet.
+  void AddText(std::string_view rest);
+  void AddTag(std::string_view rest);
 
-   private:
-    void* do_allocate(std::size_t bytes, std::size_t align) override {
-      total_ += bytes;
-      return std::pmr::new_delete_resource()->allocate(bytes, align);
-    }
-    void do_deallocate(void* p, std::size_t bytes, std::size_t align) override {
-      std::pmr::new_delete_resource()->deallocate(p, bytes, align);
-    }
-    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override { return this == &other; }
-    std::size_t& total_;
-  };
-
-  void AddText();
-  void AddTag();
-
-  std::size_t arenaBytes_ = 0;
-  CountingResource upstream_{arenaBytes_};
-  std::pmr::monotonic_buffer_resource arena_{16384, &upstream_};
+  NodeArena arena_;
 
  public:
   std::string FPendingText;

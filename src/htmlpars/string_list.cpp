@@ -6,6 +6,8 @@
 #include <cstring>
 #include <system_error>
 
+#include "htmlpars/byte_scan.h"
+
 namespace sorvik {
 
 void TStringList::Clear() {
@@ -48,8 +50,8 @@ void TStringList::SplitFrom(std::size_t start) {
   const std::size_t n = buffer_.size();
   std::size_t p = start;
   while (p < n) {
-    std::size_t e = p;
-    while (e < n && buffer_[e] != '\r' && buffer_[e] != '\n') ++e;
+    const char* base = buffer_.data();
+    std::size_t e = static_cast<std::size_t>(FindEither(base + p, base + n, '\r', '\n') - base);
     lines_.emplace_back(p, e - p);
     if (e < n && buffer_[e] == '\r') ++e;
     if (e < n && buffer_[e] == '\n') ++e;

@@ -170,6 +170,18 @@ TEST(THTMLParser, NodesOutliveLaterAppends) {
   EXPECT_EQ(std::string_view(text->Text), "0");
 }
 
+TEST(THTMLNodes, ManyAttributesAllKeptInOrder) {
+  // More attributes than a tag usually has, some quoted with blanks inside.
+  std::string raw = "td";
+  for (int i = 0; i < 40; ++i) raw += i % 3 ? " k" + std::to_string(i) + "=v" : " q=\"a " + std::to_string(i) + "\"";
+  THTMLTag tag;
+  tag.SetRaw(raw);
+  ASSERT_EQ(tag.Params.size(), 40u);
+  EXPECT_EQ(std::string_view(tag.Params[0].Value), "a 0");
+  EXPECT_EQ(std::string_view(tag.Params[1].Key), "K1");
+  EXPECT_EQ(std::string_view(tag.Params[39].Value), "a 39");
+}
+
 TEST(THTMLNodes, SetRawReplacesWhatATagHad) {
   THTMLTag tag;
   tag.SetRaw("a href=x title=y");
