@@ -24,7 +24,7 @@ std::filesystem::path WritePage(const std::string& name, const std::string& byte
 }
 
 TEST(InspectTokens, ReadableDumpIsUtf8WithParamsIndented) {
-  auto page = WritePage("p.html", Sj("<font class=ym>新刊&amp;</font>\r\n<a href=\"x y.html\">ソフト</a>\r\n"));
+  auto page = WritePage("p.html", Sj("<font class=ym>新刊&amp;</font>\r\n<a href=\"x y.html\" nowrap>ソフト</a>\r\n"));
   auto r = RunTool(InspectTool(), {"tokens", page.string()});
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_EQ(r.out,
@@ -32,8 +32,9 @@ TEST(InspectTokens, ReadableDumpIsUtf8WithParamsIndented) {
             "        CLASS = \"ym\"\n"
             "TEXT  \"新刊&\"\n"
             "TAG   /FONT  </font>\n"
-            "TAG   A  <a href=\"x y.html\">\n"
+            "TAG   A  <a href=\"x y.html\" nowrap>\n"
             "        HREF = \"x y.html\"\n"
+            "        NOWRAP\n"
             "TEXT  \"ソフト\"\n"  // its 0x5C second byte is not taken for a backslash
             "TAG   /A  </a>\n");
 }

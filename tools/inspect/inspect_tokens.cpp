@@ -22,7 +22,11 @@ void PrintReadable(const THTMLParser& parser) {
   for (const THTMLNode& node : parser.Items) {
     if (const THTMLTag* tag = AsTag(node)) {
       Put("TAG   " + Shown(tag->Name) + "  <" + Shown(tag->Raw) + ">\n");
-      for (const THTMLParam& p : tag->Params) Put("        " + Shown(p.Key) + " = \"" + Shown(p.Value) + "\"\n");
+      for (const THTMLParam& p : tag->Params) {
+        // An attribute written without "=" has no value at all, which an empty "" would hide.
+        bool hasValue = std::string_view(p.Raw).find('=') != std::string_view::npos;
+        Put("        " + Shown(p.Key) + (hasValue ? " = \"" + Shown(p.Value) + "\"" : "") + "\n");
+      }
     } else if (const THTMLText* text = AsText(node)) {
       Put("TEXT  \"" + Shown(text->Text) + "\"\n");
     }
