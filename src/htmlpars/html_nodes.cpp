@@ -6,8 +6,9 @@
 //     cannot cut a Japanese character in two.
 //  2. Letter case is folded for a to z only, byte by byte, as the site's readers compare names
 //     and keys in capitals; no other byte changes.
-//  3. Each derived string is built once by appending to a reserved buffer; nothing is inserted
-//     into or erased from the middle of a string, so every rule stays linear in the text.
+//  3. Each derived string is built once, in its own field: a text run is reduced and then
+//     decoded in place, front to back (the output never overtakes the input). Nothing is
+//     inserted into or erased from the middle of a string, so every rule stays linear.
 #include "htmlpars/html_nodes.h"
 
 #include <cstring>

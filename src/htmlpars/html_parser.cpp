@@ -33,15 +33,23 @@ std::size_t CountNodes(const TStringList& lines) {
       if (q > p) (inTag ? tagPending : textPending) = true;
       if (q == end) break;
       if (*q == '<') {
-        if (!inTag && textPending) ++nodes, textPending = false;
+        if (!inTag && textPending) {
+          ++nodes;
+          textPending = false;
+        }
         inTag = true;
       } else {
-        ++nodes, inTag = false, tagPending = false;
+        ++nodes;
+        inTag = false;
+        tagPending = false;
       }
       p = q + 1;
     }
   }
-  if (inTag && tagPending) ++nodes, inTag = false;
+  if (inTag && tagPending) {
+    ++nodes;
+    inTag = false;
+  }
   if (!inTag && textPending) ++nodes;
   return nodes;
 }
