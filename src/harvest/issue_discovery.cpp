@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "books/page_files.h"
 #include "harvest/site_address.h"
 #include "htmlpars/html_parser.h"
 #include "support/date_time.h"
@@ -11,7 +12,6 @@
 #include "support/jtrim.h"
 #include "support/marker_search.h"
 #include "support/number_text.h"
-#include "books/page_files.h"
 #include "support/temp_dir.h"
 
 namespace sorvik {

@@ -14,9 +14,9 @@ extern const char* const kDefaultSiteRoot;
 std::string SiteRoot();
 
 // The addresses built on the site root.
-std::string IndexPageUrl(const std::string& root);     // the new-release index
-std::string HomePageUrl(const std::string& root);      // the service's home page
-std::string IssueSegment(int issueNumber);             // at least four digits: 7 gives "0007"
+std::string IndexPageUrl(const std::string& root);  // the new-release index
+std::string HomePageUrl(const std::string& root);   // the service's home page
+std::string IssueSegment(int issueNumber);          // at least four digits: 7 gives "0007"
 std::string ListPageUrl(const std::string& root, int issueNumber, std::string_view categoryCode);
 std::string SkipLineUrl(const std::string& root, int issueNumber);
 

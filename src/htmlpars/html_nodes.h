@@ -14,8 +14,7 @@ namespace sorvik {
 
 class THTMLParam {
  public:
-  explicit THTMLParam(std::pmr::memory_resource* mr = std::pmr::get_default_resource())
-      : Raw(mr), Key(mr), Value(mr) {}
+  explicit THTMLParam(std::pmr::memory_resource* mr = std::pmr::get_default_resource()) : Raw(mr), Key(mr), Value(mr) {}
 
   // Key: the part before the first "=", a to z upper-cased (the whole attribute without "=").
   // Value: the part after it, one pair of enclosing double quotes removed; never decoded.
@@ -28,8 +27,7 @@ class THTMLParam {
 
 class THTMLTag {
  public:
-  explicit THTMLTag(std::pmr::memory_resource* mr = std::pmr::get_default_resource())
-      : Name(mr), Raw(mr), Params(mr) {}
+  explicit THTMLTag(std::pmr::memory_resource* mr = std::pmr::get_default_resource()) : Name(mr), Raw(mr), Params(mr) {}
 
   // Raw is everything between "<" and ">". Name: the bytes before the first blank, a to z
   // upper-cased; end tags keep their slash. Attributes split at blanks outside double quotes.

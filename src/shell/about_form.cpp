@@ -77,9 +77,11 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   LabelTitle = PlacedLabel(this, "LabelTitle", 80, 8);
   LabelVersion = PlacedLabel(this, "LabelVersion", 80, 32);
   LabelCopyLeft = PlacedLabel(this, "LabelCopyLeft", 80, 56);
-  Label2 = PlacedLabel(this, "Label2", 8, 76, QString::fromUtf8("最新バージョンはこのホームページからダウンロードできます。"));
+  Label2 = PlacedLabel(this, "Label2", 8, 76,
+                       QString::fromUtf8("最新バージョンはこのホームページからダウンロードできます。"));
   Label3 = LinkLabel(this, "Label3", 32, 96, kAuthorHomePage);
-  Label1 = PlacedLabel(this, "Label1", 8, 120, QString::fromUtf8("要望、感想、質問、バグなどは、こちらのBBSまでご連絡ください"));
+  Label1 = PlacedLabel(this, "Label1", 8, 120,
+                       QString::fromUtf8("要望、感想、質問、バグなどは、こちらのBBSまでご連絡ください"));
   Label4 = LinkLabel(this, "Label4", 32, 144, kSupportBoard);
   for (QLabel* l : {LabelTitle, LabelVersion, LabelCopyLeft, Label2, Label3, Label1, Label4}) l->adjustSize();
   BtnCancel = new QPushButton("OK", this);

@@ -1,11 +1,12 @@
 // The application object and graceful ending on termination signals.
 #include "shell/application.h"
 
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <QSocketNotifier>
 #include <csignal>
 #include <exception>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace sorvik {
 namespace {

@@ -202,7 +202,8 @@ void TFormDLL::AppException(const std::string& message) {
 
 bool TFormDLL::event(QEvent* e) {
   if (e->type() == QEvent::WindowActivate && !FActivated) {
-    QMetaObject::invokeMethod(this, [this] { Guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
   }
   return QWidget::event(e);
 }

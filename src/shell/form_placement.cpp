@@ -53,13 +53,16 @@ void TFormPlacement::Save() {
   QSettings settings("Tavrel", "Quirvo");
   settings.beginGroup(group_);
   const Qt::WindowStates state = window_.windowState();
-  const int show = state & Qt::WindowMaximized ? kShowMaximized : state & Qt::WindowMinimized ? kShowMinimized : kShowNormal;
+  const int show = state & Qt::WindowMaximized   ? kShowMaximized
+                   : state & Qt::WindowMinimized ? kShowMinimized
+                                                 : kShowNormal;
   settings.setValue("FormVersion", 0);
   settings.setValue("Flags", 0);
   settings.setValue("ShowCmd", show);
   settings.setValue("PixelsPerInch", 96);
   settings.setValue("MinMaxPos", QStringLiteral("-1,-1,-1,-1"));
-  settings.setValue("NormPos", RectText(window_.normalGeometry().isValid() ? window_.normalGeometry() : window_.geometry()));
+  settings.setValue("NormPos",
+                    RectText(window_.normalGeometry().isValid() ? window_.normalGeometry() : window_.geometry()));
   settings.setValue("Visible", window_.isVisible() ? 1 : 0);
   settings.endGroup();
   settings.sync();

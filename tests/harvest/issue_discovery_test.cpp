@@ -33,16 +33,16 @@ TEST_P(ReleaseHeadingTable, CutsPiecesAroundTheMarkers) {
   EXPECT_EQ(h.Day, c.day);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReleaseHeadingTable,
-    testing::Values(HeadingCase{"Plain", "1234号 5月10日発行", true, 1234, 5, 10},
-                    HeadingCase{"BlanksAroundNumbers", " 1234号 5月 10日発行 ", true, 1234, 5, 10},
-                    HeadingCase{"FullWidthDayIsNoNumber", "1234号 5月１０日発行", true, 1234, 5, 0},
-                    HeadingCase{"MonthMarkBeforeIssueMark", "5月1234号10日発行", true, 0, 0, 0},
-                    HeadingCase{"IssueNotANumber", "第1234号 5月10日発行", true, 0, 5, 10},
-                    HeadingCase{"MissingDayMark", "1234号 5月10日", false, 0, 0, 0},
-                    HeadingCase{"NoMarkers", "新刊案内", false, 0, 0, 0}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, ReleaseHeadingTable,
+                         testing::Values(HeadingCase{"Plain", "1234号 5月10日発行", true, 1234, 5, 10},
+                                         HeadingCase{"BlanksAroundNumbers", " 1234号 5月 10日発行 ", true, 1234, 5, 10},
+                                         HeadingCase{"FullWidthDayIsNoNumber", "1234号 5月１０日発行", true, 1234, 5,
+                                                     0},
+                                         HeadingCase{"MonthMarkBeforeIssueMark", "5月1234号10日発行", true, 0, 0, 0},
+                                         HeadingCase{"IssueNotANumber", "第1234号 5月10日発行", true, 0, 5, 10},
+                                         HeadingCase{"MissingDayMark", "1234号 5月10日", false, 0, 0, 0},
+                                         HeadingCase{"NoMarkers", "新刊案内", false, 0, 0, 0}),
+                         [](const auto& info) { return info.param.name; });
 
 class IssueDiscovery : public testing::Test {
  protected:
@@ -103,8 +103,8 @@ TEST_F(IssueDiscovery, EachReaderDeletesItsPageWhenDone) {
   GetReleaseDate(state_, Day(2025, 5, 1));
   EXPECT_FALSE(std::filesystem::exists(GetTempDir() + "TRCTemp.Html"));
   EXPECT_FALSE(std::filesystem::exists(GetTempDir() + "Temp.Html"));
-  EXPECT_THAT(form_.fetched, testing::ElementsAre("http://site.test/trc-japa/shinkan.htm",
-                                                  "http://site.test/trc-japa/shinkan.htm"));
+  EXPECT_THAT(form_.fetched,
+              testing::ElementsAre("http://site.test/trc-japa/shinkan.htm", "http://site.test/trc-japa/shinkan.htm"));
 }
 
 TEST_F(IssueDiscovery, AStopEndsTheDateWalkButNotTheIssueWalk) {

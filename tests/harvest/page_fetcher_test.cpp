@@ -1,6 +1,5 @@
 // DownloadFile against the fixture server: the failure table, the time-out, progress, proxy, stop and abort.
 #include "harvest/page_fetcher.h"
-#include "books/quiet_run_form.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +14,7 @@
 #include <system_error>
 #include <vector>
 
+#include "books/quiet_run_form.h"
 #include "fixture_server_process.h"
 #include "test_env.h"
 
@@ -46,7 +46,6 @@ class FetcherForm : public TQuietRunForm {
     auto it = hostSettings.find(key);
     return it == hostSettings.end() ? std::string() : it->second;
   }
-
 };
 
 constexpr char kAborted[] = "ichiran.html: 404 Connection aborted on request";

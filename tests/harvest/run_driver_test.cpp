@@ -118,9 +118,9 @@ TEST_P(ChangeCheckSetting, OnlyExactlyFalseSwitchesTheCheckOff) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ChangeCheckSetting,
-                         testing::Values(CheckCase{"ExactlyFalse", "False", false}, CheckCase{"SmallFalse", "false", true},
-                                         CheckCase{"True", "True", true}, CheckCase{"Missing", nullptr, true},
-                                         CheckCase{"Empty", "", true}),
+                         testing::Values(CheckCase{"ExactlyFalse", "False", false},
+                                         CheckCase{"SmallFalse", "false", true}, CheckCase{"True", "True", true},
+                                         CheckCase{"Missing", nullptr, true}, CheckCase{"Empty", "", true}),
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(RunDriver, StopDuringTheThirdListPageFailsItAndEveryLaterOne) {

@@ -211,7 +211,8 @@ TEST_F(MainWindow, ProgressShowsTickedCategoriesDoneOnlyDuringARun) {
 }
 
 TEST_F(MainWindow, HarvestModeRunsOnceAndClosesItself) {
-  test::WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=http://127.0.0.1:9\r\n[Setting]\r\ncount=2\r\nChecked0=False\r\n");
+  test::WriteBytes(host_ / "trc.ini",
+                   "[Site]\r\nRoot=http://127.0.0.1:9\r\n[Setting]\r\ncount=2\r\nChecked0=False\r\n");
   Open(false);
   ASSERT_TRUE(QTest::qWaitFor([this] { return quits_ == 1; }, 20000));
   EXPECT_FALSE(form_->isVisible());
@@ -236,7 +237,8 @@ TEST_F(MainWindow, ClosingDuringARunQuitsOnlyAfterTheRunHasUnwound) {
   test::WriteBytes(site / "0007/japa/j_11.htm",
                    Sj("<p>【新刊】</p>\n<a href=\"" + server.Url("/slow.htm?silence-before-headers=20000") +
                       "\">遅い本</a><br>\n二行目<br>\n著者;出版社;900円;913;x;4-1111-2222-3\n"));
-  test::WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=" + server.Origin() + "\r\n[Setting]\r\ncount=1\r\nChecked0=False\r\n");
+  test::WriteBytes(host_ / "trc.ini",
+                   "[Site]\r\nRoot=" + server.Origin() + "\r\n[Setting]\r\ncount=1\r\nChecked0=False\r\n");
 
   int quitsAtClose = -1;
   bool runningAtClose = false;

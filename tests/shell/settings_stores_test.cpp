@@ -44,12 +44,14 @@ TEST_P(StoredTicks, ApplyOverAllTicked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, StoredTicks,
-    testing::Values(TicksCase{"NoIni", "", {}},
-                    TicksCase{"CountThreeOneFalse", "[Setting]\r\ncount=3\r\nChecked1=False\r\nChecked5=False\r\n", {1}},
-                    TicksCase{"CapitalTrueIsNotTrue", "[Setting]\r\ncount=40\r\nChecked5=TRUE\r\n", {5}},
-                    TicksCase{"SmallTrueEmptyAndOne", "[Setting]\r\ncount=40\r\nChecked0=true\r\nChecked1=\r\nChecked2=1\r\n", {0, 1, 2}},
-                    TicksCase{"CountNoNumber", "[Setting]\r\ncount=abc\r\nChecked0=False\r\n", {}},
-                    TicksCase{"CountAboveTheList", "[Setting]\r\ncount=99\r\nChecked39=False\r\nChecked50=False\r\n", {39}}),
+    testing::Values(
+        TicksCase{"NoIni", "", {}},
+        TicksCase{"CountThreeOneFalse", "[Setting]\r\ncount=3\r\nChecked1=False\r\nChecked5=False\r\n", {1}},
+        TicksCase{"CapitalTrueIsNotTrue", "[Setting]\r\ncount=40\r\nChecked5=TRUE\r\n", {5}},
+        TicksCase{
+            "SmallTrueEmptyAndOne", "[Setting]\r\ncount=40\r\nChecked0=true\r\nChecked1=\r\nChecked2=1\r\n", {0, 1, 2}},
+        TicksCase{"CountNoNumber", "[Setting]\r\ncount=abc\r\nChecked0=False\r\n", {}},
+        TicksCase{"CountAboveTheList", "[Setting]\r\ncount=99\r\nChecked39=False\r\nChecked50=False\r\n", {39}}),
     [](const auto& info) { return info.param.name; });
 
 TEST(StoredTicks, SaveWritesCountAndOneEntryPerItem) {

@@ -1,7 +1,8 @@
 // Code page 932: lead bytes, conversion both ways, fixed texts, and whole-character marker search.
+#include "support/cp932.h"
+
 #include <gmock/gmock.h>
 
-#include "support/cp932.h"
 #include "support/fixed_text.h"
 #include "support/marker_search.h"
 
@@ -56,16 +57,15 @@ constexpr std::size_t npos = std::string::npos;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, FindMarkerTable,
-    testing::Values(
-        MarkerCase{"Ascii", "abc;def", ";", 3}, MarkerCase{"Absent", "abc", ";", npos},
-        MarkerCase{"DoubleByte", Utf8ToCp932("1234号"), Utf8ToCp932("号"), 4},
-        // "ー" (0x81 0x5B) then "\" (0x5C)... the trail byte 0x5B must not start a match of "[\".
-        MarkerCase{"NotFromTrailByte", Utf8ToCp932("ー") + "\\", "[\\", npos},
-        // "ソ" is 0x83 0x5C: its trail byte is a backslash, which is no marker.
-        MarkerCase{"TrailByteBackslash", Utf8ToCp932("ソ"), "\\", npos},
-        // 0x8D 0x86 ("号") split across two characters: "ﾍ"... built from "x\x8D" "\x86": not a match
-        MarkerCase{"AcrossCharacters", std::string("\x88\x8D\x86\x40"), "\x8D\x86", npos},
-        MarkerCase{"AfterSingleByte", std::string("a\x8D\x86"), "\x8D\x86", 1}),
+    testing::Values(MarkerCase{"Ascii", "abc;def", ";", 3}, MarkerCase{"Absent", "abc", ";", npos},
+                    MarkerCase{"DoubleByte", Utf8ToCp932("1234号"), Utf8ToCp932("号"), 4},
+                    // "ー" (0x81 0x5B) then "\" (0x5C)... the trail byte 0x5B must not start a match of "[\".
+                    MarkerCase{"NotFromTrailByte", Utf8ToCp932("ー") + "\\", "[\\", npos},
+                    // "ソ" is 0x83 0x5C: its trail byte is a backslash, which is no marker.
+                    MarkerCase{"TrailByteBackslash", Utf8ToCp932("ソ"), "\\", npos},
+                    // 0x8D 0x86 ("号") split across two characters: "ﾍ"... built from "x\x8D" "\x86": not a match
+                    MarkerCase{"AcrossCharacters", std::string("\x88\x8D\x86\x40"), "\x8D\x86", npos},
+                    MarkerCase{"AfterSingleByte", std::string("a\x8D\x86"), "\x8D\x86", 1}),
     [](const auto& info) { return info.param.name; });
 
 TEST(FindMarker, StartsAtTheGivenPosition) {

@@ -21,20 +21,21 @@ class JTrimTable : public testing::TestWithParam<TrimCase> {};
 
 TEST_P(JTrimTable, GivesExpectedBytes) { EXPECT_EQ(JTrim(GetParam().input), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, JTrimTable,
-    testing::Values(
-        TrimCase{"Empty", "", ""}, TrimCase{"SingleBlank", " ", ""}, TrimCase{"SingleFullWidthBlank", Sj("　"), ""},
-        TrimCase{"MixedBlanksBothEnds", Sj(" 　 abc　 "), "abc"},
-        TrimCase{"SmallKatakanaAKept", Sj("xァ"), Sj("xァ")},  // 0x83 0x40: second byte 0x40, first not 0x81
-        TrimCase{"AtSignAfterLetterKept", "a@", "a@"},
-        TrimCase{"AtSignAfterDoubleByteEqualsKept", Sj("＝") + "@", Sj("＝") + "@"},  // 0x81 0x81 then '@'
-        TrimCase{"KanjiThenFullWidthBlank", Sj("図　"), Sj("図")},
-        TrimCase{"TabStopsLeftStep", Sj("　\t　abc"), Sj("　abc")},
-        TrimCase{"ControlsAtBothEnds", "\r\n abc \t", "abc"},
-        TrimCase{"InnerBlanksKept", Sj("山田　太郎"), Sj("山田　太郎")},
-        TrimCase{"LoneLeadByteAtEnd", "ab\x81", "ab\x81"}),
-    [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Cases, JTrimTable,
+                         testing::Values(TrimCase{"Empty", "", ""}, TrimCase{"SingleBlank", " ", ""},
+                                         TrimCase{"SingleFullWidthBlank", Sj("　"), ""},
+                                         TrimCase{"MixedBlanksBothEnds", Sj(" 　 abc　 "), "abc"},
+                                         TrimCase{"SmallKatakanaAKept", Sj("xァ"),
+                                                  Sj("xァ")},  // 0x83 0x40: second byte 0x40, first not 0x81
+                                         TrimCase{"AtSignAfterLetterKept", "a@", "a@"},
+                                         TrimCase{"AtSignAfterDoubleByteEqualsKept", Sj("＝") + "@",
+                                                  Sj("＝") + "@"},  // 0x81 0x81 then '@'
+                                         TrimCase{"KanjiThenFullWidthBlank", Sj("図　"), Sj("図")},
+                                         TrimCase{"TabStopsLeftStep", Sj("　\t　abc"), Sj("　abc")},
+                                         TrimCase{"ControlsAtBothEnds", "\r\n abc \t", "abc"},
+                                         TrimCase{"InnerBlanksKept", Sj("山田　太郎"), Sj("山田　太郎")},
+                                         TrimCase{"LoneLeadByteAtEnd", "ab\x81", "ab\x81"}),
+                         [](const auto& info) { return info.param.name; });
 
 TEST(IsDbcsTrailByte, PositionsOutsideTheStringRaiseIllegalIndex) {
   std::string s = Sj("図");

@@ -9,13 +9,13 @@
 #include <string>
 #include <string_view>
 
-#include "books/quiet_run_form.h"
 #include "books/book_fields.h"
 #include "books/book_master_writer.h"
 #include "books/categories.h"
 #include "books/detail_page.h"
 #include "books/list_page_scanner.h"
 #include "books/page_files.h"
+#include "books/quiet_run_form.h"
 #include "inspect_verbs.h"
 #include "raw_escape.h"
 #include "support/cp932.h"

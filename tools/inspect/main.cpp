@@ -16,7 +16,8 @@ struct Verb {
 
 const Verb kVerbs[] = {
     {"tokens", sorvik::inspect::RunTokens, "tokens FILE [--raw]          the tokenizer's node list of a saved page"},
-    {"list", sorvik::inspect::RunList, "list FILE [--raw]            the entries a saved list page hands to the writer"},
+    {"list", sorvik::inspect::RunList,
+     "list FILE [--raw]            the entries a saved list page hands to the writer"},
     {"detail", sorvik::inspect::RunDetail,
      "detail FILE [--title T] [--second-line S] [--raw]\n"
      "                                             the book record read from a saved detail page"},
