@@ -164,6 +164,7 @@ void TFormDLL::BuildComponents() {
   RunProgress = new QProgressBar(StatusBar1);
   RunProgress->setObjectName("RunProgress");
   RunProgress->setMaximumWidth(120);
+  RunProgress->setMaximumHeight(18);
   RunProgress->setFormat("%v / %m");
   RunProgress->hide();
   StatusBar1->addPermanentWidget(RunProgress);
