@@ -1,5 +1,6 @@
 // The tokenizer on hostile pages, each at two sizes ten times apart: equal MB/s shows linear time.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <string>
 #include <vector>
@@ -62,4 +63,16 @@ const bool kRegistered = [] {
 }  // namespace
 }  // namespace sorvik::bench
 
-BENCHMARK_MAIN();
+// glibc serves the node list of the large pages (over 32 MB) from fresh mappings that it gives
+// back after every parse, so only they would pay the first-touch page faults again on each
+// iteration, while the small pages reuse warm heap. Keeping freed memory in the heap for both
+// makes the pairs compare the tokenizer's own work.
+int main(int argc, char** argv) {
+  mallopt(M_MMAP_THRESHOLD, 1 << 30);
+  mallopt(M_TRIM_THRESHOLD, 1 << 30);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
