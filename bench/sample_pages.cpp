@@ -1,4 +1,4 @@
-// Generation of the benchmark pages: fixed word lists walked by a fixed-seed generator, CR LF line ends.
+// Generation of the benchmark pages: fixed word lists walked by a generator with a fixed starting state, CR LF line ends.
 #include "sample_pages.h"
 
 #include <cstdint>
@@ -28,7 +28,7 @@ constexpr std::string_view kNotes[] = {
 class Generator {
  public:
   std::uint32_t Next() {
-    state_ = state_ * 1664525u + 1013904223u;  // fixed seed: the same pages on every run
+    state_ = state_ * 1664525u + 1013904223u;  // fixed start: the same pages on every run
     return state_ >> 8;
   }
   template <typename T, std::size_t N>

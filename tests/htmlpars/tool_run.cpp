@@ -11,7 +11,7 @@
 
 namespace sorvik::test {
 
-std::filesystem::path InspectTool() { return BinaryDir() / "tools" / "inspect" / "sorvik-inspect"; }
+std::filesystem::path InspectTool() { return BinaryDir() / "tools" / "readout" / "sorvik-inspect"; }
 
 ToolResult RunTool(const std::filesystem::path& exe, const std::vector<std::string>& args) {
   const std::filesystem::path outPath = TestDir() / "tool.out";

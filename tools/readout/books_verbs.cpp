@@ -16,7 +16,7 @@
 #include "books/list_page_scanner.h"
 #include "books/page_files.h"
 #include "books/quiet_run_form.h"
-#include "inspect_verbs.h"
+#include "verbs.h"
 #include "raw_escape.h"
 #include "support/cp932.h"
 #include "support/date_time.h"

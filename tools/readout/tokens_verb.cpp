@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "htmlpars/html_parser.h"
-#include "inspect_verbs.h"
+#include "verbs.h"
 #include "raw_escape.h"
 #include "support/cp932.h"
 

@@ -4,7 +4,7 @@
 #include <exception>
 #include <string>
 
-#include "inspect_verbs.h"
+#include "verbs.h"
 
 namespace {
 
