@@ -7,21 +7,13 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "htmlpars/html_nodes.h"
 #include "reference_tokenizer.h"
 #include "support/cp932.h"
 #include "support/jtrim.h"
 #include "support/marker_search.h"
 #include "support/number_text.h"
-
-// Fails loudly with the broken rule, so libFuzzer keeps the input; assert would vanish in release.
-#define SORVIK_CHECK(cond)                                                   \
-  do {                                                                       \
-    if (!(cond)) {                                                           \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                          \
-    }                                                                        \
-  } while (0)
 
 namespace {
 

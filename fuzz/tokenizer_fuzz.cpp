@@ -7,19 +7,9 @@
 #include <string_view>
 #include <vector>
 
+#include "fuzz_check.h"
 #include "htmlpars/html_parser.h"
 #include "reference_tokenizer.h"
-
-// Fails loudly with the broken rule, so libFuzzer keeps the input; assert would vanish in release.
-#define SORVIK_CHECK(cond)                                                   \
-  do {                                                                       \
-    if (!(cond)) {                                                           \
-      std::fprintf(stderr, "check failed: %s (line %d)\n", #cond, __LINE__); \
-      std::abort();                                                          \
-    }                                                                        \
-  } while (0)
-
-namespace {}  // namespace
 
 namespace {
 
