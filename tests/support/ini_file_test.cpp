@@ -201,21 +201,15 @@ TEST_P(IniWriteFailure, RaisesCannotWriteWithTheFileNameAndChangesNothing) {
   EXPECT_EQ(std::distance(fs::recursive_directory_iterator(dir), fs::recursive_directory_iterator()), before);
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, IniWriteFailure,
-                         testing::Values(WriteFailureRow{"DirectoryWhereTheFileShouldBe",
-                                                         [](const fs::path& d) {
-                                                           fs::create_directory(d / "trc.ini");
-                                                           return (d / "trc.ini").string();
-                                                         }},
-                                         WriteFailureRow{"PathBelowARegularFile",
-                                                         [](const fs::path& d) {
-                                                           WriteBytes(d / "file", "x");
-                                                           return (d / "file" / "trc.ini").string();
-                                                         }},
-                                         WriteFailureRow{
-                                             "MissingFolder",
-                                             [](const fs::path& d) { return (d / "gone" / "trc.ini").string(); }}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, IniWriteFailure,
+    testing::Values(WriteFailureRow{"DirectoryWhereTheFileShouldBe",
+                                    [](const fs::path& d) { return test::DirectoryInPlaceOf(d, "trc.ini"); }},
+                    WriteFailureRow{"PathBelowARegularFile",
+                                    [](const fs::path& d) { return test::PathBelowARegularFile(d, "trc.ini"); }},
+                    WriteFailureRow{"MissingFolder",
+                                    [](const fs::path& d) { return (d / "gone" / "trc.ini").string(); }}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(IniWriteError, ReadOnlyFileIsNotReplaced) {
   if (geteuid() == 0) GTEST_SKIP() << "root may write any file";

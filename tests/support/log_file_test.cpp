@@ -192,22 +192,16 @@ TEST_P(LogStartFailure, LogSwitchesItselfOffQuietly) {
   EXPECT_EQ(seconds_, 41) << "no end line was attempted at destruction";
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, LogStartFailure,
-                         testing::Values(StartFailureRow{"DirectoryWhereTheFileShouldBe",
-                                                         [](const fs::path& d) {
-                                                           fs::create_directory(d / "Quirvo.log");
-                                                           return (d / "Quirvo.log").string();
-                                                         }},
-                                         StartFailureRow{"PathBelowARegularFile",
-                                                         [](const fs::path& d) {
-                                                           WriteBytes(d / "file", "x");
-                                                           return (d / "file" / "Quirvo.log").string();
-                                                         }},
-                                         StartFailureRow{
-                                             "TwoMissingFolderLevels",
-                                             [](const fs::path& d) { return (d / "a" / "b" / "Quirvo.log").string(); }},
-                                         StartFailureRow{"FullDisk", [](const fs::path&) { return "/dev/full"; }}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LogStartFailure,
+    testing::Values(StartFailureRow{"DirectoryWhereTheFileShouldBe",
+                                    [](const fs::path& d) { return test::DirectoryInPlaceOf(d, "Quirvo.log"); }},
+                    StartFailureRow{"PathBelowARegularFile",
+                                    [](const fs::path& d) { return test::PathBelowARegularFile(d, "Quirvo.log"); }},
+                    StartFailureRow{"TwoMissingFolderLevels",
+                                    [](const fs::path& d) { return (d / "a" / "b" / "Quirvo.log").string(); }},
+                    StartFailureRow{"FullDisk", [](const fs::path&) { return "/dev/full"; }}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(LogFileOnDisk, LaterWriteFailureRaisesButDestructionStaysQuiet) {
   auto log = std::make_unique<TLogFile>([this] { return LogClockReading{2027, 3, 5, 6, 16, seconds_++}; }, program_);

@@ -58,6 +58,16 @@ std::filesystem::path MakeHostLayout(const std::string& name) {
   return host;
 }
 
+std::string DirectoryInPlaceOf(const std::filesystem::path& dir, const std::string& name) {
+  std::filesystem::create_directory(dir / name);
+  return (dir / name).string();
+}
+
+std::string PathBelowARegularFile(const std::filesystem::path& dir, const std::string& name) {
+  WriteBytes(dir / "file", "x");
+  return (dir / "file" / name).string();
+}
+
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + path.string());

@@ -17,6 +17,11 @@ std::filesystem::path MakeDir(const std::string& name);
 // plugin/ made the current folder (the ini files are found from there as "../").
 std::filesystem::path MakeHostLayout(const std::string& name);
 
+// Paths that cannot be written even by root (CI runs as root, so read-only files prove nothing):
+// a folder standing where the file `name` of `dir` should be, and a path through a regular file.
+std::string DirectoryInPlaceOf(const std::filesystem::path& dir, const std::string& name);
+std::string PathBelowARegularFile(const std::filesystem::path& dir, const std::string& name);
+
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& path);
 
