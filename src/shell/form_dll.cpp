@@ -80,6 +80,7 @@ TFormDLL::TFormDLL(bool settingsMode, QWidget* parent)
 }
 
 TFormDLL::~TFormDLL() {
+  if (closedBeforeActivation_) return;
   // A window destroyed without a close request still keeps its placement and page.
   if (!FormPlacement1.Saved()) {
     try {
@@ -219,7 +220,8 @@ void TFormDLL::showEvent(QShowEvent* e) {
 }
 
 void TFormDLL::FormActivate() {
-  if (FActivated) return;
+  // An activation queued before a close must not start anything in the window that is going away.
+  if (FActivated || closing_) return;
   FActivated = true;
 
   FDataDir = ReadHostSetting("DataDir_Text");
@@ -272,7 +274,15 @@ void TFormDLL::CloseAfterRun() {
 }
 
 void TFormDLL::closeEvent(QCloseEvent* e) {
-  RunClosingSteps();
+  if (!FActivated && !closing_) {
+    // Nothing has been read yet: the check list is still empty, so storing it would untick every
+    // category, and the placement and page are only what was restored.
+    closing_ = true;
+    closedBeforeActivation_ = true;
+    QuitWhenIdle();
+  } else {
+    RunClosingSteps();
+  }
   e->accept();
 }
 

@@ -124,6 +124,7 @@ class TFormDLL : public QWidget, public TRunForm {
   bool running_ = false;
   bool pausing_ = false;
   bool closing_ = false;
+  bool closedBeforeActivation_ = false;
   bool shownOnce_ = false;
   std::string activity_;
   std::string status_;

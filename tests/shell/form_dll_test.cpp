@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 #include <QTimer>
@@ -208,6 +209,27 @@ TEST_F(MainWindow, ProgressShowsTickedCategoriesDoneOnlyDuringARun) {
   EXPECT_EQ(w.RunProgress->maximum(), 3);
   w.SetProgress(0, 0);
   EXPECT_TRUE(w.RunProgress->isHidden());
+}
+
+TEST_F(MainWindow, ACloseBeforeTheFirstActivationStoresNothingAndStartsNothing) {
+  const std::string ini = PluginIni();
+  QSettings("Tavrel", "Quirvo").remove("TFormDLL");
+  form_ = std::make_unique<TFormDLL>(false);
+  form_->SetQuitHandler([this] { ++quits_; });
+  form_->SetExecutableDir((host_ / "plugin").string() + "/");
+  form_->show();
+  // No event handled yet: the first activation is still queued, as when SIGTERM comes at once.
+  form_->close();
+  EXPECT_EQ(quits_, 1);
+  // Longer than the window waits before it activates itself without the desktop.
+  QTest::qWait(500);
+  EXPECT_FALSE(form_->FActivated);
+  EXPECT_FALSE(form_->RunInProgress());
+  form_.reset();
+  EXPECT_EQ(PluginIni(), ini);
+  EXPECT_FALSE(std::filesystem::exists(host_ / "data" / "Quirvo.log"));
+  EXPECT_FALSE(QSettings("Tavrel", "Quirvo").contains("TFormDLL/NormPos"));
+  EXPECT_EQ(quits_, 1);
 }
 
 TEST_F(MainWindow, HarvestModeRunsOnceAndClosesItself) {
