@@ -100,12 +100,11 @@ TFormDLL::~TFormDLL() {
 void TFormDLL::BuildComponents() {
   setWindowTitle("Sorvik");
   setWindowIcon(QIcon(":/MAINICON"));
-  setMinimumSize(250, 150);
+  FormPlacement1.SetMinimumOuterSize(QSize(250, 150));
   QFont font(QString::fromUtf8("ＭＳ Ｐゴシック"));
   font.setPointSize(9);
   setFont(font);
-  resize(368, 237);
-  move(168, 102);
+  FormPlacement1.Place(QRect(168, 102, 368, 237));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

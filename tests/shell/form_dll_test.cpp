@@ -20,6 +20,12 @@
 #include "support/cp932.h"
 #include "test_env.h"
 
+// Readable rectangles and sizes in failures.
+inline void PrintTo(const QRect& r, std::ostream* os) {
+  *os << r.x() << "," << r.y() << " " << r.width() << "x" << r.height();
+}
+inline void PrintTo(const QSize& s, std::ostream* os) { *os << s.width() << "x" << s.height(); }
+
 namespace sorvik {
 namespace {
 
@@ -209,6 +215,42 @@ TEST_F(MainWindow, ProgressShowsTickedCategoriesDoneOnlyDuringARun) {
   EXPECT_EQ(w.RunProgress->maximum(), 3);
   w.SetProgress(0, 0);
   EXPECT_TRUE(w.RunProgress->isHidden());
+}
+
+// The offscreen desktop frames a window with 2 pixels once it is shown, as a window manager does:
+// the window was sized before it had a frame.
+TEST_F(MainWindow, ThePlacementStaysPutOverThreeRestarts) {
+  QSettings("Tavrel", "Quirvo").remove("TFormDLL");
+  std::vector<QRect> outer;
+  for (int start = 0; start < 4; ++start) {
+    Open(true);
+    ASSERT_NE(form_->frameGeometry(), form_->geometry()) << "no frame: the test shows nothing";
+    outer.push_back(form_->frameGeometry());
+    form_->close();
+    form_.reset();
+  }
+  // The designed place and outer size, frame included.
+  EXPECT_THAT(outer, testing::Each(QRect(168, 102, 368, 237)));
+  EXPECT_EQ(QSettings("Tavrel", "Quirvo").value("TFormDLL/NormPos").toString().toStdString(), "168,102,536,339");
+}
+
+TEST_F(MainWindow, AMovedAndResizedWindowReopensWhereItWasAndNoSmallerThanItsMinimum) {
+  QSettings("Tavrel", "Quirvo").remove("TFormDLL");
+  Open(true);
+  const QMargins frame(form_->geometry().left() - form_->frameGeometry().left(),
+                       form_->geometry().top() - form_->frameGeometry().top(),
+                       form_->frameGeometry().right() - form_->geometry().right(),
+                       form_->frameGeometry().bottom() - form_->geometry().bottom());
+  form_->move(40, 50);
+  form_->resize(QSize(300, 200).shrunkBy(frame));
+  ASSERT_EQ(form_->frameGeometry(), QRect(40, 50, 300, 200));
+  form_->resize(1, 1);
+  EXPECT_EQ(form_->frameGeometry().size(), QSize(250, 150));
+  form_->resize(QSize(300, 200).shrunkBy(frame));
+  form_->close();
+  form_.reset();
+  Open(true);
+  EXPECT_EQ(form_->frameGeometry(), QRect(40, 50, 300, 200));
 }
 
 TEST_F(MainWindow, ACloseBeforeTheFirstActivationStoresNothingAndStartsNothing) {
