@@ -19,7 +19,6 @@ int main(int argc, char** argv) {
   {
     sorvik::TApplication app(argc, argv);
     sorvik::TApplication::setApplicationName("Sorvik");
-    sorvik::TApplication::setApplicationDisplayName("Sorvik");
     sorvik::TApplication::setWindowIcon(QIcon(":/MAINICON"));
     // The window decides when the application ends: only once a run has unwound.
     sorvik::TApplication::setQuitOnLastWindowClosed(false);
