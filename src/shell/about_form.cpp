@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -36,14 +37,15 @@ QLabel* LinkLabel(QWidget* parent, const char* name, int x, int y, const char* a
   return l;
 }
 
-// Clicks on a label, which has no click signal of its own.
+// Left clicks on a label, which has no click signal of its own; as with any link, the other
+// buttons do not follow it.
 class ClickFilter : public QObject {
  public:
   ClickFilter(QObject* parent, std::function<void()> onClick) : QObject(parent), onClick_(std::move(onClick)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonRelease) {
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
       onClick_();
       return true;
     }

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
@@ -172,6 +173,33 @@ TEST_F(MainWindow, AboutBoxIsCreatedOnceAndShownAgain) {
   EXPECT_TRUE(first->isVisible());
 }
 
+// Stands in for the browser, so no test starts a program of the desktop.
+class UrlRecorder : public QObject {
+  Q_OBJECT
+
+ public:
+  UrlRecorder() { QDesktopServices::setUrlHandler("https", this, "open"); }
+  ~UrlRecorder() override { QDesktopServices::unsetUrlHandler("https"); }
+  std::vector<std::string> urls;
+
+ public slots:
+  void open(const QUrl& url) { urls.push_back(url.toString().toStdString()); }
+};
+
+TEST_F(MainWindow, AboutBoxLinksOpenOnALeftClickOnly) {
+  Open(true);
+  form_->SpeedButtonAbout->click();
+  TAboutForm* about = form_->AboutForm();
+  UrlRecorder browser;
+  for (QLabel* link : {about->Label3, about->Label4}) {
+    QTest::mouseClick(link, Qt::RightButton);
+    QTest::mouseClick(link, Qt::MiddleButton);
+    QTest::mouseClick(link, Qt::LeftButton);
+  }
+  EXPECT_THAT(browser.urls, testing::ElementsAre(kAuthorHomePage, kSupportBoard));
+  EXPECT_TRUE(about->isVisible());
+}
+
 TEST_F(MainWindow, ExceptionHookShowsTheMessageAndLogsAnErrorLine) {
   Open(true);
   form_->AppException("boom");
@@ -329,3 +357,5 @@ TEST_F(MainWindow, ClosingDuringARunQuitsOnlyAfterTheRunHasUnwound) {
 
 }  // namespace
 }  // namespace sorvik
+
+#include "form_dll_test.moc"
