@@ -67,7 +67,7 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(334, 204);
   QFont font(QString::fromUtf8("ＭＳ Ｐゴシック"));
-  font.setPointSize(9);
+  font.setPixelSize(12);  // 9 points at 96 dots per inch, whatever the screen
   setFont(font);
 
   ImageMain = PlacedLabel(this, "ImageMain", 8, 8);

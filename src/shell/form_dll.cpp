@@ -15,6 +15,7 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -54,6 +55,15 @@ QPushButton* RunButton(QWidget* parent, const char* name, const char* caption, Q
   b->setAutoDefault(false);
   return b;
 }
+
+// The check list's rows are 12 pixels high, as designed, whatever the style would make them.
+class FixedRowHeight : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), 12};
+  }
+};
 
 QToolButton* SpeedButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, int x) {
   auto* b = new QToolButton(parent);
@@ -102,7 +112,7 @@ void TFormDLL::BuildComponents() {
   setWindowIcon(QIcon(":/MAINICON"));
   FormPlacement1.SetMinimumOuterSize(QSize(250, 150));
   QFont font(QString::fromUtf8("ＭＳ Ｐゴシック"));
-  font.setPointSize(9);
+  font.setPixelSize(12);  // 9 points at 96 dots per inch, whatever the screen
   setFont(font);
   FormPlacement1.Place(QRect(168, 102, 368, 237));
 
@@ -134,6 +144,8 @@ void TFormDLL::BuildComponents() {
   TabSheet2->setObjectName("TabSheet2");
   Setting = new QListWidget(TabSheet2);
   Setting->setObjectName("Setting");
+  Setting->setItemDelegate(new FixedRowHeight(Setting));
+  Setting->setUniformItemSizes(true);
   (new QVBoxLayout(TabSheet2))->addWidget(Setting);
   TabSheet2->layout()->setContentsMargins(0, 0, 0, 0);
   PageControl1->addTab(TabSheet1, QString::fromUtf8("動作状況"));
