@@ -1,5 +1,5 @@
 // The main window, pressed through its real buttons: run controls, Esc, About, the hook, closing.
-#include "shell/form_dll.h"
+#include "shell/qt/form_dll.h"
 
 #include <gmock/gmock.h>
 
@@ -17,7 +17,7 @@
 #include <QToolButton>
 
 #include "fixture_server_process.h"
-#include "shell/about_form.h"
+#include "shell/qt/about_form.h"
 #include "support/cp932.h"
 #include "test_env.h"
 

@@ -6,8 +6,8 @@
 #include <QTest>
 #include <cstdlib>
 
-#include "shell/application.h"
-#include "shell/form_dll.h"
+#include "shell/qt/application.h"
+#include "shell/qt/form_dll.h"
 #include "test_env.h"
 
 namespace sorvik {

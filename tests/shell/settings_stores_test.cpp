@@ -8,7 +8,7 @@
 
 #include "books/categories.h"
 #include "shell/category_selection.h"
-#include "shell/form_placement.h"
+#include "shell/qt/form_placement.h"
 #include "shell/form_storage.h"
 #include "support/ini_file.h"
 #include "test_env.h"

@@ -1,5 +1,5 @@
 // The main window: its components, the first activation, closing, and what the run sees of it.
-#include "shell/form_dll.h"
+#include "shell/qt/form_dll.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -25,7 +25,7 @@
 #include "books/categories.h"
 #include "harvest/run_driver.h"
 #include "harvest/site_address.h"
-#include "shell/about_form.h"
+#include "shell/qt/about_form.h"
 #include "shell/category_selection.h"
 #include "support/cp932.h"
 #include "support/executable_path.h"

@@ -8,7 +8,7 @@
 
 #include "books/run_form.h"
 #include "harvest/page_fetcher.h"
-#include "shell/form_placement.h"
+#include "shell/qt/form_placement.h"
 #include "shell/form_storage.h"
 #include "support/log_file.h"
 

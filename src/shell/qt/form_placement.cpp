@@ -1,5 +1,5 @@
 // The window placement store.
-#include "shell/form_placement.h"
+#include "shell/qt/form_placement.h"
 
 #include <QEvent>
 #include <QRect>

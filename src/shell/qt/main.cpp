@@ -2,8 +2,8 @@
 #include <QIcon>
 #include <QString>
 
-#include "shell/application.h"
-#include "shell/form_dll.h"
+#include "shell/qt/application.h"
+#include "shell/qt/form_dll.h"
 #include "support/single_instance.h"
 
 namespace {

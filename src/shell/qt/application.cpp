@@ -1,5 +1,5 @@
 // The application object and graceful ending on termination signals.
-#include "shell/application.h"
+#include "shell/qt/application.h"
 
 #include <sys/socket.h>
 #include <unistd.h>

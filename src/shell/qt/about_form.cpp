@@ -1,5 +1,5 @@
 // The About box, filled once from the program's own version information.
-#include "shell/about_form.h"
+#include "shell/qt/about_form.h"
 
 #include <QEvent>
 #include <QFont>
