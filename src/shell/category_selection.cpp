@@ -1,8 +1,6 @@
 // Reading and writing the category ticks.
 #include "shell/category_selection.h"
 
-#include <QListWidget>
-
 #include "support/ini_file.h"
 #include "support/number_text.h"
 
@@ -13,25 +11,25 @@ constexpr const char* kSection = "Setting";
 
 }  // namespace
 
-void LoadCategorySelection(QListWidget& list, const std::string& iniFileName) {
+void LoadCategorySelection(std::vector<bool>& ticks, const std::string& iniFileName) {
   const int count = ReadInt(ReadProfileString(iniFileName, kSection, "count", ""), 0);
+  const int items = static_cast<int>(ticks.size());
   // Entries beyond the list have no item to tick; the program never writes such a count.
-  for (int i = 0; i < count && i < list.count(); ++i) {
+  for (int i = 0; i < count && i < items; ++i) {
     bool ticked = true;
     try {
       ticked = ReadProfileString(iniFileName, kSection, "Checked" + std::to_string(i), "True") == "True";
     } catch (...) {
       ticked = true;
     }
-    list.item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+    ticks[i] = ticked;
   }
 }
 
-void SaveCategorySelection(const QListWidget& list, const std::string& iniFileName) {
-  WriteProfileString(iniFileName, kSection, "count", std::to_string(list.count()));
-  for (int i = 0; i < list.count(); ++i) {
-    WriteProfileString(iniFileName, kSection, "Checked" + std::to_string(i),
-                       list.item(i)->checkState() == Qt::Checked ? "True" : "False");
+void SaveCategorySelection(const std::vector<bool>& ticks, const std::string& iniFileName) {
+  WriteProfileString(iniFileName, kSection, "count", std::to_string(ticks.size()));
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    WriteProfileString(iniFileName, kSection, "Checked" + std::to_string(i), ticks[i] ? "True" : "False");
   }
 }
 

@@ -32,7 +32,7 @@ TEST(HighDpiScreen, TheWindowKeepsItsDesignedPixels) {
   form.SetQuitHandler([] {});
   form.SetExecutableDir((host / "plugin").string() + "/");
   form.show();
-  ASSERT_TRUE(QTest::qWaitFor([&form] { return form.FActivated; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&form] { return form.Logic().FActivated; }, 5000));
 
   EXPECT_EQ(form.devicePixelRatioF(), 1.0);
   EXPECT_EQ(form.frameGeometry().size(), QSize(368, 237));

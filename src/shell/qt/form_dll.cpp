@@ -1,9 +1,9 @@
-// The main window: its components, the first activation, closing, and what the run sees of it.
+// The main window on Qt: its controls, and the events it forwards to the window logic.
 #include "shell/qt/form_dll.h"
 
-#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QEventLoop>
 #include <QFont>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -11,7 +11,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -20,19 +19,9 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <exception>
 
-#include "books/categories.h"
-#include "harvest/run_driver.h"
-#include "harvest/site_address.h"
 #include "shell/qt/about_form.h"
-#include "shell/category_selection.h"
 #include "support/cp932.h"
-#include "support/executable_path.h"
-#include "support/fixed_text.h"
-#include "support/host_settings.h"
-#include "support/jtrim.h"
-#include "support/open_document.h"
 #include "support/wait.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
@@ -40,10 +29,6 @@ static void InitShellResources() { Q_INIT_RESOURCE(sorvik); }
 
 namespace sorvik {
 namespace {
-
-const JText kSkipMark{"スキップ..."};
-const JText kSkipLog{"スキップボタン押下"};
-const JText kStopLog{"停止ボタン押下"};
 
 QString Show(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
 
@@ -78,34 +63,16 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, QStyle::StandardPixm
 
 TFormDLL::TFormDLL(bool settingsMode, QWidget* parent)
     : QWidget(parent),
-      Fetcher(*this),
-      HttpCli1(Fetcher.HttpCli1),
-      Timer1(Fetcher.Timer1),
       FormPlacement1(*this, "TFormDLL"),
-      FormStorage1(*(PageControl1 = new QTabWidget), "../trc.ini"),
-      settingsMode_(settingsMode) {
+      FormStorage1(logic_.FormStorage1),
+      logic_(*this, settingsMode) {
   InitShellResources();
   setObjectName("FormDLL");
   BuildComponents();
+  logic_.FormCreate();
 }
 
-TFormDLL::~TFormDLL() {
-  if (closedBeforeActivation_) return;
-  // A window destroyed without a close request still keeps its placement and page.
-  if (!FormPlacement1.Saved()) {
-    try {
-      FormPlacement1.Save();
-    } catch (...) {
-    }
-  }
-  if (!FormStorage1.Saved()) {
-    try {
-      FormStorage1.Save();
-    } catch (...) {
-    }
-  }
-  // LogFile1 writes its end line as it is destroyed.
-}
+TFormDLL::~TFormDLL() { logic_.FormDestroy(); }
 
 void TFormDLL::BuildComponents() {
   setWindowTitle("Sorvik");
@@ -130,7 +97,7 @@ void TFormDLL::BuildComponents() {
   SpeedButtonAbout = SpeedButton(Panel1, "SpeedButtonAbout", QStyle::SP_MessageBoxInformation, 328);
   layout->addWidget(Panel1);
 
-  PageControl1->setParent(this);
+  PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName("PageControl1");
   TabSheet1 = new QWidget;
   TabSheet1->setObjectName("TabSheet1");
@@ -160,7 +127,6 @@ void TFormDLL::BuildComponents() {
   ButtonSkip = RunButton(Panel2, "ButtonSkip", "スキップ", QStyle::SP_MediaSkipForward, 97);
   ButtonStop = RunButton(Panel2, "ButtonStop", "停止", QStyle::SP_MediaStop, 184);
   ButtonPause = RunButton(Panel2, "ButtonPause", "一時停止", QStyle::SP_MediaPause, 272);
-  ButtonPlay->setEnabled(false);
   setTabOrder(ButtonPlay, ButtonSkip);
   setTabOrder(ButtonSkip, ButtonStop);
   setTabOrder(ButtonStop, ButtonPause);
@@ -182,41 +148,26 @@ void TFormDLL::BuildComponents() {
   StatusBar1->addPermanentWidget(RunProgress);
   layout->addWidget(StatusBar1);
 
-  connect(ButtonPlay, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonPlayClick(); }); });
-  connect(ButtonPause, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonPauseClick(); }); });
-  connect(ButtonSkip, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonSkipClick(); }); });
-  connect(ButtonStop, &QPushButton::clicked, this, [this] { Guarded([this] { ButtonStopClick(); }); });
-  connect(SpeedButtonURL, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButtonURLClick(); }); });
-  connect(SpeedButtonAbout, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButtonAboutClick(); }); });
+  connect(ButtonPlay, &QPushButton::clicked, this, [this] { Forward([this] { logic_.ButtonPlayClick(); }); });
+  connect(ButtonPause, &QPushButton::clicked, this, [this] { Forward([this] { logic_.ButtonPauseClick(); }); });
+  connect(ButtonSkip, &QPushButton::clicked, this, [this] { Forward([this] { logic_.ButtonSkipClick(); }); });
+  connect(ButtonStop, &QPushButton::clicked, this, [this] { Forward([this] { logic_.ButtonStopClick(); }); });
+  connect(SpeedButtonURL, &QToolButton::clicked, this, [this] { Forward([this] { logic_.SpeedButtonURLClick(); }); });
+  connect(SpeedButtonAbout, &QToolButton::clicked, this,
+          [this] { Forward([this] { logic_.SpeedButtonAboutClick(); }); });
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-  connect(escape, &QShortcut::activated, this, [this] { Guarded([this] { EscapePressed(); }); });
+  connect(escape, &QShortcut::activated, this, [this] { Forward([this] { logic_.EscapePressed(); }); });
 }
 
 template <typename F>
-void TFormDLL::Guarded(F&& handler) {
-  try {
-    handler();
-  } catch (const std::exception& e) {
-    AppException(e.what());
-  } catch (...) {
-    AppException("Unknown error");
-  }
-}
-
-void TFormDLL::AppException(const std::string& message) {
-  SetStatusText(message);
-  try {
-    LogFile1.WriteLog(message, true);
-  } catch (...) {
-    // The status bar already shows the message; a log that cannot take the line must not make
-    // the report itself fail.
-  }
+void TFormDLL::Forward(F&& handler) {
+  logic_.Guarded(std::forward<F>(handler));
 }
 
 bool TFormDLL::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate && !FActivated) {
+  if (e->type() == QEvent::WindowActivate && !logic_.FActivated) {
     QMetaObject::invokeMethod(
-        this, [this] { Guarded([this] { FormActivate(); }); }, Qt::QueuedConnection);
+        this, [this] { Forward([this] { logic_.FormActivate(); }); }, Qt::QueuedConnection);
   }
   return QWidget::event(e);
 }
@@ -227,203 +178,34 @@ void TFormDLL::showEvent(QShowEvent* e) {
   shownOnce_ = true;
   // A window that the desktop does not activate (focus-stealing prevention) must still do its
   // job: the first-activation steps then run once the window is up.
-  QTimer::singleShot(200, this, [this] { Guarded([this] { FormActivate(); }); });
-}
-
-void TFormDLL::FormActivate() {
-  // An activation queued before a close must not start anything in the window that is going away.
-  if (FActivated || closing_) return;
-  FActivated = true;
-
-  FDataDir = ReadHostSetting("DataDir_Text");
-  if (FDataDir.empty()) FDataDir = ExecutableDir() + "..";
-  if (!FDataDir.empty() && FDataDir.back() == '/') FDataDir.pop_back();
-
-  LogFile1.LogFileName = FDataDir + "/Quirvo.log";
-  LogFile1.SetActive(true);
-
-  Setting->clear();
-  for (const JText& name : CategoryNames) {
-    auto* item = new QListWidgetItem(Show(name.str()), Setting);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Checked);
-  }
-  LoadCategorySelection();
-
-  if (ReadHostSetting("UseProxy_Checked") == "True") {
-    Fetcher.SetProxy(std::string(TrimControls(ReadHostSetting("ProxyServer_Text"))),
-                     std::string(TrimControls(ReadHostSetting("ProxyPort_Text"))));
-  } else {
-    Fetcher.SetProxy("", "");
-  }
-  repaint();
-
-  if (settingsMode_) {
-    PageControl1->setCurrentIndex(1);
-    setWindowTitle(QString::fromUtf8("Sorvik設定"));
-    return;
-  }
-  running_ = true;
-  try {
-    ExecuteRun(*this);
-  } catch (...) {
-    running_ = false;
-    CloseAfterRun();
-    throw;
-  }
-  running_ = false;
-  CloseAfterRun();
-}
-
-void TFormDLL::CloseAfterRun() {
-  if (isVisible()) {
-    close();
-  } else {
-    // Closed by the user during the run: the closing steps run a second time now it has unwound.
-    RunClosingSteps();
-  }
+  QTimer::singleShot(200, this, [this] { Forward([this] { logic_.FormActivate(); }); });
 }
 
 void TFormDLL::closeEvent(QCloseEvent* e) {
-  if (!FActivated && !closing_) {
-    // Nothing has been read yet: the check list is still empty, so storing it would untick every
-    // category, and the placement and page are only what was restored.
-    closing_ = true;
-    closedBeforeActivation_ = true;
-    QuitWhenIdle();
-  } else {
-    RunClosingSteps();
-  }
+  logic_.CloseRequested();
+  // Whatever the closing steps met, the window closes.
   e->accept();
 }
 
-void TFormDLL::RunClosingSteps() {
-  closing_ = true;
-  // Each store reports its own failure; none of them may keep the window from closing.
-  Guarded([this] { FormPlacement1.Save(); });
-  Guarded([this] { FormStorage1.Save(); });
-  Guarded([this] { FormClose(); });
-  QuitWhenIdle();
-}
-
-void TFormDLL::FormClose() {
-  FStopRequested = true;
-  Fetcher.Abort();
-  Fetcher.DisableTimer();
-  SaveCategorySelection();
-}
-
-void TFormDLL::QuitWhenIdle() {
-  // Quitting ends every nested event loop of the thread at once, so it waits until no run and
-  // no pause wait is inside one; each of them calls back here as it unwinds.
-  if (running_ || pausing_) return;
-  if (quit_) {
-    quit_();
-  } else {
-    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+QPushButton* TFormDLL::Button(TRunButton button) const {
+  switch (button) {
+    case TRunButton::Play:
+      return ButtonPlay;
+    case TRunButton::Skip:
+      return ButtonSkip;
+    case TRunButton::Stop:
+      return ButtonStop;
+    case TRunButton::Pause:
+      break;
   }
+  return ButtonPause;
 }
 
-void TFormDLL::LoadCategorySelection() { sorvik::LoadCategorySelection(*Setting, FormStorage1.IniFileName()); }
+void TFormDLL::SetCaption(const std::string& text) { setWindowTitle(Show(text)); }
 
-void TFormDLL::SaveCategorySelection() { sorvik::SaveCategorySelection(*Setting, FormStorage1.IniFileName()); }
+void TFormDLL::SetActivity(const std::string& text) { Panel1->setText(Show(text)); }
 
-void TFormDLL::ButtonPlayClick() { FPaused = false; }
-
-void TFormDLL::ButtonPauseClick() {
-  FPaused = true;
-  ButtonPlay->setEnabled(true);
-  ButtonPause->setEnabled(false);
-  pausing_ = true;
-  // Blocks until the next event instead of spinning; the flags are tested before each one.
-  while (FPaused && !FStopRequested && !FSkipRequested) {
-    QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  }
-  pausing_ = false;
-  ButtonPlay->setEnabled(false);
-  ButtonPause->setEnabled(true);
-  if (closing_) QuitWhenIdle();
-}
-
-void TFormDLL::ButtonSkipClick() {
-  FSkipRequested = true;
-  Fetcher.Abort();
-  if (activity_.find(kSkipMark.str()) == std::string::npos) SetActivity(activity_ + kSkipMark.str());
-  LogFile1.WriteLog(kSkipLog, false);
-}
-
-void TFormDLL::ButtonStopClick() {
-  FStopRequested = true;
-  Fetcher.Abort();
-  ButtonPlay->setEnabled(false);
-  ButtonStop->setEnabled(false);
-  ButtonSkip->setEnabled(false);
-  ButtonPause->setEnabled(false);
-  LogFile1.WriteLog(kStopLog, false);
-}
-
-void TFormDLL::EscapePressed() {
-  if (focusWidget() == Memo1) return;
-  if (ButtonStop->isEnabled()) {
-    ButtonStop->click();
-  } else if (ButtonSkip->isEnabled()) {
-    ButtonSkip->click();
-  }
-}
-
-void TFormDLL::SpeedButtonURLClick() { OpenDocument(HomePageUrl(SiteRoot())); }
-
-void TFormDLL::SpeedButtonAboutClick() {
-  if (!about_) about_ = new TAboutForm(this);
-  about_->show();
-  about_->raise();
-  about_->activateWindow();
-}
-
-void TFormDLL::ClearRunRequests() {
-  FStopRequested = false;
-  FSkipRequested = false;
-}
-
-int TFormDLL::DownloadFile(const std::string& url, const std::string& fileName) {
-  return Fetcher.DownloadFile(url, fileName);
-}
-
-void TFormDLL::ProcessMessages() { QCoreApplication::processEvents(); }
-
-void TFormDLL::Wait(double seconds) { WaitSeconds(seconds); }
-
-void TFormDLL::MemoClear() { Memo1->clear(); }
-
-void TFormDLL::MemoAdd(const std::string& line) { Memo1->appendPlainText(Show(line)); }
-
-void TFormDLL::SetActivity(const std::string& text) {
-  activity_ = text;
-  Panel1->setText(Show(text));
-}
-
-void TFormDLL::SetStatusText(const std::string& text) {
-  status_ = text;
-  StatusText->setText(Show(text));
-}
-
-bool TFormDLL::CategoryChecked(int index) const {
-  const QListWidgetItem* item = Setting->item(index);
-  return item && item->checkState() == Qt::Checked;
-}
-
-void TFormDLL::WriteLog(const std::string& text, bool error) { LogFile1.WriteLog(text, error); }
-
-std::string TFormDLL::ReadHostSetting(const std::string& key) { return sorvik::ReadHostSetting(key); }
-
-std::string TFormDLL::ExecutableDir() const { return executableDir_.empty() ? ExecutableFolder() : executableDir_; }
-
-void TFormDLL::DisableRunButtons() {
-  ButtonPlay->setEnabled(false);
-  ButtonStop->setEnabled(false);
-  ButtonSkip->setEnabled(false);
-  ButtonPause->setEnabled(false);
-}
+void TFormDLL::SetStatusText(const std::string& text) { StatusText->setText(Show(text)); }
 
 void TFormDLL::SetProgress(int done, int total) {
   if (total <= 0) {
@@ -434,5 +216,68 @@ void TFormDLL::SetProgress(int done, int total) {
   RunProgress->setValue(done);
   RunProgress->show();
 }
+
+void TFormDLL::EnableButton(TRunButton button, bool enabled) { Button(button)->setEnabled(enabled); }
+
+bool TFormDLL::ButtonEnabled(TRunButton button) const { return Button(button)->isEnabled(); }
+
+void TFormDLL::MemoClear() { Memo1->clear(); }
+
+void TFormDLL::MemoAdd(const std::string& line) { Memo1->appendPlainText(Show(line)); }
+
+bool TFormDLL::MemoHasFocus() const { return focusWidget() == Memo1; }
+
+void TFormDLL::SetCategories(const std::vector<std::string>& names) {
+  Setting->clear();
+  for (const std::string& name : names) {
+    auto* item = new QListWidgetItem(Show(name), Setting);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+  }
+}
+
+int TFormDLL::CategoryCount() const { return Setting->count(); }
+
+bool TFormDLL::CategoryChecked(int index) const {
+  const QListWidgetItem* item = Setting->item(index);
+  return item && item->checkState() == Qt::Checked;
+}
+
+void TFormDLL::SetCategoryChecked(int index, bool ticked) {
+  if (QListWidgetItem* item = Setting->item(index)) item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+int TFormDLL::ActivePage() const { return PageControl1->currentIndex(); }
+
+void TFormDLL::ShowPage(int page) { PageControl1->setCurrentIndex(page); }
+
+void TFormDLL::Repaint() { repaint(); }
+
+void TFormDLL::SavePlacement() { FormPlacement1.Save(); }
+
+void TFormDLL::ShowAbout() {
+  if (!AboutForm) AboutForm = new TAboutForm(this);
+  AboutForm->show();
+  AboutForm->raise();
+  AboutForm->activateWindow();
+}
+
+bool TFormDLL::IsOpen() const { return isVisible(); }
+
+void TFormDLL::Close() { close(); }
+
+void TFormDLL::Quit() {
+  if (quit_) {
+    quit_();
+  } else {
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  }
+}
+
+void TFormDLL::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TFormDLL::WaitMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
+void TFormDLL::Wait(double seconds) { WaitSeconds(seconds); }
 
 }  // namespace sorvik

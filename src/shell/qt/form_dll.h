@@ -1,16 +1,13 @@
-// The plug-in's one main window: harvest mode runs one harvest, settings mode shows the ticks.
+// The plug-in's one main window on Qt: the controls of the design over the shared window logic.
 #pragma once
 
 #include <QWidget>
 #include <functional>
-#include <memory>
 #include <string>
 
-#include "books/run_form.h"
-#include "harvest/page_fetcher.h"
+#include "shell/main_window_logic.h"
+#include "shell/main_window_view.h"
 #include "shell/qt/form_placement.h"
-#include "shell/form_storage.h"
-#include "support/log_file.h"
 
 class QLabel;
 class QListWidget;
@@ -25,86 +22,26 @@ namespace sorvik {
 
 class TAboutForm;
 
-class TFormDLL : public QWidget, public TRunForm {
+// Builds the controls under their designed names (tests find them by those object names),
+// forwards clicks, Esc, activation and close requests to the logic, and shows what it is told.
+class TFormDLL : public QWidget, private TMainWindowView {
  public:
   // `settingsMode` comes from the first command-line argument ("/c" in any letter case).
   explicit TFormDLL(bool settingsMode, QWidget* parent = nullptr);
   ~TFormDLL() override;
 
-  // The window's components, under their designed names.
-  QLabel* Panel1;  // its text is the activity line
-  QToolButton* SpeedButtonURL;
-  QToolButton* SpeedButtonAbout;
-  QTabWidget* PageControl1;
-  QWidget* TabSheet1;
-  QPlainTextEdit* Memo1;
-  QWidget* TabSheet2;
-  QListWidget* Setting;
-  QWidget* Panel2;
-  QPushButton* ButtonPlay;
-  QPushButton* ButtonSkip;
-  QPushButton* ButtonStop;
-  QPushButton* ButtonPause;
-  QStatusBar* StatusBar1;
-  QLabel* StatusText;         // the status bar's one line of text
-  QProgressBar* RunProgress;  // ticked categories done out of all ticked, during a run
-  TPageFetcher Fetcher;       // owns HttpCli1 and Timer1
-  THttpClient& HttpCli1;
-  QTimer& Timer1;
-  TLogFile LogFile1;
+  TMainWindowLogic& Logic() { return logic_; }
+
+  // The two form-state stores, restored by the program entry before the window is first shown.
   TFormPlacement FormPlacement1;
-  TFormStorage FormStorage1;
+  TFormStorage& FormStorage1;
 
-  // The run fields.
-  bool FActivated = false;
-  bool FStopRequested = false;
-  bool FSkipRequested = false;
-  bool FPaused = false;
-  std::string FDataDir;
-
-  // Event handlers.
-  void FormActivate();
-  void ButtonPlayClick();
-  void ButtonPauseClick();
-  void ButtonSkipClick();
-  void ButtonStopClick();
-  void SpeedButtonURLClick();
-  void SpeedButtonAboutClick();
-  void EscapePressed();
-  // Every exception that escapes an event handler ends here: status bar and log, never a dialog.
-  void AppException(const std::string& message);
-
-  void LoadCategorySelection();
-  void SaveCategorySelection();
-
-  bool SettingsMode() const { return settingsMode_; }
-  bool RunInProgress() const { return running_; }
-  TAboutForm* AboutForm() const { return about_; }
-  const std::string& Activity() const { return activity_; }
-  const std::string& StatusTextBytes() const { return status_; }
+  // The application's hook for exceptions that escape an event handler.
+  void AppException(const std::string& message) { logic_.AppException(message); }
   // The folder the host's files are found from (by default the executable's own).
-  void SetExecutableDir(std::string folder) { executableDir_ = std::move(folder); }
+  void SetExecutableDir(std::string folder) { logic_.SetExecutableDir(std::move(folder)); }
   // What ends the application once no run or wait is left to unwind (by default Qt's quit).
   void SetQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
-
-  // TRunForm: what the run sees of this window.
-  bool StopRequested() const override { return FStopRequested; }
-  bool SkipRequested() const override { return FSkipRequested; }
-  void ClearRunRequests() override;
-  int DownloadFile(const std::string& url, const std::string& fileName) override;
-  void ProcessMessages() override;
-  void Wait(double seconds) override;
-  void MemoClear() override;
-  void MemoAdd(const std::string& line) override;
-  void SetActivity(const std::string& text) override;
-  void SetStatusText(const std::string& text) override;
-  bool CategoryChecked(int index) const override;
-  void WriteLog(const std::string& text, bool error) override;
-  std::string ReadHostSetting(const std::string& key) override;
-  std::string DataDir() const override { return FDataDir; }
-  std::string ExecutableDir() const override;
-  void DisableRunButtons() override;
-  void SetProgress(int done, int total) override;
 
  protected:
   bool event(QEvent* e) override;
@@ -113,24 +50,59 @@ class TFormDLL : public QWidget, public TRunForm {
 
  private:
   void BuildComponents();
-  void FormClose();
-  void RunClosingSteps();
-  void CloseAfterRun();
-  void QuitWhenIdle();
+  QPushButton* Button(TRunButton button) const;
   template <typename F>
-  void Guarded(F&& handler);
+  void Forward(F&& handler);
 
-  bool settingsMode_;
-  bool running_ = false;
-  bool pausing_ = false;
-  bool closing_ = false;
-  bool closedBeforeActivation_ = false;
+  // TMainWindowView
+  void SetCaption(const std::string& text) override;
+  void SetActivity(const std::string& text) override;
+  void SetStatusText(const std::string& text) override;
+  void SetProgress(int done, int total) override;
+  void EnableButton(TRunButton button, bool enabled) override;
+  bool ButtonEnabled(TRunButton button) const override;
+  void MemoClear() override;
+  void MemoAdd(const std::string& line) override;
+  bool MemoHasFocus() const override;
+  void SetCategories(const std::vector<std::string>& names) override;
+  int CategoryCount() const override;
+  bool CategoryChecked(int index) const override;
+  void SetCategoryChecked(int index, bool ticked) override;
+  int ActivePage() const override;
+  void ShowPage(int page) override;
+  void Repaint() override;
+  void SavePlacement() override;
+  void ShowAbout() override;
+  bool IsOpen() const override;
+  void Close() override;
+  void Quit() override;
+  void ProcessMessages() override;
+  void WaitMessage() override;
+  void Wait(double seconds) override;
+
+  TMainWindowLogic logic_;
+
+  // The window's controls, under their designed names.
+  QLabel* Panel1 = nullptr;  // its text is the activity line
+  QToolButton* SpeedButtonURL = nullptr;
+  QToolButton* SpeedButtonAbout = nullptr;
+  QTabWidget* PageControl1 = nullptr;
+  QWidget* TabSheet1 = nullptr;
+  QPlainTextEdit* Memo1 = nullptr;
+  QWidget* TabSheet2 = nullptr;
+  QListWidget* Setting = nullptr;
+  QWidget* Panel2 = nullptr;
+  QPushButton* ButtonPlay = nullptr;
+  QPushButton* ButtonSkip = nullptr;
+  QPushButton* ButtonStop = nullptr;
+  QPushButton* ButtonPause = nullptr;
+  QStatusBar* StatusBar1 = nullptr;
+  QLabel* StatusText = nullptr;         // the status bar's one line of text
+  QProgressBar* RunProgress = nullptr;  // ticked categories done out of all ticked, during a run
+  TAboutForm* AboutForm = nullptr;      // made at the first press of SpeedButtonAbout
+
   bool shownOnce_ = false;
-  std::string activity_;
-  std::string status_;
-  TAboutForm* about_ = nullptr;
   std::function<void()> quit_;
-  std::string executableDir_;
 };
 
 }  // namespace sorvik

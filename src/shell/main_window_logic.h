@@ -1,0 +1,119 @@
+// The main window's logic, written once for every platform's window: run fields, buttons, first
+// activation, closing, the exception hook, and what the run sees of its window.
+#pragma once
+
+#include <exception>
+#include <functional>
+#include <string>
+
+#include "books/run_form.h"
+#include "harvest/page_fetcher.h"
+#include "shell/form_storage.h"
+#include "shell/main_window_view.h"
+#include "support/log_file.h"
+
+namespace sorvik {
+
+// The window (a TMainWindowView) owns one of these, makes it after its controls and forwards
+// every event to it, each through Guarded so that an exception ends in AppException.
+class TMainWindowLogic : public TRunForm {
+ public:
+  // `settingsMode` comes from the first command-line argument ("/c" in any letter case).
+  TMainWindowLogic(TMainWindowView& view, bool settingsMode);
+  TMainWindowLogic(const TMainWindowLogic&) = delete;
+  TMainWindowLogic& operator=(const TMainWindowLogic&) = delete;
+
+  // The non-visual components, under their designed names.
+  TPageFetcher Fetcher;  // owns HttpCli1 and Timer1
+  TLogFile LogFile1;
+  TFormStorage FormStorage1;
+
+  // The run fields.
+  bool FActivated = false;
+  bool FStopRequested = false;
+  bool FSkipRequested = false;
+  bool FPaused = false;
+  std::string FDataDir;
+
+  // Events the window forwards. FormCreate once its controls exist; FormActivate at every
+  // activation (only the first does anything); CloseRequested whenever the window is to close;
+  // FormDestroy as the window goes away.
+  void FormCreate();
+  void FormActivate();
+  void CloseRequested();
+  void FormDestroy();
+  void ButtonPlayClick();
+  void ButtonPauseClick();
+  void ButtonSkipClick();
+  void ButtonStopClick();
+  void SpeedButtonURLClick();
+  void SpeedButtonAboutClick();
+  void EscapePressed();
+
+  // Every exception that escapes an event handler ends here: status bar and log, never a dialog.
+  void AppException(const std::string& message);
+  template <typename F>
+  void Guarded(F&& handler);
+
+  void LoadCategorySelection();
+  void SaveCategorySelection();
+
+  bool SettingsMode() const { return settingsMode_; }
+  bool RunInProgress() const { return running_; }
+  const std::string& Activity() const { return activity_; }
+  const std::string& StatusTextBytes() const { return status_; }
+  // The folder the host's files are found from (by default the executable's own).
+  void SetExecutableDir(std::string folder) { executableDir_ = std::move(folder); }
+  // What harvest mode runs (by default ExecuteRun).
+  void SetRun(std::function<void(TRunForm&)> run) { run_ = std::move(run); }
+
+  // TRunForm: what the run sees of this window.
+  bool StopRequested() const override { return FStopRequested; }
+  bool SkipRequested() const override { return FSkipRequested; }
+  void ClearRunRequests() override;
+  int DownloadFile(const std::string& url, const std::string& fileName) override;
+  void ProcessMessages() override;
+  void Wait(double seconds) override;
+  void MemoClear() override;
+  void MemoAdd(const std::string& line) override;
+  void SetActivity(const std::string& text) override;
+  void SetStatusText(const std::string& text) override;
+  bool CategoryChecked(int index) const override;
+  void WriteLog(const std::string& text, bool error) override;
+  std::string ReadHostSetting(const std::string& key) override;
+  std::string DataDir() const override { return FDataDir; }
+  std::string ExecutableDir() const override;
+  void DisableRunButtons() override;
+  void SetProgress(int done, int total) override;
+
+ private:
+  void FormClose();
+  void RunClosingSteps();
+  void CloseAfterRun();
+  void QuitWhenIdle();
+
+  TMainWindowView& view_;
+  bool settingsMode_;
+  bool running_ = false;
+  bool pausing_ = false;
+  bool closing_ = false;
+  bool closedBeforeActivation_ = false;
+  bool placementSaved_ = false;
+  std::string activity_;
+  std::string status_;
+  std::string executableDir_;
+  std::function<void(TRunForm&)> run_;
+};
+
+template <typename F>
+void TMainWindowLogic::Guarded(F&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    AppException(e.what());
+  } catch (...) {
+    AppException("Unknown error");
+  }
+}
+
+}  // namespace sorvik
