@@ -108,7 +108,6 @@ void TFormPlacement::Save() {
   settings.setValue("Visible", window_.isVisible() ? 1 : 0);
   settings.endGroup();
   settings.sync();
-  saved_ = true;
 }
 
 }  // namespace sorvik

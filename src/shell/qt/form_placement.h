@@ -26,10 +26,9 @@ class TFormPlacement : public QObject {
   // Applies the stored placement before the window is first shown; nothing stored keeps the
   // window where it was placed.
   void Restore();
-  // Stores the placement; once per close request, and at destruction when no close came.
+  // Stores the placement. When is the window logic's business: once per close request, and at
+  // destruction when no close came.
   void Save();
-  bool Saved() const { return saved_; }
-  void ResetSaved() { saved_ = false; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override;
@@ -41,7 +40,6 @@ class TFormPlacement : public QObject {
   QString group_;
   QSize minimumOuter_;
   QMargins frame_;  // the frame the window's inner size was last worked out for
-  bool saved_ = false;
 };
 
 // The frame the desktop has put around `window`; none before it has one.
