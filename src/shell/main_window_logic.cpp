@@ -109,6 +109,13 @@ void TMainWindowLogic::CloseRequested() {
   RunClosingSteps();
 }
 
+void TMainWindowLogic::SessionEnding() {
+  CloseRequested();
+  if (closedBeforeActivation_) return;
+  // Whatever a run still has to say after this point is lost with the process.
+  Guarded([this] { LogFile1.SetActive(false); });
+}
+
 void TMainWindowLogic::RunClosingSteps() {
   closing_ = true;
   // Each store reports its own failure; none of them may keep the window from closing.

@@ -41,6 +41,10 @@ class TMainWindowLogic : public TRunForm {
   void FormCreate();
   void FormActivate();
   void CloseRequested();
+  // The desktop session ends and the system ends the process as soon as this returns (Windows'
+  // WM_ENDSESSION): the closing steps run now, and the log's end line is written now, even when a
+  // run is still below this call and never gets to unwind.
+  void SessionEnding();
   void FormDestroy();
   void ButtonPlayClick();
   void ButtonPauseClick();

@@ -17,9 +17,6 @@
 
 namespace sorvik {
 
-const char* const kAuthorHomePage = "https://www.tavrel.jp/sorvik/";
-const char* const kSupportBoard = "https://www.tavrel.jp/bbs/";
-
 namespace {
 
 QLabel* PlacedLabel(QWidget* parent, const char* name, int x, int y, const QString& text = {}) {
@@ -33,7 +30,7 @@ QLabel* LinkLabel(QWidget* parent, const char* name, int x, int y, const char* a
   QLabel* l = PlacedLabel(parent, name, x, y, QString::fromUtf8(address));
   l->setStyleSheet("color: blue; text-decoration: underline;");
   l->setCursor(Qt::PointingHandCursor);
-  l->setToolTip(QString::fromUtf8("ホームページを開く"));
+  l->setToolTip(QString::fromUtf8(kHomePageHint));
   return l;
 }
 
@@ -62,11 +59,11 @@ QString Show(const std::string& cp932) { return QString::fromStdString(Cp932ToUt
 
 TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   setObjectName("AboutForm");
-  setWindowTitle(QString::fromUtf8("バージョン情報"));
+  setWindowTitle(QString::fromUtf8(kAboutCaption));
   setModal(false);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(334, 204);
-  QFont font(QString::fromUtf8("ＭＳ Ｐゴシック"));
+  QFont font(QString::fromUtf8(kFontFace));
   font.setPixelSize(12);  // 9 points at 96 dots per inch, whatever the screen
   setFont(font);
 
@@ -79,14 +76,12 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   LabelTitle = PlacedLabel(this, "LabelTitle", 80, 8);
   LabelVersion = PlacedLabel(this, "LabelVersion", 80, 32);
   LabelCopyLeft = PlacedLabel(this, "LabelCopyLeft", 80, 56);
-  Label2 = PlacedLabel(this, "Label2", 8, 76,
-                       QString::fromUtf8("最新バージョンはこのホームページからダウンロードできます。"));
+  Label2 = PlacedLabel(this, "Label2", 8, 76, QString::fromUtf8(kLatestVersionText));
   Label3 = LinkLabel(this, "Label3", 32, 96, kAuthorHomePage);
-  Label1 = PlacedLabel(this, "Label1", 8, 120,
-                       QString::fromUtf8("要望、感想、質問、バグなどは、こちらのBBSまでご連絡ください"));
+  Label1 = PlacedLabel(this, "Label1", 8, 120, QString::fromUtf8(kSupportText));
   Label4 = LinkLabel(this, "Label4", 32, 144, kSupportBoard);
   for (QLabel* l : {LabelTitle, LabelVersion, LabelCopyLeft, Label2, Label3, Label1, Label4}) l->adjustSize();
-  BtnCancel = new QPushButton("OK", this);
+  BtnCancel = new QPushButton(kAboutOk, this);
   BtnCancel->setObjectName("BtnCancel");
   BtnCancel->setGeometry(127, 169, 75, 25);
   BtnCancel->setDefault(true);
@@ -115,8 +110,8 @@ void TAboutForm::FormCreate() {
   TVersion v;
   GetVersionInfo(ExecutablePath(), v);
   LabelTitle->setText(Show(v.ProductName));
-  LabelVersion->setText(QString::fromUtf8("バージョン ") + Show(v.FileVersion));
-  LabelCopyLeft->setText(QString::fromUtf8("作者 ") + Show(v.LegalCopyright));
+  LabelVersion->setText(QString::fromUtf8(kVersionPrefix) + Show(v.FileVersion));
+  LabelCopyLeft->setText(QString::fromUtf8(kAuthorPrefix) + Show(v.LegalCopyright));
   for (QLabel* l : {LabelTitle, LabelVersion, LabelCopyLeft}) l->adjustSize();
 }
 

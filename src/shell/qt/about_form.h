@@ -4,14 +4,12 @@
 #include <QDialog>
 #include <functional>
 
+#include "shell/window_texts.h"
+
 class QLabel;
 class QPushButton;
 
 namespace sorvik {
-
-// The author's home page (where the latest version is) and the support board.
-extern const char* const kAuthorHomePage;
-extern const char* const kSupportBoard;
 
 // Its controls carry their designed names as object names.
 class TAboutForm : public QDialog {

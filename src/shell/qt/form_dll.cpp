@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "shell/qt/about_form.h"
+#include "shell/window_texts.h"
 #include "support/cp932.h"
 #include "support/wait.h"
 
@@ -75,10 +76,10 @@ TFormDLL::TFormDLL(bool settingsMode, QWidget* parent)
 TFormDLL::~TFormDLL() { logic_.FormDestroy(); }
 
 void TFormDLL::BuildComponents() {
-  setWindowTitle("Sorvik");
+  setWindowTitle(kFormCaption);
   setWindowIcon(QIcon(":/MAINICON"));
   FormPlacement1.SetMinimumOuterSize(QSize(250, 150));
-  QFont font(QString::fromUtf8("ＭＳ Ｐゴシック"));
+  QFont font(QString::fromUtf8(kFontFace));
   font.setPixelSize(12);  // 9 points at 96 dots per inch, whatever the screen
   setFont(font);
   FormPlacement1.Place(QRect(168, 102, 368, 237));
@@ -93,7 +94,7 @@ void TFormDLL::BuildComponents() {
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel1->setAlignment(Qt::AlignCenter);
   SpeedButtonURL = SpeedButton(Panel1, "SpeedButtonURL", QStyle::SP_DirHomeIcon, 304);
-  SpeedButtonURL->setToolTip(QString::fromUtf8("ホームページを開く"));
+  SpeedButtonURL->setToolTip(QString::fromUtf8(kHomePageHint));
   SpeedButtonAbout = SpeedButton(Panel1, "SpeedButtonAbout", QStyle::SP_MessageBoxInformation, 328);
   layout->addWidget(Panel1);
 
@@ -115,18 +116,18 @@ void TFormDLL::BuildComponents() {
   Setting->setUniformItemSizes(true);
   (new QVBoxLayout(TabSheet2))->addWidget(Setting);
   TabSheet2->layout()->setContentsMargins(0, 0, 0, 0);
-  PageControl1->addTab(TabSheet1, QString::fromUtf8("動作状況"));
-  PageControl1->addTab(TabSheet2, QString::fromUtf8("設定"));
+  PageControl1->addTab(TabSheet1, QString::fromUtf8(kRunPageCaption));
+  PageControl1->addTab(TabSheet2, QString::fromUtf8(kSettingsPageCaption));
   PageControl1->setCurrentWidget(TabSheet2);
   layout->addWidget(PageControl1, 1);
 
   Panel2 = new QWidget(this);
   Panel2->setObjectName("Panel2");
   Panel2->setFixedHeight(26);
-  ButtonPlay = RunButton(Panel2, "ButtonPlay", "再開", QStyle::SP_MediaPlay, 8);
-  ButtonSkip = RunButton(Panel2, "ButtonSkip", "スキップ", QStyle::SP_MediaSkipForward, 97);
-  ButtonStop = RunButton(Panel2, "ButtonStop", "停止", QStyle::SP_MediaStop, 184);
-  ButtonPause = RunButton(Panel2, "ButtonPause", "一時停止", QStyle::SP_MediaPause, 272);
+  ButtonPlay = RunButton(Panel2, "ButtonPlay", kPlayCaption, QStyle::SP_MediaPlay, 8);
+  ButtonSkip = RunButton(Panel2, "ButtonSkip", kSkipCaption, QStyle::SP_MediaSkipForward, 97);
+  ButtonStop = RunButton(Panel2, "ButtonStop", kStopCaption, QStyle::SP_MediaStop, 184);
+  ButtonPause = RunButton(Panel2, "ButtonPause", kPauseCaption, QStyle::SP_MediaPause, 272);
   setTabOrder(ButtonPlay, ButtonSkip);
   setTabOrder(ButtonSkip, ButtonStop);
   setTabOrder(ButtonStop, ButtonPause);

@@ -1,17 +1,10 @@
 // Program entry: one copy at a time, one main window, the mode from the first argument.
 #include <QIcon>
-#include <QString>
 
+#include "shell/command_line.h"
 #include "shell/qt/application.h"
 #include "shell/qt/form_dll.h"
 #include "support/single_instance.h"
-
-namespace {
-
-// "/c" in any letter case, as the whole first argument, opens the settings page.
-bool IsSettingsMode(int argc, char** argv) { return argc > 1 && QString::fromLocal8Bit(argv[1]).toLower() == "/c"; }
-
-}  // namespace
 
 int main(int argc, char** argv) {
   if (!sorvik::CheckSingleInstance("QuirvoPlugIn")) return 0;
@@ -23,7 +16,7 @@ int main(int argc, char** argv) {
     // The window decides when the application ends: only once a run has unwound.
     sorvik::TApplication::setQuitOnLastWindowClosed(false);
 
-    sorvik::TFormDLL form(IsSettingsMode(argc, argv));
+    sorvik::TFormDLL form(sorvik::IsSettingsMode(argc > 1 ? argv[1] : ""));
     app.SetExceptionHook([&form](const std::string& message) { form.AppException(message); });
     sorvik::CloseOnTerminationSignals([&form] {
       if (form.isVisible()) form.close();

@@ -1,0 +1,129 @@
+// The Win32 windows' shared control helpers: the font, child windows, the panel class, key forwarding.
+#include "shell/win32/controls.h"
+
+#include <commctrl.h>
+
+#include "shell/win32/control_ids.h"
+
+namespace sorvik::win32 {
+namespace {
+
+// The panel keeps its font and its bevel in its window's extra bytes.
+constexpr int kPanelFontSlot = 0;
+constexpr int kPanelBevelSlot = sizeof(LONG_PTR);
+
+void PaintPanel(HWND panel) {
+  PAINTSTRUCT ps;
+  HDC dc = BeginPaint(panel, &ps);
+  RECT r;
+  GetClientRect(panel, &r);
+  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
+  if (GetWindowLongPtrW(panel, kPanelBevelSlot)) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+  const int length = GetWindowTextLengthW(panel);
+  if (length > 0) {
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    GetWindowTextW(panel, text.data(), length + 1);
+    text.resize(static_cast<std::size_t>(length));
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(GetWindowLongPtrW(panel, kPanelFontSlot)));
+    SetBkMode(dc, TRANSPARENT);
+    SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+    DrawTextW(dc, text.c_str(), length, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    SelectObject(dc, old);
+  }
+  EndPaint(panel, &ps);
+}
+
+LRESULT CALLBACK PanelProc(HWND panel, UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_PAINT:
+      PaintPanel(panel);
+      return 0;
+    case WM_SETFONT:
+      SetWindowLongPtrW(panel, kPanelFontSlot, static_cast<LONG_PTR>(wp));
+      if (LOWORD(lp)) InvalidateRect(panel, nullptr, TRUE);
+      return 0;
+    case WM_GETFONT:
+      return GetWindowLongPtrW(panel, kPanelFontSlot);
+    case WM_SETTEXT: {
+      const LRESULT done = DefWindowProcW(panel, msg, wp, lp);
+      InvalidateRect(panel, nullptr, TRUE);
+      return done;
+    }
+    case WM_ERASEBKGND:
+      return 1;  // WM_PAINT fills it all
+    // The children's notices belong to the window that holds the panel.
+    case WM_COMMAND:
+    case WM_NOTIFY:
+    case WM_DRAWITEM:
+    case WM_CTLCOLORBTN:
+    case WM_CTLCOLORSTATIC:
+      return SendMessageW(GetParent(panel), msg, wp, lp);
+    default:
+      return DefWindowProcW(panel, msg, wp, lp);
+  }
+}
+
+LRESULT CALLBACK KeyForwardProc(HWND control, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR window) {
+  if (msg == WM_KEYDOWN && wp == VK_ESCAPE) {
+    SendMessageW(reinterpret_cast<HWND>(window), kMsgEscape, 0, reinterpret_cast<LPARAM>(control));
+    return 0;
+  }
+  if (msg == WM_KEYDOWN && wp == VK_TAB) {
+    const bool back = GetKeyState(VK_SHIFT) < 0;
+    if (HWND next = GetNextDlgTabItem(reinterpret_cast<HWND>(window), control, back)) SetFocus(next);
+    return 0;
+  }
+  if (msg == WM_NCDESTROY) RemoveWindowSubclass(control, KeyForwardProc, 1);
+  return DefSubclassProc(control, msg, wp, lp);
+}
+
+}  // namespace
+
+TFont::TFont(bool underline)
+    : font_(CreateFontW(-12, 0, 0, 0, FW_NORMAL, FALSE, underline ? TRUE : FALSE, FALSE, SHIFTJIS_CHARSET,
+                        OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE,
+                        L"ＭＳ Ｐゴシック")) {}
+
+TFont::~TFont() {
+  if (font_) DeleteObject(font_);
+}
+
+HWND CreateChild(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style, RECT place, int id,
+                 HFONT font, DWORD exStyle) {
+  HWND child = CreateWindowExW(exStyle, windowClass, text.c_str(), WS_CHILD | style, place.left, place.top,
+                               place.right - place.left, place.bottom - place.top, parent,
+                               reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+  if (child && font) SendMessageW(child, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  return child;
+}
+
+void RegisterPanelClass() {
+  static const bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = PanelProc;
+    wc.cbWndExtra = 2 * sizeof(LONG_PTR);
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.lpszClassName = kPanelClass;
+    return RegisterClassExW(&wc) != 0;
+  }();
+  (void)registered;
+}
+
+HWND CreatePanel(HWND parent, RECT place, int id, HFONT font, bool loweredBevel) {
+  RegisterPanelClass();
+  HWND panel =
+      CreateChild(parent, kPanelClass, L"", WS_VISIBLE | WS_CLIPCHILDREN, place, id, font, WS_EX_CONTROLPARENT);
+  if (panel) {
+    SetWindowLongPtrW(panel, kPanelBevelSlot, loweredBevel ? 1 : 0);
+    SendMessageW(panel, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  }
+  return panel;
+}
+
+void ForwardKeys(HWND control, HWND window) {
+  SetWindowSubclass(control, KeyForwardProc, 1, reinterpret_cast<DWORD_PTR>(window));
+}
+
+}  // namespace sorvik::win32

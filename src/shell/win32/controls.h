@@ -1,0 +1,45 @@
+// What the Win32 windows' controls share: the designed font, child windows, panels, keys.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace sorvik::win32 {
+
+// Messages the windows post or send to themselves.
+inline constexpr UINT kMsgEscape = WM_APP + 1;           // Esc pressed in one of the window's controls
+inline constexpr UINT kMsgFirstActivation = WM_APP + 2;  // the window has been activated: run its first steps
+
+// "ＭＳ Ｐゴシック", height -12 (9 points at 96 dots per inch, whatever the screen), in the
+// Shift_JIS character set; underlined for links. Deleted with its owner.
+class TFont {
+ public:
+  explicit TFont(bool underline = false);
+  ~TFont();
+  TFont(const TFont&) = delete;
+  TFont& operator=(const TFont&) = delete;
+  HFONT get() const { return font_; }
+
+ private:
+  HFONT font_;
+};
+
+// A child window with the designed font, placed in its parent's client area.
+HWND CreateChild(HWND parent, const wchar_t* windowClass, const std::wstring& text, DWORD style, RECT place, int id,
+                 HFONT font, DWORD exStyle = 0);
+
+// A rectangle from its left, top, width and height.
+constexpr RECT Place(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
+
+// The panel window class (kPanelClass): an area with an optional lowered bevel and its text
+// centred, which hands its children's notices on to its own parent. Registered once per process.
+void RegisterPanelClass();
+HWND CreatePanel(HWND parent, RECT place, int id, HFONT font, bool loweredBevel);
+
+// Makes `control` send kMsgEscape to `window` for Esc, and move the focus for Tab and Shift+Tab
+// to the next control of `window` that takes it: the window handles its keys itself, because
+// the loops that dispatch its messages (the run's waits among them) are not dialog loops.
+void ForwardKeys(HWND control, HWND window);
+
+}  // namespace sorvik::win32

@@ -1,0 +1,468 @@
+// The main window on Windows: its controls, their layout, and the messages it forwards to the window logic.
+#include "shell/win32/form_dll.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "shell/win32/about_form.h"
+#include "shell/win32/button_pictures.h"
+#include "shell/win32/control_ids.h"
+#include "shell/window_texts.h"
+#include "support/cp932.h"
+#include "support/open_document.h"
+#include "support/platform/win32/wide.h"
+#include "support/wait.h"
+
+namespace sorvik::win32 {
+namespace {
+
+// The designed sizes, in pixels whatever the screen.
+constexpr RECT kDesignedPlace = Place(168, 102, 368, 237);  // outer, frame included
+constexpr SIZE kMinimumSize{250, 150};                      // outer
+constexpr int kTopStripHeight = 41;                         // Panel1
+constexpr int kButtonStripHeight = 26;                      // Panel2
+constexpr int kStatusBarHeight = 24;
+constexpr int kProgressWidth = 120;
+constexpr int kRunButtonX[] = {8, 97, 184, 272};  // Play, Skip, Stop, Pause
+
+// A window the desktop does not activate (a host that keeps the focus, focus-stealing rules)
+// must still do its job: the first steps then run this long after it was first shown.
+constexpr UINT_PTR kActivationTimer = 1;
+constexpr UINT kActivationDelayMs = 200;
+
+std::wstring Text(const char* utf8) { return Widen(Utf8ToCp932(utf8)); }
+
+}  // namespace
+
+TFormDLL::TFormDLL(bool settingsMode)
+    : FormStorage1(logic_.FormStorage1), logic_(*this, settingsMode), openDocument_(OpenDocument) {
+  static const bool registered = [] {
+    WNDCLASSEXW wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.hIcon = LoadIconW(wc.hInstance, L"MAINICON");
+    wc.hIconSm = static_cast<HICON>(LoadImageW(wc.hInstance, L"MAINICON", IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                               GetSystemMetrics(SM_CYSMICON), 0));
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
+    wc.lpszClassName = kFormDLLClass;
+    return RegisterClassExW(&wc) != 0;
+  }();
+  if (!registered) throw std::runtime_error("cannot register the main window's class");
+  window_ = CreateWindowExW(WS_EX_CONTROLPARENT, kFormDLLClass, Text(kFormCaption).c_str(),
+                            WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kDesignedPlace.left, kDesignedPlace.top,
+                            kDesignedPlace.right - kDesignedPlace.left, kDesignedPlace.bottom - kDesignedPlace.top,
+                            nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  if (!window_) throw std::runtime_error("cannot create the main window");
+  BuildComponents();
+  Layout();
+  logic_.FormCreate();
+}
+
+TFormDLL::~TFormDLL() {
+  logic_.FormDestroy();
+  about_.reset();
+  if (window_) DestroyWindow(window_);
+  for (HICON picture : pictures_) {
+    if (picture) DestroyIcon(picture);
+  }
+}
+
+void TFormDLL::BuildComponents() {
+  HFONT font = font_.get();
+  SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+
+  Panel1 = CreatePanel(window_, Place(0, 0, 0, kTopStripHeight), kPanel1, font, true);
+  SpeedButtonURL = CreateChild(Panel1, L"BUTTON", L"", WS_VISIBLE | BS_PUSHBUTTON | BS_ICON | BS_FLAT,
+                               Place(304, 8, 23, 22), kSpeedButtonURL, font);
+  SpeedButtonAbout = CreateChild(Panel1, L"BUTTON", L"", WS_VISIBLE | BS_PUSHBUTTON | BS_ICON | BS_FLAT,
+                                 Place(328, 8, 23, 22), kSpeedButtonAbout, font);
+
+  // The tab control lies below its pages, which it must not paint over.
+  PageControl1 = CreateChild(window_, WC_TABCONTROLW, L"", WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
+                             Place(0, kTopStripHeight, 0, 0), kPageControl1, font);
+  for (const char* caption : {kRunPageCaption, kSettingsPageCaption}) {
+    std::wstring text = Text(caption);
+    TCITEMW tab{};
+    tab.mask = TCIF_TEXT;
+    tab.pszText = text.data();
+    SendMessageW(PageControl1, TCM_INSERTITEMW, static_cast<WPARAM>(SendMessageW(PageControl1, TCM_GETITEMCOUNT, 0, 0)),
+                 reinterpret_cast<LPARAM>(&tab));
+  }
+  SetWindowPos(PageControl1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  Memo1 = CreateChild(window_, L"EDIT", L"",
+                      WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_NOHIDESEL,
+                      Place(0, 0, 0, 0), kMemo1, font, WS_EX_CLIENTEDGE);
+  SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);  // as much as memory holds
+  Setting.Create(window_, Place(0, 0, 0, 0), kSetting, font);
+  ShowPage(kSettingsPage);  // the designed active page, TabSheet2
+
+  Panel2 = CreatePanel(window_, Place(0, 0, 0, kButtonStripHeight), kPanel2, font, false);
+  const struct {
+    HWND* button;
+    int id;
+    const char* caption;
+    TPicture picture;
+  } runButtons[] = {{&ButtonPlay, kButtonPlay, kPlayCaption, TPicture::Play},
+                    {&ButtonSkip, kButtonSkip, kSkipCaption, TPicture::Skip},
+                    {&ButtonStop, kButtonStop, kStopCaption, TPicture::Stop},
+                    {&ButtonPause, kButtonPause, kPauseCaption, TPicture::Pause}};
+  int i = 0;
+  for (const auto& b : runButtons) {
+    *b.button = CreateChild(Panel2, L"BUTTON", Text(b.caption), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
+                            Place(kRunButtonX[i], 1, 81, 25), b.id, font);
+    pictures_[i] = MakePicture(b.picture);
+    // With common controls 6 a button shows its picture beside its caption.
+    SendMessageW(*b.button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(pictures_[i]));
+    ++i;
+  }
+  pictures_[4] = MakePicture(TPicture::HomePage);
+  pictures_[5] = MakePicture(TPicture::About);
+  SendMessageW(SpeedButtonURL, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(pictures_[4]));
+  SendMessageW(SpeedButtonAbout, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(pictures_[5]));
+
+  // Placed by Layout, not by its own idea of where a status bar goes.
+  StatusBar1 = CreateChild(window_, STATUSCLASSNAMEW, L"",
+                           WS_VISIBLE | WS_CLIPCHILDREN | CCS_NOPARENTALIGN | CCS_NORESIZE | CCS_NODIVIDER,
+                           Place(0, 0, 0, kStatusBarHeight), kStatusBar1, font);
+  RunProgress =
+      CreateChild(StatusBar1, PROGRESS_CLASSW, L"", PBS_SMOOTH, Place(0, 3, kProgressWidth, 18), kRunProgress, nullptr);
+
+  Hints = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
+                          GetModuleHandleW(nullptr), nullptr);
+  if (Hints) {
+    SendMessageW(Hints, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    std::wstring hint = Text(kHomePageHint);
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof tool;
+    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    tool.hwnd = Panel1;
+    tool.uId = reinterpret_cast<UINT_PTR>(SpeedButtonURL);
+    tool.lpszText = hint.data();
+    SendMessageW(Hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+  }
+
+  for (HWND control : {SpeedButtonURL, SpeedButtonAbout, PageControl1, Memo1, Setting.Handle(), ButtonPlay, ButtonSkip,
+                       ButtonStop, ButtonPause}) {
+    ForwardKeys(control, window_);
+  }
+}
+
+void TFormDLL::Layout() {
+  if (!StatusBar1) return;
+  RECT client;
+  GetClientRect(window_, &client);
+  const int width = client.right;
+  const int height = client.bottom;
+  const int statusTop = std::max(kTopStripHeight, height - kStatusBarHeight);
+  const int buttonsTop = std::max(kTopStripHeight, statusTop - kButtonStripHeight);
+  const int pagesHeight = std::max(0, buttonsTop - kTopStripHeight);
+
+  HDWP moves = BeginDeferWindowPos(6);
+  auto move = [&moves](HWND w, int x, int y, int cx, int cy) {
+    if (moves) moves = DeferWindowPos(moves, w, nullptr, x, y, cx, cy, SWP_NOZORDER | SWP_NOACTIVATE);
+  };
+  move(Panel1, 0, 0, width, kTopStripHeight);
+  move(PageControl1, 0, kTopStripHeight, width, pagesHeight);
+  RECT page{0, kTopStripHeight, width, kTopStripHeight + pagesHeight};
+  SendMessageW(PageControl1, TCM_ADJUSTRECT, FALSE, reinterpret_cast<LPARAM>(&page));
+  const int pageWidth = std::max(0, static_cast<int>(page.right - page.left));
+  const int pageHeight = std::max(0, static_cast<int>(page.bottom - page.top));
+  move(Memo1, page.left, page.top, pageWidth, pageHeight);
+  move(Setting.Handle(), page.left, page.top, pageWidth, pageHeight);
+  move(Panel2, 0, buttonsTop, width, kButtonStripHeight);
+  move(StatusBar1, 0, statusTop, width, kStatusBarHeight);
+  if (moves) EndDeferWindowPos(moves);
+  LayoutStatusBar();
+}
+
+void TFormDLL::LayoutStatusBar() {
+  RECT bar;
+  GetClientRect(StatusBar1, &bar);
+  // One text; while the progress shows, the text ends where the bar begins.
+  const bool progress = IsWindowVisible(RunProgress) != FALSE;
+  const int progressLeft = std::max(0, static_cast<int>(bar.right) - kProgressWidth - 4);
+  int parts[2] = {progress ? progressLeft - 2 : -1, -1};
+  SendMessageW(StatusBar1, SB_SETPARTS, progress ? 2 : 1, reinterpret_cast<LPARAM>(parts));
+  SetWindowPos(RunProgress, nullptr, progressLeft, 3, kProgressWidth, std::max(0, static_cast<int>(bar.bottom) - 6),
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void TFormDLL::RestoreFormState() {
+  Forward([this] { FormPlacement1.Restore(window_, kMinimumSize); });
+  Forward([this] { FormStorage1.Restore(); });
+}
+
+void TFormDLL::Show() {
+  open_ = true;
+  ShowWindow(window_, FormPlacement1.ShowCommand());
+  UpdateWindow(window_);
+  if (!shownOnce_) {
+    shownOnce_ = true;
+    SetTimer(window_, kActivationTimer, kActivationDelayMs, nullptr);
+  }
+}
+
+LRESULT CALLBACK TFormDLL::WindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
+  if (msg == WM_NCCREATE) {
+    auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
+    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+  }
+  auto* self = reinterpret_cast<TFormDLL*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+  if (!self || self->window_ != window) return DefWindowProcW(window, msg, wp, lp);
+  // No exception may cross the system's frames; the logic's handlers report their own.
+  try {
+    return self->OnMessage(msg, wp, lp);
+  } catch (...) {
+    return DefWindowProcW(window, msg, wp, lp);
+  }
+}
+
+LRESULT TFormDLL::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
+  switch (msg) {
+    case WM_SIZE:
+      Layout();
+      return 0;
+    case WM_GETMINMAXINFO: {
+      auto* info = reinterpret_cast<MINMAXINFO*>(lp);
+      info->ptMinTrackSize = POINT{kMinimumSize.cx, kMinimumSize.cy};
+      return 0;
+    }
+    case WM_COMMAND:
+      if (HIWORD(wp) == BN_CLICKED) OnCommand(LOWORD(wp));
+      return 0;
+    case WM_NOTIFY: {
+      const auto* notice = reinterpret_cast<const NMHDR*>(lp);
+      if (notice->hwndFrom == PageControl1 && notice->code == TCN_SELCHANGE) {
+        ShowPage(static_cast<int>(SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0)));
+      }
+      return 0;
+    }
+    case WM_MEASUREITEM: {
+      auto* item = reinterpret_cast<MEASUREITEMSTRUCT*>(lp);
+      if (item->CtlID == kSetting) TCheckList::Measure(*item);
+      return TRUE;
+    }
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lp);
+      if (item->CtlID == kSetting) TCheckList::Draw(*item);
+      return TRUE;
+    }
+    case WM_CTLCOLORSTATIC:
+      // The memo is read only, yet it is a page of text, not a greyed-out field.
+      if (reinterpret_cast<HWND>(lp) == Memo1) {
+        SetBkColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_WINDOW));
+        SetTextColor(reinterpret_cast<HDC>(wp), GetSysColor(COLOR_WINDOWTEXT));
+        return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+      }
+      break;
+    case WM_ACTIVATE:
+      if (LOWORD(wp) == WA_INACTIVE) {
+        HWND focus = GetFocus();
+        if (focus && IsChild(window_, focus)) lastFocus_ = focus;
+      } else {
+        if (!logic_.FActivated) PostMessageW(window_, kMsgFirstActivation, 0, 0);
+        HWND focus = lastFocus_ && IsWindowVisible(lastFocus_) ? lastFocus_
+                     : ActivePage() == kRunPage                ? Memo1
+                                                               : Setting.Handle();
+        SetFocus(focus);
+      }
+      return 0;
+    case WM_TIMER:
+      if (wp != kActivationTimer) break;
+      KillTimer(window_, kActivationTimer);
+      [[fallthrough]];
+    case kMsgFirstActivation:
+      // Only the first of these does anything; the run of harvest mode happens inside it.
+      if (!logic_.FActivated) Forward([this] { logic_.FormActivate(); });
+      return 0;
+    case kMsgEscape:
+      Forward([this] { logic_.EscapePressed(); });
+      return 0;
+    case WM_KEYDOWN:
+      if (wp == VK_ESCAPE) Forward([this] { logic_.EscapePressed(); });
+      return 0;
+    case WM_CLOSE:
+      OnCloseRequest();
+      return 0;
+    case WM_QUERYENDSESSION:
+      return TRUE;
+    case WM_ENDSESSION:
+      // The system ends the process as soon as this returns: everything is stored now.
+      if (wp) {
+        Forward([this] { logic_.SessionEnding(); });
+        open_ = false;
+        ShowWindow(window_, SW_HIDE);
+      }
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, msg, wp, lp);
+}
+
+void TFormDLL::OnCommand(int id) {
+  switch (id) {
+    case kButtonPlay:
+      Forward([this] { logic_.ButtonPlayClick(); });
+      break;
+    case kButtonPause:
+      Forward([this] { logic_.ButtonPauseClick(); });
+      break;
+    case kButtonSkip:
+      Forward([this] { logic_.ButtonSkipClick(); });
+      break;
+    case kButtonStop:
+      Forward([this] { logic_.ButtonStopClick(); });
+      break;
+    case kSpeedButtonURL:
+      Forward([this] { logic_.SpeedButtonURLClick(); });
+      break;
+    case kSpeedButtonAbout:
+      Forward([this] { logic_.SpeedButtonAboutClick(); });
+      break;
+    default:
+      break;
+  }
+}
+
+void TFormDLL::OnCloseRequest() {
+  logic_.CloseRequested();
+  // Whatever the closing steps met, the window closes.
+  open_ = false;
+  ShowWindow(window_, SW_HIDE);
+}
+
+HWND TFormDLL::Button(TRunButton button) const {
+  switch (button) {
+    case TRunButton::Play:
+      return ButtonPlay;
+    case TRunButton::Skip:
+      return ButtonSkip;
+    case TRunButton::Stop:
+      return ButtonStop;
+    case TRunButton::Pause:
+      break;
+  }
+  return ButtonPause;
+}
+
+void TFormDLL::SetCaption(const std::string& text) { SetWindowTextW(window_, Widen(text).c_str()); }
+
+void TFormDLL::SetActivity(const std::string& text) { SetWindowTextW(Panel1, Widen(text).c_str()); }
+
+void TFormDLL::SetStatusText(const std::string& text) {
+  SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+}
+
+void TFormDLL::SetProgress(int done, int total) {
+  if (total <= 0) {
+    ShowWindow(RunProgress, SW_HIDE);
+  } else {
+    SendMessageW(RunProgress, PBM_SETRANGE32, 0, total);
+    SendMessageW(RunProgress, PBM_SETPOS, static_cast<WPARAM>(done), 0);
+    ShowWindow(RunProgress, SW_SHOWNA);
+  }
+  LayoutStatusBar();
+}
+
+void TFormDLL::EnableButton(TRunButton button, bool enabled) { EnableWindow(Button(button), enabled ? TRUE : FALSE); }
+
+bool TFormDLL::ButtonEnabled(TRunButton button) const { return IsWindowEnabled(Button(button)) != FALSE; }
+
+void TFormDLL::MemoClear() {
+  SetWindowTextW(Memo1, L"");
+  memoHasText_ = false;
+}
+
+void TFormDLL::MemoAdd(const std::string& line) {
+  const std::wstring text = (memoHasText_ ? L"\r\n" : L"") + Widen(line);
+  const int before = GetWindowTextLengthW(Memo1);
+  SendMessageW(Memo1, EM_SETSEL, static_cast<WPARAM>(before), before);
+  SendMessageW(Memo1, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(text.c_str()));
+  if (GetWindowTextLengthW(Memo1) < before + static_cast<int>(text.size())) {
+    throw std::runtime_error("Memo1: no room for another line");
+  }
+  memoHasText_ = true;
+}
+
+bool TFormDLL::MemoHasFocus() const { return GetFocus() == Memo1; }
+
+void TFormDLL::SetCategories(const std::vector<std::string>& names) {
+  std::vector<std::wstring> rows;
+  rows.reserve(names.size());
+  for (const std::string& name : names) rows.push_back(Widen(name));
+  Setting.SetItems(rows);
+}
+
+int TFormDLL::CategoryCount() const { return Setting.Count(); }
+
+bool TFormDLL::CategoryChecked(int index) const { return Setting.Checked(index); }
+
+void TFormDLL::SetCategoryChecked(int index, bool ticked) { Setting.SetChecked(index, ticked); }
+
+int TFormDLL::ActivePage() const {
+  return SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) == kRunPage ? kRunPage : kSettingsPage;
+}
+
+void TFormDLL::ShowPage(int page) {
+  SendMessageW(PageControl1, TCM_SETCURSEL, static_cast<WPARAM>(page), 0);
+  ShowWindow(Memo1, page == kRunPage ? SW_SHOWNA : SW_HIDE);
+  ShowWindow(Setting.Handle(), page == kRunPage ? SW_HIDE : SW_SHOWNA);
+}
+
+void TFormDLL::Repaint() { RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN); }
+
+void TFormDLL::SavePlacement() { FormPlacement1.Save(window_); }
+
+void TFormDLL::ShowAbout() {
+  if (!about_) about_ = std::make_unique<TAboutForm>(window_, openDocument_);
+  about_->Show();
+}
+
+bool TFormDLL::IsOpen() const { return open_; }
+
+void TFormDLL::Close() { OnCloseRequest(); }
+
+void TFormDLL::Quit() {
+  if (quit_) {
+    quit_();
+  } else {
+    PostQuitMessage(0);
+  }
+}
+
+bool TFormDLL::DispatchOne() {
+  MSG msg;
+  if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
+  if (msg.message == WM_QUIT) {
+    // The loop that owns it must still see it. The window never quits while a wait is nested, so
+    // someone else wants the program to end: that is a close request, which also ends the wait.
+    PostQuitMessage(static_cast<int>(msg.wParam));
+    if (open_) OnCloseRequest();
+    return false;
+  }
+  TranslateMessage(&msg);
+  DispatchMessageW(&msg);
+  return true;
+}
+
+void TFormDLL::ProcessMessages() {
+  while (DispatchOne()) {
+  }
+}
+
+void TFormDLL::WaitMessage() {
+  // Asleep until a message arrives (one already seen by a peek counts too), then exactly one is
+  // handled, so the caller tests its flags again after every message.
+  MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+  DispatchOne();
+}
+
+void TFormDLL::Wait(double seconds) { WaitSeconds(seconds); }
+
+}  // namespace sorvik::win32

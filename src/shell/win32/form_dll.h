@@ -1,0 +1,127 @@
+// The plug-in's one main window on Windows: the controls of the design over the shared window logic.
+#pragma once
+
+#include <windows.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "shell/main_window_logic.h"
+#include "shell/main_window_view.h"
+#include "shell/win32/check_list.h"
+#include "shell/win32/controls.h"
+#include "shell/win32/form_placement.h"
+
+namespace sorvik::win32 {
+
+class TAboutForm;
+
+// Builds the controls (ids in control_ids.h, where tests find them), forwards clicks, Esc,
+// activation and close requests to the logic, and shows what it is told. Every text it is given
+// is code page 932 and reaches the controls through the Unicode calls.
+//
+// Closing hides the window; it is destroyed only once the message loop has ended, because a run
+// that the close interrupts still unwinds through it.
+class TFormDLL : private TMainWindowView {
+ public:
+  // `settingsMode` comes from the first command-line argument ("/c" in any letter case). The
+  // window is made hidden at its designed place, 168/102, 368 x 237.
+  explicit TFormDLL(bool settingsMode);
+  ~TFormDLL() override;
+  TFormDLL(const TFormDLL&) = delete;
+  TFormDLL& operator=(const TFormDLL&) = delete;
+
+  HWND Handle() const { return window_; }
+  TMainWindowLogic& Logic() { return logic_; }
+
+  // The two form-state stores, restored before the window is first shown.
+  TFormPlacement FormPlacement1{"TFormDLL"};
+  TFormStorage& FormStorage1;
+  void RestoreFormState();
+  // Shows the window in its restored state; its first activation follows.
+  void Show();
+
+  // The folder the host's files are found from (by default the executable's own).
+  void SetExecutableDir(std::string folder) { logic_.SetExecutableDir(std::move(folder)); }
+  // What ends the application once no run or wait is left to unwind (by default PostQuitMessage).
+  void SetQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
+  // What the About box's links open (by default OpenDocument).
+  void SetDocumentOpener(std::function<void(const std::string&)> open) { openDocument_ = std::move(open); }
+
+  // The About box, once SpeedButtonAbout has made it.
+  TAboutForm* AboutForm() const { return about_.get(); }
+
+ private:
+  static LRESULT CALLBACK WindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp);
+  LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
+  void BuildComponents();
+  void Layout();
+  void LayoutStatusBar();
+  void OnCommand(int id);
+  void OnCloseRequest();
+  // Dispatches one queued message; false when none was queued or WM_QUIT came.
+  bool DispatchOne();
+  HWND Button(TRunButton button) const;
+  template <typename F>
+  void Forward(F&& handler) {
+    logic_.Guarded(std::forward<F>(handler));
+  }
+
+  // TMainWindowView
+  void SetCaption(const std::string& text) override;
+  void SetActivity(const std::string& text) override;
+  void SetStatusText(const std::string& text) override;
+  void SetProgress(int done, int total) override;
+  void EnableButton(TRunButton button, bool enabled) override;
+  bool ButtonEnabled(TRunButton button) const override;
+  void MemoClear() override;
+  void MemoAdd(const std::string& line) override;
+  bool MemoHasFocus() const override;
+  void SetCategories(const std::vector<std::string>& names) override;
+  int CategoryCount() const override;
+  bool CategoryChecked(int index) const override;
+  void SetCategoryChecked(int index, bool ticked) override;
+  int ActivePage() const override;
+  void ShowPage(int page) override;
+  void Repaint() override;
+  void SavePlacement() override;
+  void ShowAbout() override;
+  bool IsOpen() const override;
+  void Close() override;
+  void Quit() override;
+  void ProcessMessages() override;
+  void WaitMessage() override;
+  void Wait(double seconds) override;
+
+  TFont font_;
+  HWND window_ = nullptr;
+  TMainWindowLogic logic_;
+
+  // The window's controls, under their designed names.
+  HWND Panel1 = nullptr;  // its text is the activity line
+  HWND SpeedButtonURL = nullptr;
+  HWND SpeedButtonAbout = nullptr;
+  HWND PageControl1 = nullptr;  // a tab control; its two pages are Memo1 and Setting
+  HWND Memo1 = nullptr;
+  TCheckList Setting;
+  HWND Panel2 = nullptr;
+  HWND ButtonPlay = nullptr;
+  HWND ButtonSkip = nullptr;
+  HWND ButtonStop = nullptr;
+  HWND ButtonPause = nullptr;
+  HWND StatusBar1 = nullptr;
+  HWND RunProgress = nullptr;  // ticked categories done out of all ticked, during a run
+  HWND Hints = nullptr;        // the tool tips ("hints") of the speed buttons
+  HICON pictures_[6] = {};
+  std::unique_ptr<TAboutForm> about_;
+
+  bool open_ = false;  // shown and not yet closed
+  bool shownOnce_ = false;
+  bool memoHasText_ = false;
+  HWND lastFocus_ = nullptr;
+  std::function<void()> quit_;
+  std::function<void(const std::string&)> openDocument_;
+};
+
+}  // namespace sorvik::win32

@@ -1,0 +1,49 @@
+// Program entry on Windows: one copy at a time, one main window, the mode from the first argument.
+#include <commctrl.h>
+#include <shellapi.h>
+#include <windows.h>
+
+#include <string>
+
+#include "shell/command_line.h"
+#include "shell/win32/form_dll.h"
+#include "support/platform/win32/wide.h"
+#include "support/single_instance.h"
+
+namespace {
+
+// The first argument as code page 932 bytes; "" when there is none.
+std::string FirstArgument() {
+  int count = 0;
+  LPWSTR* arguments = CommandLineToArgvW(GetCommandLineW(), &count);
+  if (!arguments) return "";
+  std::string first = count > 1 ? sorvik::win32::Narrow(arguments[1]) : "";
+  LocalFree(arguments);
+  return first;
+}
+
+}  // namespace
+
+int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  if (!sorvik::CheckSingleInstance("QuirvoPlugIn")) return 0;
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES |
+                                                     ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  try {
+    sorvik::win32::TFormDLL form(sorvik::IsSettingsMode(FirstArgument()));
+    form.RestoreFormState();
+    form.Show();
+    // Runs until the window, once no run or wait is left to unwind, posts the quit.
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+      TranslateMessage(&msg);
+      DispatchMessageW(&msg);
+    }
+    // Leaving the block destroys the window: the form-state stores save once more if no close
+    // came, and the log writes its end line.
+  } catch (...) {
+    // Only the window's own making throws this far; without a window there is nothing to show.
+  }
+  sorvik::ReleaseSingleInstance();
+  return 0;
+}
