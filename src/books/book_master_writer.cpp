@@ -6,6 +6,7 @@
 #include "books/detail_page.h"
 #include "books/list_line.h"
 #include "books/page_files.h"
+#include "support/file_names.h"
 
 namespace sorvik {
 namespace {
@@ -46,7 +47,7 @@ void ShowInMemo(TRunForm& form, const std::string& title) {
 
 }  // namespace
 
-std::string BookMasterPath(const TRunForm& form) { return form.ExecutableDir() + "../QuirvoMas.csv"; }
+std::string BookMasterPath(const TRunForm& form) { return form.ExecutableDir() + kBookMasterFile; }
 
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State) {
   if (ListLine.empty()) return;

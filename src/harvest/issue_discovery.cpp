@@ -8,6 +8,7 @@
 #include "harvest/site_address.h"
 #include "htmlpars/html_parser.h"
 #include "support/date_time.h"
+#include "support/file_names.h"
 #include "support/fixed_text.h"
 #include "support/jtrim.h"
 #include "support/marker_search.h"
@@ -66,7 +67,7 @@ TReleaseHeading ReadReleaseHeading(std::string_view text) {
 
 double GetReleaseDate(TRunState& state, double today) {
   THTMLParser parser;
-  TempFileGuard file(GetTempDir() + "Temp.Html");
+  TempFileGuard file(GetTempDir() + kReleaseIndexFile);
   double date = 0;
   if (FetchIndex(state, file, parser)) {
     const TDate now = DecodeDate(today);
@@ -88,7 +89,7 @@ double GetReleaseDate(TRunState& state) { return GetReleaseDate(state, Today());
 
 std::int32_t GetIssueNumber(TRunState& state) {
   THTMLParser parser;
-  TempFileGuard file(GetTempDir() + "TRCTemp.Html");
+  TempFileGuard file(GetTempDir() + kIssueIndexFile);
   std::int32_t issue = 0;
   if (!FetchIndex(state, file, parser)) return 0;
   for (const THTMLNode& node : parser.Items) {

@@ -15,6 +15,7 @@
 #include "harvest/issue_discovery.h"
 #include "harvest/site_address.h"
 #include "support/file_compare.h"
+#include "support/file_names.h"
 #include "support/fixed_text.h"
 #include "support/temp_dir.h"
 
@@ -78,9 +79,9 @@ void HarvestCategories(TRunForm& form) {
 
   const std::string root = SiteRoot();
   const std::string tempDir = GetTempDir();
-  const std::string freshIndex = tempDir + "TRCTemp.Html";
+  const std::string freshIndex = tempDir + kIssueIndexFile;
   const std::string listPage = ListPagePath();
-  const std::string savedIndex = form.DataDir() + "/old/sorvik.html";
+  const std::string savedIndex = form.DataDir() + "/" + kSavedIndexFile;
   const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kSkipped.str();
 
   if (!form.StopRequested()) form.DownloadFile(IndexPageUrl(root), freshIndex);

@@ -28,6 +28,7 @@
 #include "shell/category_selection.h"
 #include "support/cp932.h"
 #include "support/executable_path.h"
+#include "support/file_names.h"
 #include "support/fixed_text.h"
 #include "support/host_settings.h"
 #include "support/jtrim.h"
@@ -72,7 +73,7 @@ TFormDLL::TFormDLL(bool settingsMode, QWidget* parent)
       HttpCli1(Fetcher.HttpCli1),
       Timer1(Fetcher.Timer1),
       FormPlacement1(*this, "TFormDLL"),
-      FormStorage1(*(PageControl1 = new QTabWidget), "../trc.ini"),
+      FormStorage1(*(PageControl1 = new QTabWidget), kPluginIniFile),
       settingsMode_(settingsMode) {
   InitShellResources();
   setObjectName("FormDLL");
@@ -226,7 +227,7 @@ void TFormDLL::FormActivate() {
   if (FDataDir.empty()) FDataDir = ExecutableDir() + "..";
   if (!FDataDir.empty() && FDataDir.back() == '/') FDataDir.pop_back();
 
-  LogFile1.LogFileName = FDataDir + "/Quirvo.log";
+  LogFile1.LogFileName = FDataDir + "/" + kLogFile;
   LogFile1.SetActive(true);
 
   Setting->clear();
