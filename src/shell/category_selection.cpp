@@ -1,7 +1,8 @@
-// Reading and writing the category ticks.
+// Reading and writing the category ticks: one read of the plug-in ini per load, one replacement per save.
 #include "shell/category_selection.h"
 
 #include <QListWidget>
+#include <vector>
 
 #include "support/ini_file.h"
 #include "support/number_text.h"
@@ -11,28 +12,28 @@ namespace {
 
 constexpr const char* kSection = "Setting";
 
+std::string CheckedKey(int i) { return "Checked" + std::to_string(i); }
+
 }  // namespace
 
 void LoadCategorySelection(QListWidget& list, const std::string& iniFileName) {
-  const int count = ReadInt(ReadProfileString(iniFileName, kSection, "count", ""), 0);
+  const TProfileSection stored = ReadProfileSection(iniFileName, kSection);
+  const int count = ReadInt(stored.Value("count").value_or(""), 0);
   // Entries beyond the list have no item to tick; the program never writes such a count.
   for (int i = 0; i < count && i < list.count(); ++i) {
-    bool ticked = true;
-    try {
-      ticked = ReadProfileString(iniFileName, kSection, "Checked" + std::to_string(i), "True") == "True";
-    } catch (...) {
-      ticked = true;
-    }
+    const bool ticked = stored.Value(CheckedKey(i)).value_or("True") == "True";
     list.item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
   }
 }
 
 void SaveCategorySelection(const QListWidget& list, const std::string& iniFileName) {
-  WriteProfileString(iniFileName, kSection, "count", std::to_string(list.count()));
+  std::vector<TProfileEntry> entries;
+  entries.reserve(static_cast<std::size_t>(list.count()) + 1);
+  entries.push_back({"count", std::to_string(list.count())});
   for (int i = 0; i < list.count(); ++i) {
-    WriteProfileString(iniFileName, kSection, "Checked" + std::to_string(i),
-                       list.item(i)->checkState() == Qt::Checked ? "True" : "False");
+    entries.push_back({CheckedKey(i), list.item(i)->checkState() == Qt::Checked ? "True" : "False"});
   }
+  WriteProfileStrings(iniFileName, kSection, entries);
 }
 
 }  // namespace sorvik
