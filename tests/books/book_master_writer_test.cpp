@@ -69,7 +69,7 @@ TEST_F(WriteBookRecordTest, FetchedDetailPageFillsTheRestOfTheLine) {
 
 TEST_F(WriteBookRecordTest, FetchThatThrowsCountsAsNoPage) {
   form.Pages[kUrl] = test::Fixture("detail_sample.html");
-  form.OnDownload = [](int) -> bool { throw std::runtime_error("connection reset"); };
+  form.OnDownload = [](const std::string&) -> bool { throw std::runtime_error("connection reset"); };
   WriteBookRecord(Sj("著;"), "k", state);
   EXPECT_EQ(Cp932ToUtf8(Master()),
             "\"\",\"本の題名\",\"\",\"著\",\"\",\"\",\"\",0,0,k,,20030408,0,0,\"\",\"" + std::string(kUrl) + "\"\r\n");

@@ -32,20 +32,16 @@ class RunDriver : public testing::Test {
   void SetUp() override {
     host_ = test::MakeHostLayout("host");
     test::WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=" + kRoot + "\r\n");
-    form_.dataDir = (host_ / "data").string();
-    form_.exeDir = (host_ / "plugin").string() + "/";
+    form_.DataFolder = (host_ / "data").string();
+    form_.ExeDir = (host_ / "plugin").string() + "/";
     Serve(kIndexUrl, "<html><b>7号 12月19日発行</b></html>\n");
-    for (bool& t : form_.ticks) t = false;
+    for (bool& t : form_.Ticks) t = false;
   }
 
-  void Serve(const std::string& url, const std::string& utf8) {
-    auto file = host_ / ("page" + std::to_string(served_++) + ".htm");
-    test::WriteBytes(file, Sj(utf8));
-    form_.pages[url] = file;
-  }
+  void Serve(const std::string& url, const std::string& utf8) { form_.Pages[url] = Sj(utf8); }
   // Ticks category `index` and serves its list page with one book named after it.
   void Tick(int index) {
-    form_.ticks[index] = true;
+    form_.Ticks[index] = true;
     Serve(ListUrl(std::string(CategoryCodes[index])), ListPage("本" + std::to_string(index)));
   }
   std::filesystem::path Saved() const { return host_ / "data" / "old" / "sorvik.html"; }
@@ -55,17 +51,16 @@ class RunDriver : public testing::Test {
   }
   void SaveCurrentIndex() {
     std::filesystem::create_directories(Saved().parent_path());
-    std::filesystem::copy_file(form_.pages[kIndexUrl], Saved(), std::filesystem::copy_options::overwrite_existing);
+    test::WriteBytes(Saved(), form_.Pages[kIndexUrl]);
   }
   std::vector<std::string> Fetched(const std::string& prefix) const {
     std::vector<std::string> r;
-    for (const auto& u : form_.fetched)
+    for (const auto& u : form_.Fetched)
       if (u.rfind(prefix, 0) == 0) r.push_back(u);
     return r;
   }
 
   std::filesystem::path host_;
-  int served_ = 0;
   test::FakeRunForm form_;
 };
 
@@ -74,16 +69,16 @@ TEST_F(RunDriver, FirstRunFetchesTickedCategoriesAndSavesTheIndex) {
   Tick(32);
   ExecuteRun(form_);
   EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10"), ListUrl("90")));
-  EXPECT_EQ(test::ReadBytes(Saved()), test::ReadBytes(form_.pages[kIndexUrl]));
-  EXPECT_THAT(form_.memo, ElementsAre(Sj("本0"), Sj("本32")));
-  EXPECT_EQ(form_.log.front(), "*** Sorvik DLL ***");
-  EXPECT_THAT(form_.log, Contains(ListUrl("10") + Sj("ダウンロード")));
-  EXPECT_THAT(form_.log, Contains(ListUrl("90") + Sj("ダウンロード")));
-  EXPECT_EQ(form_.activity.front(), Sj("図書館流通センターダウンロード"));
-  EXPECT_EQ(form_.activity.size(), 41u);  // the run's caption, then every category's, ticked or not
-  EXPECT_EQ(form_.activity.back(), Sj("その他ダウンロード中..."));
+  EXPECT_EQ(test::ReadBytes(Saved()), form_.Pages[kIndexUrl]);
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0"), Sj("本32")));
+  EXPECT_EQ(form_.Log.front(), "*** Sorvik DLL ***");
+  EXPECT_THAT(form_.Log, Contains(ListUrl("10") + Sj("ダウンロード")));
+  EXPECT_THAT(form_.Log, Contains(ListUrl("90") + Sj("ダウンロード")));
+  EXPECT_EQ(form_.Activity.front(), Sj("図書館流通センターダウンロード"));
+  EXPECT_EQ(form_.Activity.size(), 41u);  // the run's caption, then every category's, ticked or not
+  EXPECT_EQ(form_.Activity.back(), Sj("その他ダウンロード中..."));
   EXPECT_NE(Master().find(Sj("\"本0\"")), std::string::npos);
-  EXPECT_TRUE(form_.buttonsDisabled);
+  EXPECT_TRUE(form_.ButtonsDisabled);
   for (const char* f : {"TRCTemp.Html", "ichiran.html", "Temp.Html"}) {
     EXPECT_FALSE(std::filesystem::exists(GetTempDir() + f)) << f;
   }
@@ -93,9 +88,9 @@ TEST_F(RunDriver, UnchangedIndexSkipsTheRun) {
   Tick(0);
   SaveCurrentIndex();
   ExecuteRun(form_);
-  EXPECT_THAT(form_.log, ElementsAre("*** Sorvik DLL ***", kRoot + "/0007/japa/t_a.htm" + Sj("スキップ")));
-  EXPECT_TRUE(form_.memo.empty());
-  EXPECT_THAT(form_.activity, ElementsAre(Sj("図書館流通センターダウンロード")));
+  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", kRoot + "/0007/japa/t_a.htm" + Sj("スキップ")));
+  EXPECT_TRUE(form_.Memo.empty());
+  EXPECT_THAT(form_.Activity, ElementsAre(Sj("図書館流通センターダウンロード")));
   EXPECT_TRUE(Fetched(kRoot + "/0007/").empty());
   EXPECT_EQ(Master(), "");
 }
@@ -112,7 +107,7 @@ class ChangeCheckSetting : public RunDriver, public testing::WithParamInterface<
 TEST_P(ChangeCheckSetting, OnlyExactlyFalseSwitchesTheCheckOff) {
   Tick(0);
   SaveCurrentIndex();
-  if (GetParam().value) form_.hostSettings["CheckEdited_Checked"] = GetParam().value;
+  if (GetParam().value) form_.HostSettings["CheckEdited_Checked"] = GetParam().value;
   ExecuteRun(form_);
   EXPECT_EQ(Fetched(kRoot + "/0007/").empty(), GetParam().compared);
 }
@@ -125,37 +120,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangeCheckSetting,
 
 TEST_F(RunDriver, StopDuringTheThirdListPageFailsItAndEveryLaterOne) {
   for (int i : {0, 1, 2, 3}) Tick(i);
-  form_.beforeDownload = [this](const std::string& url) {
-    if (url == ListUrl("14")) form_.stop = true;
+  form_.OnDownload = [this](const std::string& url) {
+    if (url == ListUrl("14")) form_.Stop = true;
+    return true;
   };
   ExecuteRun(form_);
   EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10"), ListUrl("11")));
   for (const char* code : {"14", "15"}) {
-    EXPECT_THAT(form_.log, Contains(ListUrl(code) + Sj("ダウンロード")));
-    EXPECT_THAT(form_.log, Contains(ListUrl(code) + Sj("を失敗")));
+    EXPECT_THAT(form_.Log, Contains(ListUrl(code) + Sj("ダウンロード")));
+    EXPECT_THAT(form_.Log, Contains(ListUrl(code) + Sj("を失敗")));
   }
-  EXPECT_THAT(form_.memo, ElementsAre(Sj("本0"), Sj("本1"), Sj("Sorvik失敗"), Sj("Sorvik失敗")));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0"), Sj("本1"), Sj("Sorvik失敗"), Sj("Sorvik失敗")));
   EXPECT_TRUE(std::filesystem::exists(Saved()));  // the first ticked category's turn succeeded
 }
 
 TEST_F(RunDriver, SkipDuringTheFirstScanKeepsTheSavedIndexAndReadsNoMoreBooks) {
   Tick(0);
   Tick(1);
-  form_.beforeDownload = [this](const std::string& url) {
-    if (url.find("/detail/") != std::string::npos) form_.skip = true;
+  form_.OnDownload = [this](const std::string& url) {
+    if (url.find("/detail/") != std::string::npos) form_.Skip = true;
+    return true;
   };
   ExecuteRun(form_);
   EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10"), ListUrl("11")));
-  EXPECT_THAT(form_.memo, ElementsAre(Sj("本0")));  // the book in hand is still written
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0")));  // the book in hand is still written
   EXPECT_FALSE(std::filesystem::exists(Saved()));
 }
 
 TEST_F(RunDriver, FirstTickedCategoryFailingLeavesTheIndexUnsaved) {
   Tick(0);
   Tick(1);
-  form_.pages.erase(ListUrl("10"));
+  form_.Pages.erase(ListUrl("10"));
   ExecuteRun(form_);
-  EXPECT_THAT(form_.memo, ElementsAre(Sj("Sorvik失敗"), Sj("本1")));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("Sorvik失敗"), Sj("本1")));
   EXPECT_FALSE(std::filesystem::exists(Saved()));
 }
 
@@ -163,7 +160,7 @@ TEST_F(RunDriver, OnlyTheLastCategoryTicked) {
   Tick(39);
   ExecuteRun(form_);
   EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("9")));
-  EXPECT_EQ(form_.activity.size(), 41u);
+  EXPECT_EQ(form_.Activity.size(), 41u);
   EXPECT_TRUE(std::filesystem::exists(Saved()));
 }
 
@@ -171,14 +168,14 @@ TEST_F(RunDriver, AnImpossibleReleaseDateEndsTheRunWithTheFailureLine) {
   Tick(0);
   Serve(kIndexUrl, "<b>7号 2月30日発行</b>");
   ExecuteRun(form_);
-  EXPECT_THAT(form_.log, ElementsAre("*** Sorvik DLL ***", "ERROR " + Sj("図書館流通センター失敗.")));
-  EXPECT_THAT(form_.activity, ElementsAre(Sj("図書館流通センターダウンロード")));
-  EXPECT_TRUE(form_.buttonsDisabled);
+  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + Sj("図書館流通センター失敗.")));
+  EXPECT_THAT(form_.Activity, ElementsAre(Sj("図書館流通センターダウンロード")));
+  EXPECT_TRUE(form_.ButtonsDisabled);
 }
 
 TEST_F(RunDriver, NoIndexMeansIssueZeroAndTheFirstCentury) {
   Tick(0);
-  form_.pages.erase(kIndexUrl);
+  form_.Pages.erase(kIndexUrl);
   Serve(kRoot + "/0000/japa/j_10.htm", ListPage("本0"));
   ExecuteRun(form_);
   EXPECT_THAT(Fetched(kRoot + "/0000/"), ElementsAre(kRoot + "/0000/japa/j_10.htm"));
@@ -187,9 +184,9 @@ TEST_F(RunDriver, NoIndexMeansIssueZeroAndTheFirstCentury) {
 
 TEST_F(RunDriver, RunStartClearsEarlierRequests) {
   Tick(0);
-  form_.stop = form_.skip = true;
+  form_.Stop = form_.Skip = true;
   ExecuteRun(form_);
-  EXPECT_THAT(form_.memo, ElementsAre(Sj("本0")));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0")));
 }
 
 }  // namespace
