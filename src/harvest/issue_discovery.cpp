@@ -2,6 +2,7 @@
 #include "harvest/issue_discovery.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "books/page_files.h"
@@ -21,6 +22,7 @@ namespace {
 const JText kIssueMark{"号"};
 const JText kMonthMark{"月"};
 const JText kDayMark{"日発行"};
+const JText kImpossibleDate{" の発行日 %m月%d日 は暦にない日付です"};
 
 // Deletes the page file however the reader ends.
 class TempFileGuard {
@@ -34,6 +36,18 @@ class TempFileGuard {
  private:
   std::string path_;
 };
+
+// The heading's day in `year`; a day the calendar lacks ends the run, and the log then names it.
+double ReleaseDay(int year, const TReleaseHeading& h) {
+  try {
+    return EncodeDate(year, h.Month, h.Day);
+  } catch (const std::invalid_argument&) {
+    std::string text = IndexPageUrl(SiteRoot()) + kImpossibleDate.str();
+    text.replace(text.find("%m"), 2, std::to_string(h.Month));
+    text.replace(text.find("%d"), 2, std::to_string(h.Day));
+    throw std::invalid_argument(text);
+  }
+}
 
 // The piece between two marker positions; empty when the end marker stands before the start.
 std::int32_t ReadPiece(std::string_view text, std::size_t begin, std::size_t end) {
@@ -79,7 +93,7 @@ double GetReleaseDate(TRunState& state, double today) {
       int year = now.Year;
       if (h.Month == 1 && now.Month == 12) ++year;
       if (h.Month == 12 && now.Month == 1) --year;
-      date = EncodeDate(year, h.Month, h.Day);
+      date = ReleaseDay(year, h);
     }
   }
   return date - 6;

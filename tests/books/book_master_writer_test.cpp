@@ -54,6 +54,7 @@ TEST_F(WriteBookRecordTest, FailedFetchWritesTheBookFromItsListLine) {
   EXPECT_THAT(form.Downloads, ElementsAre(kUrl));
   EXPECT_EQ(form.Waits, 1);
   EXPECT_THAT(form.Memo, ElementsAre(Sj("本の題名")));
+  EXPECT_THAT(form.Log, ElementsAre(std::string(kUrl) + Sj("の詳細ページを失敗、一覧の行から書き込みます")));
 }
 
 TEST_F(WriteBookRecordTest, FetchedDetailPageFillsTheRestOfTheLine) {
@@ -63,6 +64,7 @@ TEST_F(WriteBookRecordTest, FetchedDetailPageFillsTheRestOfTheLine) {
   EXPECT_EQ(Master(), GoldenLine("detail_sample.line"));
   EXPECT_EQ(form.Waits, 1);
   EXPECT_THAT(form.Memo, ElementsAre(Sj("本の題名　サンプル文庫")));
+  EXPECT_THAT(form.Log, IsEmpty());
   // The detail page stays until the next book or the end of the list page.
   EXPECT_TRUE(fs::exists(DetailPagePath()));
 }
@@ -74,6 +76,8 @@ TEST_F(WriteBookRecordTest, FetchThatThrowsCountsAsNoPage) {
   EXPECT_EQ(Cp932ToUtf8(Master()),
             "\"\",\"本の題名\",\"\",\"著\",\"\",\"\",\"\",0,0,k,,20030408,0,0,\"\",\"" + std::string(kUrl) + "\"\r\n");
   EXPECT_EQ(form.Waits, 1);
+  EXPECT_THAT(form.Log,
+              ElementsAre(std::string(kUrl) + Sj("の詳細ページを失敗、一覧の行から書き込みます: connection reset")));
 }
 
 TEST_F(WriteBookRecordTest, RefusedFetchAfterStopIsStillFollowedByTheWait) {
@@ -83,6 +87,7 @@ TEST_F(WriteBookRecordTest, RefusedFetchAfterStopIsStillFollowedByTheWait) {
   EXPECT_THAT(form.Downloads, ElementsAre(kUrl));
   EXPECT_EQ(form.Waits, 1);
   EXPECT_EQ(state.Book.Description, "");
+  EXPECT_THAT(form.Log, IsEmpty()) << "a fetch the user stopped did not fail";
 }
 
 // A page left by the previous book must not be read for this one.

@@ -3,8 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "books/categories.h"
 #include "fake_run_form.h"
+#include "support/cp932.h"
 #include "support/temp_dir.h"
 #include "test_env.h"
 
@@ -168,10 +171,84 @@ TEST_F(RunDriver, AnImpossibleReleaseDateEndsTheRunWithTheFailureLine) {
   Tick(0);
   Serve(kIndexUrl, "<b>7号 2月30日発行</b>");
   ExecuteRun(form_);
-  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + Sj("図書館流通センター失敗.")));
+  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + Sj("図書館流通センター失敗."),
+                                     "ERROR " + kIndexUrl + Sj(" の発行日 2月30日 は暦にない日付です")));
   EXPECT_THAT(form_.Activity, ElementsAre(Sj("図書館流通センターダウンロード")));
   EXPECT_TRUE(form_.ButtonsDisabled);
 }
+
+// A failure that ends the run says which file failed and why, after the run's own failure line.
+TEST_F(RunDriver, AMasterFileThatCannotBeOpenedIsNamedInTheLog) {
+  Tick(0);
+  Tick(1);
+  std::filesystem::create_directory(host_ / "QuirvoMas.csv");
+  ExecuteRun(form_);
+  const std::string master = form_.ExeDir + "../QuirvoMas.csv";
+  EXPECT_THAT(form_.Log, testing::IsSupersetOf({"ERROR " + Sj("図書館流通センター失敗."),
+                                                "ERROR " + master + Sj(" を開けません: Is a directory")}));
+  EXPECT_EQ(form_.Log.back(), "ERROR " + master + Sj(" を開けません: Is a directory"));
+  EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10"))) << "the run ended at the first book";
+}
+
+TEST_F(RunDriver, AMissingDataFolderIsMadeWithItsParents) {
+  Tick(0);
+  form_.DataFolder = (host_ / "deep" / "er" / "data").string();
+  ExecuteRun(form_);
+  EXPECT_TRUE(std::filesystem::exists(host_ / "deep" / "er" / "data" / "old" / "sorvik.html"));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0")));
+}
+
+// Without a data folder there is no saved index, so the change check could never skip a run and
+// every run would append every book again: nothing is fetched or appended, and the user is told.
+struct UnusableDataRow {
+  const char* name;
+  std::function<std::string(const std::filesystem::path& host)> prepare;  // the data folder to use
+  std::string says;                                                       // what the report names, as UTF-8
+  friend void PrintTo(const UnusableDataRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class UnusableDataFolder : public RunDriver, public testing::WithParamInterface<UnusableDataRow> {};
+
+TEST_P(UnusableDataFolder, AppendsNothingAndSaysSo) {
+  Tick(0);
+  form_.DataFolder = GetParam().prepare(host_);
+  testing::internal::CaptureStderr();
+  ExecuteRun(form_);
+  const std::string console = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(Master(), "");
+  EXPECT_THAT(form_.Fetched, testing::IsEmpty());
+  std::string named = GetParam().says;
+  named.replace(named.find("@HOST@"), 6, host_.string());
+  const std::string says = Sj("データフォルダを使えません: " + named);
+  ASSERT_THAT(form_.Status, ElementsAre(says));
+  EXPECT_EQ(console, "sorvik: " + Cp932ToUtf8(says) + "\n");
+  EXPECT_THAT(form_.Log, ElementsAre("ERROR " + Sj("図書館流通センター失敗."), "ERROR " + says));
+  EXPECT_TRUE(form_.ButtonsDisabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableDataFolder,
+    testing::Values(UnusableDataRow{"BelowARegularFile",
+                                    [](const std::filesystem::path& host) {
+                                      test::WriteBytes(host / "file", "x");
+                                      return (host / "file" / "data").string();
+                                    },
+                                    "フォルダ @HOST@/file/data/old を作成できません: Not a directory"},
+                    UnusableDataRow{"ARegularFile",
+                                    [](const std::filesystem::path& host) {
+                                      test::WriteBytes(host / "data.txt", "x");
+                                      return (host / "data.txt").string();
+                                    },
+                                    "フォルダ @HOST@/data.txt/old を作成できません: Not a directory"},
+                    UnusableDataRow{"ItsOldFolderIsAFile",
+                                    [](const std::filesystem::path& host) {
+                                      std::filesystem::create_directories(host / "d2");
+                                      test::WriteBytes(host / "d2" / "old", "x");
+                                      return (host / "d2").string();
+                                    },
+                                    "フォルダ @HOST@/d2/old を作成できません: Not a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunDriver, NoIndexMeansIssueZeroAndTheFirstCentury) {
   Tick(0);
