@@ -1,10 +1,6 @@
 // Preparing and checking the data folder before a run.
 #include "harvest/data_folder.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
 
@@ -13,23 +9,13 @@
 #include "support/file_error.h"
 #include "support/file_names.h"
 #include "support/fixed_text.h"
+#include "support/folder_probe.h"
 
 namespace sorvik {
 namespace {
 
 const JText kUnusable{"データフォルダを使えません: "};
 const JText kNoFolder{"データフォルダが指定されていません"};
-
-// 0 when a file can be made in `dir`, else the reason. Only making one tells: the permission
-// bits say nothing of a read-only mount, of root, or of access lists.
-int CannotWriteIn(const std::string& dir) {
-  std::string probe = dir + "/.sorvik-XXXXXX";
-  int fd = mkstemp(probe.data());
-  if (fd < 0) return errno;
-  close(fd);
-  unlink(probe.c_str());
-  return 0;
-}
 
 }  // namespace
 
@@ -40,7 +26,7 @@ std::string PrepareDataFolder(const std::string& dataDir) {
   std::filesystem::create_directories(old, ec);
   if (ec) return kUnusable.str() + EFileError(ec.value(), TFileAction::CreateFolder, old).what();
   for (const std::string& dir : {dataDir, old}) {
-    if (int error = CannotWriteIn(dir)) return kUnusable.str() + EFileError(error, TFileAction::Write, dir).what();
+    if (int error = FolderWriteError(dir)) return kUnusable.str() + EFileError(error, TFileAction::Write, dir).what();
   }
   return {};
 }
