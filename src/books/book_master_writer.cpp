@@ -1,11 +1,15 @@
 // WriteBookRecord: fetch, wait, read the detail page, overlay the list line, append, show.
 #include "books/book_master_writer.h"
 
+#include <exception>
+
 #include "books/book_master_file.h"
 #include "books/book_master_line.h"
 #include "books/detail_page.h"
+#include "books/detail_page_failure.h"
 #include "books/list_line.h"
 #include "books/page_files.h"
+#include "support/file_names.h"
 
 namespace sorvik {
 namespace {
@@ -25,13 +29,16 @@ void ClearDetailFields(TBookData& book) {
   book.SizeCm = 0;
 }
 
-// The fetcher reports its own failures in the status bar; here any failure is just no page.
-int FetchDetailPage(TRunState& state, const std::string& detailPath) {
+// The fetcher reports its own failures in the status bar; here any failure is just no page, and
+// the reason, when there is one to give, goes to the log.
+int FetchDetailPage(TRunState& state, const std::string& detailPath, std::string& reason) {
   try {
     return state.Form.DownloadFile(state.Book.DetailUrl, detailPath);
+  } catch (const std::exception& e) {
+    reason = e.what();
   } catch (...) {
-    return 0;
   }
+  return 0;
 }
 
 // A memo that refuses a line (full) is emptied and asked once more; a second refusal passes on.
@@ -46,7 +53,7 @@ void ShowInMemo(TRunForm& form, const std::string& title) {
 
 }  // namespace
 
-std::string BookMasterPath(const TRunForm& form) { return form.ExecutableDir() + "../QuirvoMas.csv"; }
+std::string BookMasterPath(const TRunForm& form) { return form.ExecutableDir() + kBookMasterFile; }
 
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State) {
   if (ListLine.empty()) return;
@@ -61,15 +68,20 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
   ClearDetailFields(book);
 
   DeleteFileQuietly(detailPath);
-  const int bytes = FetchDetailPage(State, detailPath);
+  std::string reason;
+  const int bytes = FetchDetailPage(State, detailPath, reason);
   // Spaces the requests to the site: every fetch, refused ones included, is followed by a second.
   State.Form.Wait(1);
   if (bytes > 0 && FileExists(detailPath)) {
     // What the page gave before a failure stays; the list line fills in the rest.
     try {
       ParseDetailPage(State, detailPath);
+    } catch (const std::exception& e) {
+      LogDetailPageNotRead(State, e.what());
     } catch (...) {
     }
+  } else {
+    LogDetailPageNotFetched(State, reason);
   }
 
   sink.Open();

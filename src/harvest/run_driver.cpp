@@ -1,9 +1,8 @@
 // The run driver: issue discovery, the change check, the category loop and the saved index.
 #include "harvest/run_driver.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -12,9 +11,12 @@
 #include "books/list_page_scanner.h"
 #include "books/page_files.h"
 #include "books/run_state.h"
+#include "harvest/data_folder.h"
 #include "harvest/issue_discovery.h"
+#include "harvest/run_failure.h"
 #include "harvest/site_address.h"
 #include "support/file_compare.h"
+#include "support/file_names.h"
 #include "support/fixed_text.h"
 #include "support/temp_dir.h"
 
@@ -22,7 +24,6 @@ namespace sorvik {
 namespace {
 
 const JText kRunCaption{"図書館流通センターダウンロード"};
-const JText kRunFailed{"図書館流通センター失敗."};
 const JText kBanner{"*** Sorvik DLL ***"};
 const JText kDownloading{"ダウンロード中..."};
 const JText kDownload{"ダウンロード"};
@@ -52,16 +53,19 @@ int CountTickedFrom(const TRunForm& form, int first) {
 }  // namespace
 
 void ExecuteRun(TRunForm& form) {
-  ::mkdir((form.DataDir() + "/old").c_str(), 0777);
+  const std::string unusable = PrepareDataFolder(form.DataDir());
   form.ClearRunRequests();
-  try {
-    form.SetActivity(kRunCaption);
-    HarvestCategories(form);
-  } catch (...) {
-    // The failure's own message is not shown: the log's failure line is the run's one report.
+  if (!unusable.empty()) {
+    ReportUnusableDataFolder(form, unusable);
+  } else {
     try {
-      form.WriteLog(kRunFailed, true);
+      form.SetActivity(kRunCaption);
+      HarvestCategories(form);
+    } catch (const std::exception& e) {
+      // The failure line, then what failed: the file and the system's reason.
+      LogRunFailure(form, e.what());
     } catch (...) {
+      LogRunFailure(form, {});
     }
   }
   form.SetProgress(0, 0);
@@ -78,9 +82,9 @@ void HarvestCategories(TRunForm& form) {
 
   const std::string root = SiteRoot();
   const std::string tempDir = GetTempDir();
-  const std::string freshIndex = tempDir + "TRCTemp.Html";
+  const std::string freshIndex = tempDir + kIssueIndexFile;
   const std::string listPage = ListPagePath();
-  const std::string savedIndex = form.DataDir() + "/old/sorvik.html";
+  const std::string savedIndex = form.DataDir() + "/" + kSavedIndexFile;
   const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kSkipped.str();
 
   if (!form.StopRequested()) form.DownloadFile(IndexPageUrl(root), freshIndex);

@@ -23,12 +23,12 @@ class RunOverHttp : public testing::Test {
     site_ = test::MakeDir("site");
     server_ = std::make_unique<fixture::FixtureServerProcess>(site_);
     test::WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=" + server_->Origin() + "\r\n");
-    form_.dataDir = (host_ / "data").string();
-    form_.exeDir = (host_ / "plugin").string() + "/";
-    form_.download = [this](const std::string& url, const std::string& file) {
+    form_.DataFolder = (host_ / "data").string();
+    form_.ExeDir = (host_ / "plugin").string() + "/";
+    form_.Download = [this](const std::string& url, const std::string& file) {
       return fetcher_.DownloadFile(url, file);
     };
-    for (bool& t : form_.ticks) t = false;
+    for (bool& t : form_.Ticks) t = false;
     // Today's month and day, so the year never rolls over and the date column is today less six days.
     const TDate today = DecodeDate(Today());
     Page("trc-japa/shinkan.htm",
@@ -47,8 +47,8 @@ class RunOverHttp : public testing::Test {
 };
 
 TEST_F(RunOverHttp, WritesTheBooksTheLogAndTheSavedIndex) {
-  form_.ticks[32] = true;  // 小説, code 90
-  form_.ticks[36] = true;  // 児童よみもの, code 98: its list page is missing
+  form_.Ticks[32] = true;  // 小説, code 90
+  form_.Ticks[36] = true;  // 児童よみもの, code 98: its list page is missing
   Page("0007/japa/j_90.htm", "<p>【新刊】</p>\n<a href=\"" + server_->Url("/d/1.htm") +
                                  "\">霧の港</a><br>\n長編<br>\n霧島玲子;港湾社/発売 ;1600円;913;x;4-7721-0451-8\n");
   Page("d/1.htm",
@@ -62,11 +62,11 @@ TEST_F(RunOverHttp, WritesTheBooksTheLogAndTheSavedIndex) {
                          "\"霧の港　港湾ノベルス\",\"港湾社\",1600,0,小説,913,") +
                           FormatYyyymmdd(Today() - 6) + Sj(",286,20,\"霧に閉ざされた港町の物語。\",\"") +
                           server_->Url("/d/1.htm") + "\"\r\n");
-  EXPECT_THAT(form_.log, Contains(server_->Url("/0007/japa/j_98.htm") + Sj("を失敗")));
-  EXPECT_THAT(form_.memo, ElementsAre(Sj("霧の港　長編"), Sj("Sorvik失敗")));
+  EXPECT_THAT(form_.Log, Contains(server_->Url("/0007/japa/j_98.htm") + Sj("を失敗")));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("霧の港　長編"), Sj("Sorvik失敗")));
   EXPECT_EQ(test::ReadBytes(host_ / "data/old/sorvik.html"), test::ReadBytes(site_ / "trc-japa/shinkan.htm"));
-  EXPECT_THAT(form_.status.back(), HasSubstr("ichiran.html: 404 Not Found"));
-  EXPECT_EQ(form_.waits, 1);
+  EXPECT_THAT(form_.Status.back(), HasSubstr("ichiran.html: 404 Not Found"));
+  EXPECT_EQ(form_.Waits, 1);
 }
 
 }  // namespace

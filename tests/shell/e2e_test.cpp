@@ -220,6 +220,9 @@ class EndToEnd : public testing::Test {
     for (int i : ticked) {
       lines.push_back(ListUrl(i) + "ダウンロード");
       if (i != kPhilosophy && i != kComputers && i != kNovels) lines.push_back(ListUrl(i) + "を失敗");
+      // The novel whose detail page the site lacks is written from its list line.
+      if (i == kNovels)
+        lines.push_back(root_ + "/0007/japa/detail/4884022718.htmの詳細ページを失敗、一覧の行から書き込みます");
     }
     return lines;
   }
@@ -269,7 +272,7 @@ TEST_F(EndToEnd, NextRunFindsTheIndexUnchangedAndSkips) {
   EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
 }
 
-TEST_F(EndToEnd, SecondCopyDuringARunEndsAtOnceAndLeavesTheRunAlone) {
+TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
   // The computer book's detail page trickles in about sixteen pieces, a quarter second apart.
   LaySite();
   const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
@@ -279,7 +282,14 @@ TEST_F(EndToEnd, SecondCopyDuringARunEndsAtOnceAndLeavesTheRunAlone) {
 
   auto first = Start({}, "first");
   ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *first)) << first->Errors();
+  // Started as from cron or su: no runtime folder, another temporary folder.
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string tmp = std::getenv("TMPDIR");
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", test::MakeDir("other-tmp").c_str(), 1);
   auto second = Start({}, "second");
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  setenv("TMPDIR", tmp.c_str(), 1);
   ExpectCleanEnd(*second, 20s);
   EXPECT_TRUE(first->Running()) << "the second copy should have ended while the first was still fetching";
   ExpectCleanEnd(*first, kRunLimit);
