@@ -51,7 +51,7 @@ bool TIssueProgress::Begin(const std::string& indexPath, bool checkOn, bool unch
     return false;
   }
   // A changed index, or the change check switched off: the issue is harvested from its start.
-  if (earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0) {
+  if (index && earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0) {
     const std::string line = Fill(kPreviousUnfinished, {std::to_string(earlier->UnfinishedCategories())});
     form_.WriteLog(line, false);
     form_.MemoAdd(line);
