@@ -10,6 +10,8 @@
 namespace sorvik {
 namespace {
 
+constexpr std::uint64_t kMaxRecordSize = 4 << 20;
+
 const JText kContinuing{"前回の続きから取得 (取得済み %1分野, 途中の分野で %2件)"};
 const JText kPreviousUnfinished{"新しい号を取得 (前の号で未完了の分野 %1)"};
 const JText kRecordUnreadable{"取得記録を読めません: 記録を使わずに続行"};
@@ -36,8 +38,10 @@ TIssueProgress::TIssueProgress(TRunForm& form, std::string recordPath, std::stri
 bool TIssueProgress::Begin(const std::string& indexPath, bool checkOn, bool unchanged) {
   const std::optional<std::string> index = ReadFileBytes(indexPath);
   std::optional<TRunRecord> earlier;
-  if (std::optional<std::string> text = ReadFileBytes(recordPath_)) {
-    earlier = ParseRunRecord(*text);
+  if (std::optional<std::uint64_t> size = RegularFileSize(recordPath_)) {
+    // A record holds one book line at most; a file far larger is none of ours and is not read.
+    std::optional<std::string> text = *size <= kMaxRecordSize ? ReadFileBytes(recordPath_) : std::nullopt;
+    if (text) earlier = ParseRunRecord(*text);
     if (!earlier) form_.WriteLog(kRecordUnreadable, false);
   }
   const bool ofThisIssue = earlier && index && earlier->OfIndex(*index);
