@@ -2,6 +2,7 @@
 // record's steps around it (the master file synced, the record replaced whole and synced).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <filesystem>
 #include <fstream>
@@ -35,6 +36,16 @@ std::string SampleLine() {
       "演習問題と解答を各章の末尾に置いた。\",\"https://www.trc.co.jp/0007/japa/detail/4812244072.htm\"");
 }
 
+// Processor time of this process so far, in user and system mode, in microseconds.
+struct TCpu {
+  double user, system;
+};
+TCpu CpuNow() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return {u.ru_utime.tv_sec * 1e6 + u.ru_utime.tv_usec, u.ru_stime.tv_sec * 1e6 + u.ru_stime.tv_usec};
+}
+
 // Every category ticked, so the record carries all 40 of them: its largest form.
 class AllTicked : public TQuietRunForm {
  public:
@@ -64,6 +75,7 @@ void BM_AppendWithRecord(benchmark::State& state) {
   TIssueProgress progress(form, record, master);
   progress.Begin(index, true, false);
   progress.BeginCategory(0);
+  const TCpu before = CpuNow();
   for (auto _ : state) {
     progress.EntryDue();
     TBookMasterFile file(master);
@@ -72,6 +84,10 @@ void BM_AppendWithRecord(benchmark::State& state) {
     file.WriteLine(line);
     file.Close();
   }
+  const TCpu after = CpuNow();
+  // Most of the processor time is the system's, syncing; the user part is building the record.
+  state.counters["user_us"] = benchmark::Counter(after.user - before.user, benchmark::Counter::kAvgIterations);
+  state.counters["system_us"] = benchmark::Counter(after.system - before.system, benchmark::Counter::kAvgIterations);
   // Each book writes the record once, whole (into its temporary file, which is then renamed).
   state.counters["record_bytes_per_book"] = static_cast<double>(std::filesystem::file_size(record));
   state.counters["line_bytes"] = static_cast<double>(line.size() + 2);
