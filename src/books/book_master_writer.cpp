@@ -41,6 +41,13 @@ int FetchDetailPage(TRunState& state, const std::string& detailPath, std::string
   return 0;
 }
 
+// A download that ended without a page while a stop was pending, or during which Skip was
+// pressed, was cut off by the request (or refused for it); a time-out or an HTTP error is the
+// page's own failure. A skip pending before the download began did not cut it off.
+bool CutOffByRequest(const TRunForm& form, bool skipBefore) {
+  return form.StopRequested() || (form.SkipRequested() && !skipBefore);
+}
+
 // A memo that refuses a line (full) is emptied and asked once more; a second refusal passes on.
 void ShowInMemo(TRunForm& form, const std::string& title) {
   try {
@@ -69,7 +76,14 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
 
   DeleteFileQuietly(detailPath);
   std::string reason;
+  const bool skipBefore = State.Form.SkipRequested();
   const int bytes = FetchDetailPage(State, detailPath, reason);
+  // With the progress on record the book is left to the next run, which writes it whole,
+  // rather than written from its list line alone. The run fetches no further detail page, so no
+  // wait is owed.
+  if (bytes < 1 && State.Progress && State.Progress->LeavesCutOffBooks() && CutOffByRequest(State.Form, skipBefore)) {
+    return;
+  }
   // Spaces the requests to the site: every fetch, refused ones included, is followed by a second.
   State.Form.Wait(1);
   if (bytes > 0 && FileExists(detailPath)) {
@@ -87,7 +101,9 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
   sink.Open();
   try {
     OverlayListLine(ListLine, book);
-    sink.WriteLine(BuildBookMasterLine(book, CategoryName, State.ReleaseDate));
+    const std::string line = BuildBookMasterLine(book, CategoryName, State.ReleaseDate);
+    if (State.Progress) State.Progress->Appending(line);
+    sink.WriteLine(line);
     ShowInMemo(State.Form, book.Title);
   } catch (...) {
     try {

@@ -7,13 +7,16 @@
 #include <string>
 #include <system_error>
 
+#include "books/book_master_writer.h"
 #include "books/categories.h"
 #include "books/list_page_scanner.h"
 #include "books/page_files.h"
 #include "books/run_state.h"
 #include "harvest/data_folder.h"
 #include "harvest/issue_discovery.h"
+#include "harvest/issue_progress.h"
 #include "harvest/run_failure.h"
+#include "harvest/run_record.h"
 #include "harvest/site_address.h"
 #include "support/file_compare.h"
 #include "support/file_names.h"
@@ -44,9 +47,11 @@ void RefreshSavedIndex(const std::string& fresh, const std::string& saved) {
   if (ec) std::filesystem::remove(partial, ec);
 }
 
-int CountTickedFrom(const TRunForm& form, int first) {
+int CountDueFrom(const TRunForm& form, const TIssueProgress& progress, int first) {
   int n = 0;
-  for (int i = first; i < static_cast<int>(CategoryNames.size()); ++i) n += form.CategoryChecked(i) ? 1 : 0;
+  for (int i = first; i < static_cast<int>(CategoryNames.size()); ++i) {
+    n += form.CategoryChecked(i) && progress.CategoryDue(i) ? 1 : 0;
+  }
   return n;
 }
 
@@ -92,10 +97,16 @@ void HarvestCategories(TRunForm& form) {
     form.WriteLog(skipLine, false);
     return;
   }
-  if (form.ReadHostSetting("CheckEdited_Checked") != "False" && FilesEqual(freshIndex, savedIndex)) {
+  const bool checkOn = form.ReadHostSetting("CheckEdited_Checked") != "False";
+  const bool unchanged = checkOn && FilesEqual(freshIndex, savedIndex);
+  // The record of earlier runs decides first: an unfinished issue goes on even when its index
+  // was saved already, a finished one is skipped even when saving its index failed.
+  TIssueProgress progress(form, RunRecordPath(form.DataDir()), BookMasterPath(form));
+  if (!progress.Begin(freshIndex, checkOn, unchanged)) {
     form.WriteLog(skipLine, false);
     return;
   }
+  state.Progress = &progress;
 
   int done = 0;
   for (int i = 0; i < static_cast<int>(CategoryNames.size()); ++i) {
@@ -103,7 +114,10 @@ void HarvestCategories(TRunForm& form) {
     form.SetActivity(name + kDownloading.str());
     // The tick is read now, so a change made during the run counts for every category ahead.
     if (!form.CategoryChecked(i)) continue;
-    form.SetProgress(done, done + CountTickedFrom(form, i));
+    // Done by an earlier run of this issue: neither its list page nor its books are fetched again.
+    if (!progress.CategoryDue(i)) continue;
+    form.SetProgress(done, done + CountDueFrom(form, progress, i));
+    progress.BeginCategory(i);
 
     const std::string url = ListPageUrl(root, state.IssueNumber, CategoryCodes[i]);
     form.WriteLog(url + kDownload.str(), false);
@@ -113,6 +127,7 @@ void HarvestCategories(TRunForm& form) {
       form.MemoAdd(kMemoFailed);
     } else {
       if (!form.StopRequested()) ScanListPage(name, state);
+      progress.EndCategory(!form.StopRequested() && !form.SkipRequested());
       // Only the first ticked category's turn still finds the fresh index: each turn deletes it.
       if (!form.StopRequested() && !form.SkipRequested() && FileExists(freshIndex)) {
         RefreshSavedIndex(freshIndex, savedIndex);
@@ -121,8 +136,9 @@ void HarvestCategories(TRunForm& form) {
     DeleteFileQuietly(freshIndex);
     DeleteFileQuietly(listPage);
     ++done;
-    form.SetProgress(done, done + CountTickedFrom(form, i + 1));
+    form.SetProgress(done, done + CountDueFrom(form, progress, i + 1));
   }
+  progress.EndRun(!form.StopRequested() && !form.SkipRequested());
 }
 
 }  // namespace sorvik

@@ -11,8 +11,9 @@ namespace sorvik {
 // standard error too. Raises nothing; leaves the run buttons disabled.
 void ExecuteRun(TRunForm& form);
 
-// Reads the current issue, skips the run when the index is unchanged, else fetches and scans the
-// list page of every ticked category. Exceptions end the run and go to the caller.
+// Reads the current issue, skips the run when the index is unchanged and nothing of its issue is
+// left, else fetches and scans the list page of every ticked category that earlier runs of the
+// issue did not finish. Exceptions end the run and go to the caller.
 void HarvestCategories(TRunForm& form);
 
 }  // namespace sorvik

@@ -13,7 +13,8 @@ inline constexpr const char* kDetailPageFile = "GetTRCData.html";  // the curren
 
 // Below the host's data folder.
 inline constexpr const char* kSavedIndexFolder = "old";
-inline constexpr const char* kSavedIndexFile = "old/sorvik.html";  // the index as the last full run fetched it
+inline constexpr const char* kSavedIndexFile = "old/sorvik.html";   // the index as the last full run fetched it
+inline constexpr const char* kRunRecordFile = "old/sorvik.resume";  // how far the saved index's issue got
 inline constexpr const char* kLogFile = "Quirvo.log";
 
 // The book master file, from the folder of the plug-in's executable.

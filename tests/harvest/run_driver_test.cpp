@@ -146,7 +146,7 @@ TEST_F(RunDriver, SkipDuringTheFirstScanKeepsTheSavedIndexAndReadsNoMoreBooks) {
   };
   ExecuteRun(form_);
   EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10"), ListUrl("11")));
-  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0")));  // the book in hand is still written
+  EXPECT_TRUE(form_.Memo.empty());  // the book whose download Skip cut off is left to the next run
   EXPECT_FALSE(std::filesystem::exists(Saved()));
 }
 

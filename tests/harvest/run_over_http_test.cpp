@@ -1,6 +1,11 @@
 // A whole run through the real page fetcher against the fixture server.
 #include <gmock/gmock.h>
 
+#include <map>
+#include <memory>
+#include <set>
+
+#include "books/categories.h"
 #include "fake_run_form.h"
 #include "fixture_server_process.h"
 #include "harvest/page_fetcher.h"
@@ -39,6 +44,17 @@ class RunOverHttp : public testing::Test {
     test::WriteBytes(site_ / path, Sj(utf8));
   }
   std::string Master() const { return test::ReadBytes(host_ / "QuirvoMas.csv"); }
+  // The file's lines, each of which must end in CR LF.
+  static std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", from)) {
+      lines.push_back(bytes.substr(from, at - from));
+      from = at + 2;
+    }
+    EXPECT_EQ(from, bytes.size()) << "a last line without CR LF";
+    return lines;
+  }
 
   std::filesystem::path host_, site_;
   std::unique_ptr<fixture::FixtureServerProcess> server_;
@@ -67,6 +83,50 @@ TEST_F(RunOverHttp, WritesTheBooksTheLogAndTheSavedIndex) {
   EXPECT_EQ(test::ReadBytes(host_ / "data/old/sorvik.html"), test::ReadBytes(site_ / "trc-japa/shinkan.htm"));
   EXPECT_THAT(form_.Status.back(), HasSubstr("ichiran.html: 404 Not Found"));
   EXPECT_EQ(form_.Waits, 1);
+}
+
+// The first ticked category's list page and one in the middle answer with a server error: the
+// next run harvests just those two, after the books the first run wrote, and each book lands once.
+TEST_F(RunOverHttp, ListPagesTheServerRefusedAreHarvestedByTheNextRun) {
+  const std::map<int, std::string> books{{0, "哲学の本"}, {5, "歴史の本"}, {19, "計算機の本"}, {32, "小説の本"}};
+  for (const auto& [category, title] : books) {
+    const std::string code(CategoryCodes[category]);
+    Page("0007/japa/j_" + code + ".htm", "<p>【新刊】</p>\n<a href=\"" + server_->Url("/d/" + code + ".htm") + "\">" +
+                                             title + "</a><br>\n二行目<br>\n著者;出版社;900円;913;x;4-1111-2222-3\n");
+    Page("d/" + code + ".htm", "<td>本体900円</td><hr>" + title + "の説明</td>");
+  }
+  const std::set<std::string> refused{server_->Url("/0007/japa/j_10.htm"), server_->Url("/0007/japa/j_0.htm")};
+
+  // One start of the plug-in; `fault` makes the refused list pages answer 503.
+  auto harvest = [&](bool fault) {
+    auto form = std::make_unique<test::FakeRunForm>();
+    form->DataFolder = form_.DataFolder;
+    form->ExeDir = form_.ExeDir;
+    form->Ticks.fill(false);
+    for (const auto& [category, title] : books) form->Ticks[category] = true;
+    auto fetcher = std::make_shared<TPageFetcher>(*form);
+    form->Download = [fetcher, fault, &refused](const std::string& url, const std::string& file) {
+      const bool refuse = fault && refused.count(url) > 0;
+      return fetcher->DownloadFile(refuse ? url + "?status=503&reason=Service%20Unavailable" : url, file);
+    };
+    ExecuteRun(*form);
+    return form;
+  };
+
+  auto first = harvest(true);
+  EXPECT_THAT(first->Memo, ElementsAre(Sj("Sorvik失敗"), Sj("歴史の本"), Sj("Sorvik失敗"), Sj("小説の本")));
+  EXPECT_THAT(first->Status, Contains("ichiran.html: 503 Service Unavailable"));
+  auto second = harvest(false);
+  EXPECT_THAT(second->Memo, ElementsAre(Sj("前回の続きから取得 (取得済み 2分野, 途中の分野で 0件)"), Sj("哲学の本"),
+                                        Sj("計算機の本")));
+  std::vector<std::string> titles;
+  for (const std::string& line : Lines(Master())) {
+    const std::size_t from = line.find("\",\"") + 3;  // the second column
+    titles.push_back(line.substr(from, line.find('"', from) - from));
+  }
+  EXPECT_THAT(titles, ElementsAre(Sj("歴史の本"), Sj("小説の本"), Sj("哲学の本"), Sj("計算機の本")));
+  EXPECT_THAT(harvest(false)->Log,
+              ElementsAre("*** Sorvik DLL ***", server_->Url("/0007/japa/t_a.htm") + Sj("スキップ")));
 }
 
 }  // namespace
