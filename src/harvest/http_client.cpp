@@ -84,6 +84,7 @@ void THttpClient::Get() {
   reasonPhrase_.clear();
   rcvdCount_ = 0;
   aborted_ = false;
+  encodingChecked_ = false;
   failure_ = nullptr;
 
   const QUrl url = QUrl::fromEncoded(EncodedAddress(url_));
@@ -101,6 +102,9 @@ void THttpClient::Get() {
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kAgent));
   request.setRawHeader("Accept", QByteArray(kAccept));
+  // Qt would otherwise ask for gzip and deflate by itself and expand the body as it comes, which
+  // a hostile page can make endless; our pages are small text and need no compression.
+  request.setRawHeader("Accept-Encoding", QByteArray("identity"));
   // Each redirect is checked like the first address, and never from https down to http.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
 
@@ -108,6 +112,7 @@ void THttpClient::Get() {
   reply->setReadBufferSize(kChunkSize);
   reply_ = reply.get();
   QEventLoop loop;
+  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [this] { CheckEncoding(); });
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [this] { DrainBody(); });
   QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [this, from = url](const QUrl& to) mutable {
     if (!IsWebScheme(to)) {
@@ -156,7 +161,23 @@ void THttpClient::Abort() {
   reply_->abort();
 }
 
+// A server may compress the body although we asked it not to. We store pages as they come, so a
+// body we would have to expand first is no page: the fetch ends at once, with the reason.
+void THttpClient::CheckEncoding() {
+  if (!reply_ || failure_ || encodingChecked_) return;
+  const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  // A redirect's body is never read, and an error's is thrown away with its status.
+  if (status >= 300) return;
+  encodingChecked_ = true;
+  const QByteArray encoding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
+  if (encoding.isEmpty() || encoding == "identity") return;
+  statusCode_ = 404;
+  reasonPhrase_ = "Unsupported content encoding \"" + encoding.left(40).toStdString() + "\"";
+  Fail(std::make_exception_ptr(EHttpException(statusCode_, reasonPhrase_)));
+}
+
 void THttpClient::DrainBody() {
+  CheckEncoding();
   char buf[kChunkSize];
   while (reply_ && !aborted_ && !failure_) {
     const qint64 n = reply_->read(buf, sizeof buf);

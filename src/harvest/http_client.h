@@ -13,9 +13,10 @@ class QNetworkReply;
 
 namespace sorvik {
 
-// A GET that did not end with a page: a final status of 400 or more, an abort, or a transport
-// failure (no such host, connection refused, connection lost, an address we do not fetch). The
-// last three carry status 404 and a phrase that describes them.
+// A GET that did not end with a page: a final status of 400 or more, an abort, a transport
+// failure (no such host, connection refused, connection lost, an address we do not fetch), or a
+// body in a content encoding we do not expand. All but the first carry status 404 and a phrase
+// that describes them.
 class EHttpException : public std::runtime_error {
  public:
   EHttpException(int statusCode, std::string reasonPhrase);
@@ -54,7 +55,8 @@ class THttpClient {
   // also ignores any proxy the system or the environment (http_proxy) names.
   void SetProxy(const std::string& host, const std::string& port);
 
-  // Runs the request until the transfer is over. Throws EHttpException as described above, and
+  // Runs the request until the transfer is over. It asks for the body uncompressed (the page
+  // fetcher's User-Agent and Accept, and "Accept-Encoding: identity"). Throws EHttpException as described above, and
   // std::system_error when the body cannot be written (the stream then holds what was written).
   // Only http: and https: addresses are fetched; any other scheme fails before anything is read.
   void Get();
@@ -74,6 +76,7 @@ class THttpClient {
   std::function<void()> OnDocData;
 
  private:
+  void CheckEncoding();
   void DrainBody();
   void Fail(std::exception_ptr error);
 
@@ -82,6 +85,7 @@ class THttpClient {
   std::FILE* stream_ = nullptr;
   QNetworkReply* reply_ = nullptr;  // only while Get() runs
   bool aborted_ = false;
+  bool encodingChecked_ = false;
   std::exception_ptr failure_;
   int statusCode_ = 0;
   std::string reasonPhrase_;

@@ -6,13 +6,12 @@
 
 namespace sorvik {
 
-// Applies "count" and "Checked0".."Checked<count-1>" to the ticks of the check list's items;
-// items beyond count, and every entry that cannot be applied, keep or get a tick. Only "True"
-// exactly means ticked.
+// Applies "count" and "Checked0".."Checked<count-1>" to the ticks, reading the file once; items
+// beyond count, and missing entries below it, keep or get a tick. Only "True" exactly means ticked.
 void LoadCategorySelection(std::vector<bool>& ticks, const std::string& iniFileName);
 
-// Writes "count" and one "Checked<i>" per item. Throws IniWriteError; entries written before
-// the failure stay written.
+// Writes "count" and one "Checked<i>" per item in one replacement of the file. Throws
+// IniWriteError, and then none of them was written.
 void SaveCategorySelection(const std::vector<bool>& ticks, const std::string& iniFileName);
 
 }  // namespace sorvik

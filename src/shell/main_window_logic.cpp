@@ -8,6 +8,7 @@
 #include "harvest/site_address.h"
 #include "shell/category_selection.h"
 #include "support/executable_path.h"
+#include "support/file_names.h"
 #include "support/fixed_text.h"
 #include "support/host_settings.h"
 #include "support/jtrim.h"
@@ -36,7 +37,7 @@ class TFlagScope {
 }  // namespace
 
 TMainWindowLogic::TMainWindowLogic(TMainWindowView& view, bool settingsMode)
-    : Fetcher(*this), FormStorage1(view, "../trc.ini"), view_(view), settingsMode_(settingsMode), run_(ExecuteRun) {}
+    : Fetcher(*this), FormStorage1(view, kPluginIniFile), view_(view), settingsMode_(settingsMode), run_(ExecuteRun) {}
 
 void TMainWindowLogic::FormCreate() {
   // The buttons as the window opens, in either mode.
@@ -55,7 +56,7 @@ void TMainWindowLogic::FormActivate() {
   if (FDataDir.empty()) FDataDir = ExecutableDir() + "..";
   if (!FDataDir.empty() && FDataDir.back() == '/') FDataDir.pop_back();
 
-  LogFile1.LogFileName = FDataDir + "/Quirvo.log";
+  LogFile1.LogFileName = FDataDir + "/" + kLogFile;
   LogFile1.SetActive(true);
 
   std::vector<std::string> names;

@@ -358,9 +358,8 @@ TEST_F(MainWindow, ClosingDuringARunQuitsOnlyAfterTheRunHasUnwound) {
   EXPECT_TRUE(runningAtClose);
   EXPECT_EQ(quitsAtClose, 0);
   EXPECT_EQ(quits_, 1);
-  // The aborted book is still written from its list line, and every later category failed.
-  const std::string master = test::ReadBytes(host_ / "QuirvoMas.csv");
-  EXPECT_THAT(master, HasSubstr(Sj("\"遅い本\"")));
+  // The book whose download the closing cut off is left to the next run; every later category failed.
+  EXPECT_FALSE(std::filesystem::exists(host_ / "QuirvoMas.csv"));
   EXPECT_THAT(Log(), HasSubstr("/0007/japa/j_14.htm" + Sj("を失敗")));
 }
 

@@ -61,6 +61,21 @@ TEST(StoredTicks, SaveWritesCountAndOneEntryPerItem) {
   EXPECT_EQ(ReadProfileString(ini, "Setting", "Checked40", "none"), "none");
 }
 
+TEST(StoredTicks, SaveReplacesTheStoredTicksAndKeepsTheRestOfTheFile) {
+  auto dir = test::MakeDir("resave");
+  auto ini = (dir / "trc.ini").string();
+  test::WriteBytes(
+      ini, "[Site]\r\nRoot=http://x\r\n[Setting]\r\ncount=3\r\nChecked1=False\r\n[TFormDLL]\r\nFormVersion=0\r\n");
+  std::vector<bool> ticks(40, true);
+  ticks[2] = false;
+  SaveCategorySelection(ticks, ini);
+  std::string expected = "[Site]\r\nRoot=http://x\r\n[Setting]\r\ncount=40\r\nChecked1=True\r\n";
+  for (int i = 0; i < 40; ++i) {
+    if (i != 1) expected += "Checked" + std::to_string(i) + (i == 2 ? "=False\r\n" : "=True\r\n");
+  }
+  EXPECT_EQ(test::ReadBytes(ini), expected + "[TFormDLL]\r\nFormVersion=0\r\n");
+}
+
 TEST(StoredTicks, AnUnwritableIniRaisesTheWriteError) {
   auto dir = test::MakeDir("unwritable");
   std::filesystem::create_directory(dir / "trc.ini");
