@@ -1,6 +1,9 @@
 // The About box on Windows, filled once from the program's own version information.
 #include "shell/win32/about_form.h"
 
+#include <commctrl.h>
+
+#include <algorithm>
 #include <stdexcept>
 
 #include "shell/win32/control_ids.h"

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 
 #include "support/placement_store.h"
 

@@ -1,7 +1,8 @@
 // Program entry on Windows: one copy at a time, one main window, the mode from the first argument.
+#include <windows.h>
+// After windows.h, which they build on.
 #include <commctrl.h>
 #include <shellapi.h>
-#include <windows.h>
 
 #include <string>
 
