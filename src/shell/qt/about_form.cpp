@@ -10,6 +10,7 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "shell/qt/application.h"
 #include "support/cp932.h"
 #include "support/executable_path.h"
 #include "support/open_document.h"
@@ -63,9 +64,7 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   setModal(false);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(334, 204);
-  QFont font(QString::fromUtf8(kFontFace));
-  font.setPixelSize(12);  // 9 points at 96 dots per inch, whatever the screen
-  setFont(font);
+  setFont(DesignedFont());
 
   ImageMain = PlacedLabel(this, "ImageMain", 8, 8);
   ImageMain->resize(64, 64);

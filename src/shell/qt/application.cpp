@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <QStringList>
 #include <csignal>
 #include <exception>
+
+#include "shell/window_texts.h"
 
 namespace sorvik {
 namespace {
@@ -40,6 +43,19 @@ bool TApplication::notify(QObject* receiver, QEvent* e) {
     if (hook_) hook_("Unknown error");
   }
   return false;
+}
+
+QFont DesignedFont() {
+  static const bool substituted = [] {
+    QFont::insertSubstitutions(QString::fromUtf8(kFontFace),
+                               {"IPAPGothic", QString::fromUtf8("IPA Pゴシック"), "VL PGothic", "Noto Sans CJK JP",
+                                "Source Han Sans JP", "TakaoPGothic"});
+    return true;
+  }();
+  (void)substituted;
+  QFont font(QString::fromUtf8(kFontFace));
+  font.setPixelSize(12);
+  return font;
 }
 
 void CloseOnTerminationSignals(std::function<void()> onSignal) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QFont>
 #include <functional>
 #include <string>
 
@@ -20,6 +21,11 @@ class TApplication : public QApplication {
  private:
   std::function<void(const std::string&)> hook_;
 };
+
+// The windows' font, "ＭＳ Ｐゴシック" 9 points (12 pixels whatever the screen). Where that face is
+// missing, a proportional Japanese face stands in for it, so texts keep about the design's width;
+// left to itself the system would pick a face without Japanese and fill in a monospaced one.
+QFont DesignedFont();
 
 // Makes SIGTERM, SIGINT and SIGHUP close `onSignal`'s way (the main window) instead of killing the
 // process, so a plug-in told to end still stores its ticks and writes its log's end line.

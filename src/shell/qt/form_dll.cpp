@@ -10,6 +10,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QShortcut>
 #include <QStatusBar>
@@ -21,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "shell/qt/about_form.h"
+#include "shell/qt/application.h"
 #include "shell/window_texts.h"
 #include "support/cp932.h"
 #include "support/wait.h"
@@ -41,6 +43,16 @@ QPushButton* RunButton(QWidget* parent, const char* name, const char* caption, Q
   b->setAutoDefault(false);
   return b;
 }
+
+// The check list's tick boxes fit its 12-pixel rows: the style's own, sized for taller rows, would
+// lose their frames, and an unticked box would not show at all.
+class CheckListStyle : public QProxyStyle {
+ public:
+  int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override {
+    if (metric == PM_IndicatorWidth || metric == PM_IndicatorHeight) return 10;
+    return QProxyStyle::pixelMetric(metric, option, widget);
+  }
+};
 
 // The check list's rows are 12 pixels high, as designed, whatever the style would make them.
 class FixedRowHeight : public QStyledItemDelegate {
@@ -79,9 +91,7 @@ void TFormDLL::BuildComponents() {
   setWindowTitle(kFormCaption);
   setWindowIcon(QIcon(":/MAINICON"));
   FormPlacement1.SetMinimumOuterSize(QSize(250, 150));
-  QFont font(QString::fromUtf8(kFontFace));
-  font.setPixelSize(12);  // 9 points at 96 dots per inch, whatever the screen
-  setFont(font);
+  setFont(DesignedFont());
   FormPlacement1.Place(QRect(168, 102, 368, 237));
 
   auto* layout = new QVBoxLayout(this);
@@ -113,6 +123,9 @@ void TFormDLL::BuildComponents() {
   Setting = new QListWidget(TabSheet2);
   Setting->setObjectName("Setting");
   Setting->setItemDelegate(new FixedRowHeight(Setting));
+  auto* checkListStyle = new CheckListStyle;
+  checkListStyle->setParent(Setting);
+  Setting->setStyle(checkListStyle);
   Setting->setUniformItemSizes(true);
   (new QVBoxLayout(TabSheet2))->addWidget(Setting);
   TabSheet2->layout()->setContentsMargins(0, 0, 0, 0);
