@@ -127,6 +127,7 @@ class TFormDLL : public QWidget, public TRunForm {
   bool shownOnce_ = false;
   std::string activity_;
   std::string status_;
+  QTimer* statusShow_ = nullptr;  // shows status_ in StatusText, at most four times a second
   TAboutForm* about_ = nullptr;
   std::function<void()> quit_;
   std::string executableDir_;
