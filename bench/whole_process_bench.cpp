@@ -197,6 +197,7 @@ int main() {
   // $SORVIK_EXE measures another build of the plug-in, for a before-and-after comparison.
   const char* other = std::getenv("SORVIK_EXE");
   fs::copy_file(other && *other ? other : SORVIK_EXE, host / "plugin" / "sorvik");
+  // The change check is off, so that every run harvests although the index stays the same.
   WriteIni(host / "Quirvo.ini", {"[TSetup]", "DataDir_Text=" + (host / "data").string(), "TimeOut_Text=10",
                                  "UseProxy_Checked=False", "CheckEdited_Checked=False"});
   auto ticks = [&](bool some) {
@@ -252,7 +253,9 @@ int main() {
 
   const bool ok = WIFEXITED(whole.status) && WEXITSTATUS(whole.status) == 0 && written == kBooks;
   if (!ok) {
-    std::printf("  the run wrote %d of %d books; its output is in %s\n", written, kBooks, (work / "whole.out").c_str());
+    // A copy of the plug-in already running makes this one end at once: nothing written.
+    std::printf("  the run wrote %d of %d books (is another copy running?); its output is in %s\n", written, kBooks,
+                (work / "whole.out").c_str());
     return 1;
   }
   fs::remove_all(work);
