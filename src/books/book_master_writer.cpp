@@ -1,7 +1,6 @@
 // WriteBookRecord: fetch, wait, read the detail page, overlay the list line, append, show.
 #include "books/book_master_writer.h"
 
-#include "books/book_master_file.h"
 #include "books/book_master_line.h"
 #include "books/detail_page.h"
 #include "books/list_line.h"
@@ -50,7 +49,7 @@ std::string BookMasterPath(const TRunForm& form) { return form.ExecutableDir() +
 
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State) {
   if (ListLine.empty()) return;
-  TBookMasterFile master(BookMasterPath(State.Form));
+  TBookMasterSink master(BookMasterPath(State.Form));
   WriteBookRecord(ListLine, CategoryName, State, master, DetailPagePath());
 }
 

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "support/files.h"
+
 namespace sorvik {
 
 // The current category's list page, fetched by the run driver and read by ScanListPage.
@@ -13,11 +15,5 @@ inline constexpr const char* kDetailPageFile = "GetTRCData.html";
 // GetTempDir() + the name; throws as GetTempDir does.
 std::string ListPagePath();
 std::string DetailPagePath();
-
-// True for an existing regular file (following links, as opening it would).
-bool FileExists(const std::string& path);
-// Removes the file if it is there; a file that cannot be removed is left, and the fetch that
-// follows overwrites it or fails on its own.
-void DeleteFileQuietly(const std::string& path);
 
 }  // namespace sorvik

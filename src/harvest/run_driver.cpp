@@ -1,12 +1,8 @@
 // The run driver: issue discovery, the change check, the category loop and the saved index.
 #include "harvest/run_driver.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "books/categories.h"
 #include "books/list_page_scanner.h"
@@ -15,6 +11,7 @@
 #include "harvest/issue_discovery.h"
 #include "harvest/site_address.h"
 #include "support/file_compare.h"
+#include "support/files.h"
 #include "support/fixed_text.h"
 #include "support/temp_dir.h"
 
@@ -30,19 +27,6 @@ const JText kFailedSuffix{"を失敗"};
 const JText kMemoFailed{"Sorvik失敗"};
 const JText kSkipped{"スキップ"};
 
-// Copies the fresh index over the saved one through a temporary file and a rename, so the
-// saved copy is always either the old index or the new one, never half of it.
-void RefreshSavedIndex(const std::string& fresh, const std::string& saved) {
-  std::error_code ec;
-  const std::string partial = saved + ".part";
-  if (!std::filesystem::copy_file(fresh, partial, std::filesystem::copy_options::overwrite_existing, ec)) {
-    std::filesystem::remove(partial, ec);
-    return;
-  }
-  std::filesystem::rename(partial, saved, ec);
-  if (ec) std::filesystem::remove(partial, ec);
-}
-
 int CountTickedFrom(const TRunForm& form, int first) {
   int n = 0;
   for (int i = first; i < static_cast<int>(CategoryNames.size()); ++i) n += form.CategoryChecked(i) ? 1 : 0;
@@ -52,7 +36,7 @@ int CountTickedFrom(const TRunForm& form, int first) {
 }  // namespace
 
 void ExecuteRun(TRunForm& form) {
-  ::mkdir((form.DataDir() + "/old").c_str(), 0777);
+  CreateFolder(form.DataDir() + "/old");
   form.ClearRunRequests();
   try {
     form.SetActivity(kRunCaption);
@@ -111,7 +95,7 @@ void HarvestCategories(TRunForm& form) {
       if (!form.StopRequested()) ScanListPage(name, state);
       // Only the first ticked category's turn still finds the fresh index: each turn deletes it.
       if (!form.StopRequested() && !form.SkipRequested() && FileExists(freshIndex)) {
-        RefreshSavedIndex(freshIndex, savedIndex);
+        ReplaceWithCopy(freshIndex, savedIndex);
       }
     }
     DeleteFileQuietly(freshIndex);

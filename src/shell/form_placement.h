@@ -7,8 +7,9 @@ class QWidget;
 
 namespace sorvik {
 
-// Stored under QSettings("Tavrel", "Quirvo"), group named after the window's class, as the seven
-// values "FormVersion", "Flags", "ShowCmd", "PixelsPerInch", "MinMaxPos", "NormPos", "Visible".
+// Stored in the placement store (support/placement_store.h) under the host's key, subkey named
+// after the window's class, as the seven values "FormVersion", "Flags", "ShowCmd", "PixelsPerInch", "MinMaxPos",
+// "NormPos", "Visible".
 class TFormPlacement {
  public:
   TFormPlacement(QWidget& window, QString group) : window_(window), group_(std::move(group)) {}

@@ -9,7 +9,7 @@
 #include <filesystem>
 
 #include "book_fixtures.h"
-#include "books/book_master_file.h"
+#include "books/book_master_writer.h"
 #include "books/page_files.h"
 #include "fake_run_form.h"
 #include "support/cp932.h"
@@ -167,7 +167,7 @@ TEST_F(WriteBookRecordTest, SecondMemoRefusalPassesOnAndTheLineStays) {
 }
 
 TEST_F(WriteBookRecordTest, WriteFailureRaisesAfterClosingAndShowsNothing) {
-  TBookMasterFile full("/dev/full");
+  TBookMasterSink full("/dev/full");
   EXPECT_THROW(WriteBookRecord(Sj("著;"), "k", state, full, DetailPagePath()), std::system_error);
   EXPECT_THAT(form.Memo, IsEmpty());
 }

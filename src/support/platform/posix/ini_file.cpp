@@ -1,4 +1,4 @@
-// Windows profile semantics over plain files: one key read, one key written, the file replaced whole.
+// The ini files on Linux: our own file layer under the ini rules, the file replaced whole.
 #include "support/ini_file.h"
 
 #include <fcntl.h>
@@ -10,145 +10,8 @@
 #include <cstdlib>
 #include <vector>
 
-#include "support/cp932.h"
-#include "support/fixed_text.h"
-
 namespace sorvik {
 namespace {
-
-const JText kCannotWrite{" に書き込めません"};
-
-// One line of the text: [begin, contentEnd) is the line without its CR LF or LF, end is where the
-// next line starts.
-struct Line {
-  std::size_t begin;
-  std::size_t contentEnd;
-  std::size_t end;
-};
-
-enum class LineKind { kOther, kSection, kEntry };
-
-// What one line is. Every byte that decides the kind ("[", "]", "=", ";", quotes) lies below 0x40
-// except "[" and "]", and "]" can be the second byte of a double-byte character, so the section
-// name's end is found by walking characters.
-struct ParsedLine {
-  LineKind kind = LineKind::kOther;
-  std::string_view name;       // section name or key
-  std::size_t valueBegin = 0;  // entries: where the value's bytes start (after "=" and blanks)
-  std::string_view value;      // entries: the value without surrounding blanks
-};
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view TrimBlanks(std::string_view s) {
-  // A second byte of a double-byte character is 0x40 or above, so no blank is ever half of one.
-  std::size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
-}
-
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Equal without regard to ASCII letter case; a double-byte character compares byte for byte, as
-// its second byte may look like a letter.
-bool NamesMatch(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (IsLeadByte(a[i]) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-    } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
-      return false;
-    }
-  }
-  return true;
-}
-
-std::vector<Line> SplitLines(std::string_view text) {
-  std::vector<Line> lines;
-  std::size_t pos = 0;
-  while (pos < text.size()) {
-    std::size_t nl = text.find('\n', pos);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
-    std::size_t contentEnd = nl == std::string_view::npos ? text.size() : nl;
-    if (contentEnd > pos && text[contentEnd - 1] == '\r') --contentEnd;
-    lines.push_back({pos, contentEnd, end});
-    pos = end;
-  }
-  return lines;
-}
-
-ParsedLine ParseLine(std::string_view text, const Line& line) {
-  ParsedLine parsed;
-  std::string_view content = text.substr(line.begin, line.contentEnd - line.begin);
-  std::string_view trimmed = TrimBlanks(content);
-  if (trimmed.empty() || trimmed[0] == ';') return parsed;
-  if (trimmed[0] == '[') {
-    std::size_t close = std::string_view::npos;
-    for (std::size_t i = 1; i < trimmed.size(); i += CharLengthAt(trimmed, i)) {
-      if (trimmed[i] == ']') close = i;
-    }
-    if (close != std::string_view::npos) {
-      parsed.kind = LineKind::kSection;
-      parsed.name = trimmed.substr(1, close - 1);
-      return parsed;
-    }
-  }
-  std::size_t eq = content.find('=');
-  if (eq == std::string_view::npos) return parsed;
-  parsed.kind = LineKind::kEntry;
-  parsed.name = TrimBlanks(content.substr(0, eq));
-  std::size_t v = eq + 1;
-  while (v < content.size() && IsBlank(content[v])) ++v;
-  parsed.valueBegin = line.begin + v;
-  parsed.value = TrimBlanks(content.substr(v));
-  return parsed;
-}
-
-// Where a section and a key lie in the text; indexes into the line list.
-struct Location {
-  std::optional<std::size_t> section;  // the section's header line
-  std::optional<std::size_t> entry;    // the key's first entry line in that section
-  std::size_t lastContentLine = 0;     // the section's last non-blank line (its header at least)
-  std::optional<ParsedLine> entryParsed;
-};
-
-Location Locate(std::string_view text, const std::vector<Line>& lines, std::string_view section, std::string_view key) {
-  Location loc;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    ParsedLine p = ParseLine(text, lines[i]);
-    if (p.kind == LineKind::kSection) {
-      if (loc.section) break;  // the first section of the name is the only one consulted
-      if (NamesMatch(p.name, section)) {
-        loc.section = i;
-        loc.lastContentLine = i;
-      }
-      continue;
-    }
-    if (!loc.section) continue;
-    std::string_view content = text.substr(lines[i].begin, lines[i].contentEnd - lines[i].begin);
-    if (!TrimBlanks(content).empty()) loc.lastContentLine = i;
-    if (p.kind == LineKind::kEntry && !loc.entry && NamesMatch(p.name, key)) {
-      loc.entry = i;
-      loc.entryParsed = p;
-    }
-  }
-  return loc;
-}
-
-std::string_view LineEndOf(std::string_view text) {
-  std::size_t nl = text.find('\n');
-  if (nl == std::string_view::npos) return "\r\n";
-  return nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
-}
-
-std::string StripQuotes(std::string_view value) {
-  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
-    return std::string(value.substr(1, value.size() - 2));
-  }
-  return std::string(value);
-}
 
 // The whole file, or nothing when it cannot be opened or read (a folder, a path through a file).
 // `error` receives errno of the failure; ENOENT means the file is simply not there.
@@ -249,43 +112,6 @@ void ReplaceFile(const std::string& fileName, const std::string& target, std::st
 }
 
 }  // namespace
-
-IniWriteError::IniWriteError(const std::string& fileName) : std::runtime_error(fileName + kCannotWrite.str()) {}
-
-std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section, std::string_view key) {
-  std::vector<Line> lines = SplitLines(text);
-  Location loc = Locate(text, lines, section, key);
-  if (!loc.entryParsed) return std::nullopt;
-  return StripQuotes(loc.entryParsed->value);
-}
-
-std::string SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
-                            std::string_view value) {
-  std::vector<Line> lines = SplitLines(text);
-  Location loc = Locate(text, lines, section, key);
-  std::string_view eol = LineEndOf(text);
-  std::string out;
-  out.reserve(text.size() + section.size() + key.size() + value.size() + 8);
-  if (loc.entry) {
-    const Line& line = lines[*loc.entry];
-    std::size_t from = loc.entryParsed->valueBegin;
-    out.append(text.substr(0, from)).append(value).append(text.substr(line.contentEnd));
-    return out;
-  }
-  if (loc.section) {
-    const Line& after = lines[loc.lastContentLine];
-    out.append(text.substr(0, after.end));
-    if (after.end == after.contentEnd) out.append(eol);  // the file's last line had no line end
-    out.append(key).append("=").append(value).append(eol);
-    out.append(text.substr(after.end));
-    return out;
-  }
-  out.append(text);
-  if (!text.empty() && text.back() != '\n') out.append(eol);
-  out.append("[").append(section).append("]").append(eol);
-  out.append(key).append("=").append(value).append(eol);
-  return out;
-}
 
 std::string ReadProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                               const std::string& fallback) {
