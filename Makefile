@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(filter true 1 yes,$(CI)),ON,OFF)
 CMAKE_COMMON := -G Ninja -DSORVIK_WERROR=$(WERROR)
 
-.PHONY: all deps build test demo bench fuzz sanitize clean
+.PHONY: all deps build windows test demo bench fuzz sanitize clean
 
 all: build
 
@@ -15,8 +15,15 @@ build: deps
 	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
 	cmake --build build -j $(JOBS)
 
-test: build
+# Windows: cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake); its tests run under Wine.
+windows: deps
+	cmake -S . -B build-windows $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	cmake --build build-windows -j $(JOBS)
+
+test: build windows
 	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600
+	ctest --test-dir build-windows --output-on-failure -j $(JOBS) --timeout 600
 
 demo: build
 	./scripts/run-demo build
@@ -40,4 +47,4 @@ sanitize: deps
 	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) --timeout 900
 
 clean:
-	rm -rf build build-bench build-fuzz build-sanitize
+	rm -rf build build-windows build-bench build-fuzz build-sanitize

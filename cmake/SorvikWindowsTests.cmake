@@ -5,8 +5,10 @@ set(SORVIK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${SORVIK_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-add_library(GTest::gtest ALIAS gtest)
-add_library(GTest::gmock ALIAS gmock)
+if(NOT TARGET GTest::gtest)
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gmock ALIAS gmock)
+endif()
 
 # One prefix per build folder, made once (wineboot takes some 20 s), with a wineserver kept running
 # while the suite runs: every test process then starts in well under a second.

@@ -35,13 +35,9 @@ std::wstring Utf8ToWide(std::string_view utf8) {
       while (cont(i)) ++i;
       continue;
     }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
-      out.push_back(static_cast<wchar_t>(0xDC00 + (cp & 0x3FF)));
-    } else {
-      out.push_back(static_cast<wchar_t>(cp));
-    }
+    // Code page 932 has nothing beyond the basic plane: such a character is one "?", not one
+    // for each half of its surrogate pair.
+    out.push_back(cp >= 0x10000 ? L'\xFFFD' : static_cast<wchar_t>(cp));
     i += len;
   }
   return out;

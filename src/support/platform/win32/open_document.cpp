@@ -1,6 +1,8 @@
 // Opening documents on Windows through the shell's "open" verb.
 #include "support/open_document.h"
 
+#include <windows.h>
+// shellapi.h needs windows.h before it.
 #include <shellapi.h>
 
 #include "support/platform/win32/wide.h"
