@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+// Windows' own headers make WriteProfileString a macro for WriteProfileStringA; a file that
+// includes them before this one would otherwise declare and call a name nobody defines.
+#undef WriteProfileString
+
 namespace sorvik {
 
 // The rules, shared by reading and writing:

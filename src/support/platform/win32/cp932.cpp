@@ -57,6 +57,15 @@ std::string WideToUtf8(std::wstring_view wide) {
 
 std::string Utf8ToCp932(std::string_view utf8) { return win32::Narrow(Utf8ToWide(utf8)); }
 
-std::string Cp932ToUtf8(std::string_view cp932) { return WideToUtf8(win32::Widen(cp932)); }
+// Windows' table gives the single bytes 0x80, 0xA0 and 0xFD to 0xFF characters of their own
+// (U+0080 and private ones) that the code page as published leaves undefined; shown to a person
+// they are invalid bytes, as on Linux.
+std::string Cp932ToUtf8(std::string_view cp932) {
+  std::wstring wide = win32::Widen(cp932);
+  for (wchar_t& c : wide) {
+    if (c == 0x80 || (c >= 0xF8F0 && c <= 0xF8F3)) c = L'\xFFFD';
+  }
+  return WideToUtf8(wide);
+}
 
 }  // namespace sorvik

@@ -2,6 +2,8 @@
 #pragma once
 
 #include <windows.h>
+// A macro of windows.h with the name of one of ours (support/ini_file.h).
+#undef WriteProfileString
 
 #include <optional>
 #include <string>

@@ -61,6 +61,10 @@ std::string ReadProfileString(const std::string& fileName, std::string_view sect
 void WriteProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                         std::string_view value) {
   const std::wstring file = win32::FullPath(fileName);
+  // Windows refuses a read-only file itself; Wine run by root would write it regardless, as its
+  // files are Unix files, so the attribute is looked at here.
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) throw IniWriteError(fileName);
   if (!WritePrivateProfileStringW(FromAnsi(section).c_str(), FromAnsi(key).c_str(), FromAnsi(value).c_str(),
                                   file.c_str())) {
     throw IniWriteError(fileName);
