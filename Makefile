@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(filter true 1 yes,$(CI)),ON,OFF)
 CMAKE_COMMON := -G Ninja -DSORVIK_WERROR=$(WERROR)
 
-.PHONY: all deps build windows test demo bench fuzz sanitize clean
+.PHONY: all deps build windows test demo bench bench-windows fuzz sanitize clean
 
 all: build
 
@@ -32,6 +32,12 @@ bench: deps
 	cmake -S . -B build-bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DSORVIK_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	./scripts/run-bench build-bench
+
+# The tokenizer's rate under Wine; the prefix is the Windows test suite's own.
+bench-windows: windows
+	scripts/wine-prefix start $(CURDIR)/build-windows/wine-prefix
+	WINEPREFIX=$(CURDIR)/build-windows/wine-prefix scripts/wine-run build-windows/bench/tokenizer_rate_bench.exe
+	scripts/wine-prefix stop $(CURDIR)/build-windows/wine-prefix
 
 FUZZ_SECONDS ?= 60
 fuzz: deps

@@ -24,7 +24,7 @@ bool SecondProcessTakes(const std::string& name) {
 }
 
 TEST(SingleInstance, SecondProcessIsRefusedWhileTheFirstHoldsTheGuard) {
-  const std::string name = "SorvikGuardTest-" + std::to_string(std::rand());
+  const std::string name = "SorvikGuardTest-" + std::to_string(GetCurrentProcessId());
   ASSERT_TRUE(SecondProcessTakes(name)) << "a free name is taken";
   ASSERT_TRUE(CheckSingleInstance(name));
   EXPECT_FALSE(SecondProcessTakes(name));
@@ -33,7 +33,7 @@ TEST(SingleInstance, SecondProcessIsRefusedWhileTheFirstHoldsTheGuard) {
 }
 
 TEST(SingleInstance, SecondCallInTheSameProcessIsRefused) {
-  const std::string name = "SorvikGuardTest-same-" + std::to_string(std::rand());
+  const std::string name = "SorvikGuardTest-same-" + std::to_string(GetCurrentProcessId());
   ASSERT_TRUE(CheckSingleInstance(name));
   EXPECT_FALSE(CheckSingleInstance(name));
   ReleaseSingleInstance();
