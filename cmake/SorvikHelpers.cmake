@@ -2,6 +2,11 @@
 
 function(sorvik_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # GCC 12 at -O3 warns of overlapping copies inside std::string's own concatenation, which
+  # cannot overlap (GCC bug 105651); later versions no longer do.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(SORVIK_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
