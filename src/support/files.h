@@ -7,9 +7,6 @@
 
 namespace sorvik {
 
-// The separator the platform puts between a folder and a name ("/" on Linux, "\" on Windows).
-extern const char kPathSeparator;
-
 // True for a path that does not depend on the current folder: one that begins with "/" on Linux;
 // on Windows one with a drive (":") or one that begins with "\" or "/".
 bool IsAbsolutePath(std::string_view path);

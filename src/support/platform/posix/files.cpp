@@ -11,8 +11,6 @@
 
 namespace sorvik {
 
-const char kPathSeparator = '/';
-
 bool IsAbsolutePath(std::string_view path) { return !path.empty() && path[0] == '/'; }
 
 // "/" is below 0x40, so it is never the second byte of a double-byte character.
