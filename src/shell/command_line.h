@@ -1,6 +1,8 @@
-// The plug-in's command line: which mode its first argument chooses.
+// The plug-in's command line: the mode its first argument chooses, and the two questions it can ask
+// without starting the plug-in, its usage and its version.
 #pragma once
 
+#include <cstdio>
 #include <string_view>
 
 namespace sorvik {
@@ -8,5 +10,11 @@ namespace sorvik {
 // True for settings mode: the first argument, lower-cased, is "/c" as a whole ("/c" or "/C").
 // Anything else, no argument included, means harvest mode; further arguments are not looked at.
 bool IsSettingsMode(std::string_view firstArgument);
+
+// When the first argument is exactly "--help" or "--version", writes the usage or the version to
+// `out` and returns true; the caller then ends at once. Anything else (no argument, "/c", any other
+// text) returns false and writes nothing. Nothing here needs a window, the single-instance guard or
+// any file but the executable's own, which the version is read from.
+bool AnswerInformationRequest(int argc, char** argv, std::FILE* out);
 
 }  // namespace sorvik
