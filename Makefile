@@ -4,7 +4,8 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(filter true 1 yes,$(CI)),ON,OFF)
 CMAKE_COMMON := -G Ninja -DSORVIK_WERROR=$(WERROR)
 
-.PHONY: all deps configure build windows test demo bench bench-windows fuzz sanitize clean
+.PHONY: all deps configure build windows test demo demo-windows package-windows screenshots bench bench-windows \
+  fuzz sanitize clean
 
 all: build
 
@@ -31,6 +32,20 @@ test: build windows
 demo: configure
 	cmake --build build -j $(JOBS) --target sorvik sorvik-fixture-server
 	./scripts/run-demo build
+
+# The same harvest by sorvik.exe under Wine, on your display when there is one, else on a virtual
+# one; the site server is the Linux build's.
+demo-windows: configure windows
+	cmake --build build -j $(JOBS) --target sorvik-fixture-server
+	./scripts/run-demo --windows build-windows build
+
+# A zip for Windows users: sorvik.exe and its install notes in Japanese and English.
+package-windows: windows
+	./scripts/package-windows build-windows
+
+# The README's pictures of both windows (docs/screenshots/), taken on a virtual display.
+screenshots: build windows
+	./scripts/take-screenshots build build-windows docs/screenshots
 
 bench: deps
 	cmake -S . -B build-bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DSORVIK_TESTS=OFF

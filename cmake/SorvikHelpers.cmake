@@ -24,21 +24,28 @@ endfunction()
 # sorvik_add_test(name [QT|CORE] SOURCES ... LIBS ...):
 # every GoogleTest case becomes its own CTest entry, so each runs in a process of its own with a
 # private HOME, XDG folders and TMPDIR. QT gives the test a QApplication (offscreen), CORE a
-# QCoreApplication (an event loop, no widgets).
+# QCoreApplication (an event loop, no widgets); DISPLAY (Windows) runs it on the suite's virtual
+# display, for tests that show windows.
 #
 # On Windows the executable is one CTest entry run under Wine (a Wine process start costs far more
 # than a test case), in the build folder's own Wine prefix, which the fixture "wine_prefix" makes.
 # Its cases share that one process, so they must not depend on running alone.
 function(sorvik_add_test name)
-  cmake_parse_arguments(ARG "QT;CORE" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;CORE;DISPLAY" "" "SOURCES;LIBS" ${ARGN})
   if(WIN32)
-    if(ARG_QT OR ARG_CORE)
+    # CORE needs nothing here: a Windows thread's message queue is there without being made.
+    if(ARG_QT)
       message(FATAL_ERROR "${name}: a Qt test has no Windows form")
     endif()
     add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:sorvik_testmain>)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} sorvik_testsupport GTest::gmock GTest::gtest)
     sorvik_warnings(${name})
-    add_test(NAME ${name} COMMAND ${name})
+    if(ARG_DISPLAY)
+      add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/virtual-display run ${SORVIK_DISPLAY_DIR}
+                                    ${PROJECT_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)
+    else()
+      add_test(NAME ${name} COMMAND ${name})
+    endif()
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "WINEPREFIX=${SORVIK_WINEPREFIX}"
       FIXTURES_REQUIRED wine_prefix

@@ -13,7 +13,17 @@ endif()
 # One prefix per build folder, made once (wineboot takes some 20 s), with a wineserver kept running
 # while the suite runs: every test process then starts in well under a second.
 set(SORVIK_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
-add_test(NAME wine_prefix_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix start ${SORVIK_WINEPREFIX})
+# The suite's one virtual display. The prefix's server starts its desktop on it, so that the tests
+# that show windows can: a desktop started without a display has no window driver.
+set(SORVIK_DISPLAY_DIR ${CMAKE_BINARY_DIR}/virtual-display)
+add_test(NAME wine_display_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/virtual-display start ${SORVIK_DISPLAY_DIR})
+add_test(NAME wine_display_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/virtual-display stop ${SORVIK_DISPLAY_DIR})
+set_tests_properties(wine_display_start PROPERTIES FIXTURES_SETUP wine_display TIMEOUT 60)
+set_tests_properties(wine_display_stop PROPERTIES FIXTURES_CLEANUP wine_display TIMEOUT 60)
+add_test(NAME wine_prefix_start
+  COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix start ${SORVIK_WINEPREFIX} ${SORVIK_DISPLAY_DIR})
 add_test(NAME wine_prefix_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix stop ${SORVIK_WINEPREFIX})
-set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
-set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine_prefix TIMEOUT 60)
+set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP wine_prefix FIXTURES_REQUIRED wine_display
+                                                  TIMEOUT 300)
+set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine_prefix FIXTURES_REQUIRED wine_display
+                                                 TIMEOUT 60)

@@ -9,6 +9,7 @@
 #include "shell/category_selection.h"
 #include "support/executable_path.h"
 #include "support/file_names.h"
+#include "support/files.h"
 #include "support/fixed_text.h"
 #include "support/host_settings.h"
 #include "support/jtrim.h"
@@ -54,7 +55,12 @@ void TMainWindowLogic::FormActivate() {
 
   FDataDir = ReadHostSetting("DataDir_Text");
   if (FDataDir.empty()) FDataDir = ExecutableDir() + "..";
-  if (!FDataDir.empty() && FDataDir.back() == '/') FDataDir.pop_back();
+  // One separator of the platform comes off the end; on Windows a backslash that is the second byte of a
+  // double-byte character is none.
+  if (!FDataDir.empty() && (FDataDir.back() == '/' || FDataDir.back() == '\\') &&
+      FileNameStart(FDataDir) == FDataDir.size()) {
+    FDataDir.pop_back();
+  }
 
   LogFile1.LogFileName = FDataDir + "/" + kLogFile;
   LogFile1.SetActive(true);
