@@ -1,4 +1,4 @@
-// Starts, signals and reaps the end-to-end tests' child processes.
+// Starts, signals and reaps the end-to-end tests' child processes on Linux.
 #include "child_process.h"
 
 #include <fcntl.h>
@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
@@ -40,8 +41,8 @@ TChildProcess::TChildProcess(const std::filesystem::path& exe, const std::vector
     if (err >= 0) close(err);
     throw std::runtime_error("cannot create the output files of " + exe.string());
   }
-  pid_ = fork();
-  if (pid_ == 0) {
+  const pid_t pid = fork();
+  if (pid == 0) {
     int devNull = open("/dev/null", O_RDONLY);
     if (devNull >= 0) dup2(devNull, 0);
     dup2(out, 1);
@@ -52,40 +53,49 @@ TChildProcess::TChildProcess(const std::filesystem::path& exe, const std::vector
   }
   close(out);
   close(err);
-  if (pid_ < 0) throw std::runtime_error("cannot fork for " + exe.string());
+  if (pid < 0) throw std::runtime_error("cannot fork for " + exe.string());
+  process_ = pid;
+  id_ = static_cast<unsigned long>(pid);
 }
 
 TChildProcess::~TChildProcess() {
   if (Running()) {
-    kill(pid_, SIGKILL);
+    kill(static_cast<pid_t>(process_), SIGKILL);
     Reap(true);
   }
 }
 
 void TChildProcess::Reap(bool block) {
-  if (pid_ <= 0 || status_) return;
+  if (process_ <= 0 || status_) return;
+  const auto pid = static_cast<pid_t>(process_);
   int status = 0;
   pid_t r;
   do {
-    r = waitpid(pid_, &status, block ? 0 : WNOHANG);
+    r = waitpid(pid, &status, block ? 0 : WNOHANG);
   } while (r < 0 && errno == EINTR);
-  if (r == pid_) status_ = status;
+  if (r == pid) status_ = status;
 }
 
 bool TChildProcess::Running() {
   Reap(false);
-  return pid_ > 0 && !status_;
+  return process_ > 0 && !status_;
 }
 
-void TChildProcess::Signal(int sig) {
-  if (Running()) kill(pid_, sig);
+void TChildProcess::RequestClose() {
+  if (Running()) kill(static_cast<pid_t>(process_), SIGTERM);
 }
+
+void TChildProcess::Kill() {
+  if (Running()) kill(static_cast<pid_t>(process_), SIGKILL);
+}
+
+unsigned long TChildProcess::Id() const { return id_; }
 
 std::optional<int> TChildProcess::Wait(std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (Running()) {
     if (std::chrono::steady_clock::now() >= deadline) {
-      kill(pid_, SIGKILL);
+      kill(static_cast<pid_t>(process_), SIGKILL);
       Reap(true);
       return std::nullopt;
     }
@@ -97,10 +107,31 @@ std::optional<int> TChildProcess::Wait(std::chrono::milliseconds limit) {
 std::string TChildProcess::Output() const { return ReadAll(outFile_); }
 std::string TChildProcess::Errors() const { return ReadAll(errFile_); }
 
+bool EndedCleanly(int status) { return WIFEXITED(status) && WEXITSTATUS(status) == 0; }
+
 std::string DescribeWaitStatus(int status) {
   if (WIFEXITED(status)) return "exit code " + std::to_string(WEXITSTATUS(status));
   if (WIFSIGNALED(status)) return "killed by signal " + std::to_string(WTERMSIG(status));
   return "wait status " + std::to_string(status);
+}
+
+TOtherSession::TOtherSession(const std::filesystem::path& tempDir) {
+  for (const char* name : {"XDG_RUNTIME_DIR", "TMPDIR"}) {
+    const char* value = std::getenv(name);
+    saved_.emplace_back(name, value ? std::optional<std::string>(value) : std::nullopt);
+  }
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", tempDir.c_str(), 1);
+}
+
+TOtherSession::~TOtherSession() {
+  for (const auto& [name, value] : saved_) {
+    if (value) {
+      setenv(name.c_str(), value->c_str(), 1);
+    } else {
+      unsetenv(name.c_str());
+    }
+  }
 }
 
 }  // namespace sorvik::test

@@ -1,0 +1,114 @@
+// sorvik.exe's own end-to-end cases under Wine: the session's end while a run goes on, and the
+// window placement in the registry over restarts.
+#include <windows.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "e2e_fixture.h"
+
+namespace sorvik {
+namespace {
+
+using namespace e2e;
+
+constexpr const wchar_t* kPlacementKey = L"software\\Tavrel\\Quirvo\\TFormDLL";
+
+// The plug-in's main window, by its class and its process.
+HWND MainWindowOf(TChildProcess& child) {
+  struct Search {
+    DWORD id;
+    HWND found;
+  } search{static_cast<DWORD>(child.Id()), nullptr};
+  for (int attempt = 0; attempt < 100 && !search.found; ++attempt) {
+    EnumWindows(
+        [](HWND w, LPARAM lp) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(lp);
+          DWORD owner = 0;
+          GetWindowThreadProcessId(w, &owner);
+          wchar_t name[32] = {};
+          GetClassNameW(w, name, 32);
+          if (owner != s->id || std::wstring(name) != L"TFormDLL") return TRUE;
+          s->found = w;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    if (!search.found) Sleep(50);
+  }
+  return search.found;
+}
+
+std::string Placement(const wchar_t* name) {
+  wchar_t value[256];
+  DWORD size = sizeof value;
+  if (RegGetValueW(HKEY_CURRENT_USER, kPlacementKey, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
+    return "<none>";
+  std::string out;
+  for (const wchar_t* c = value; *c; ++c) out += static_cast<char>(*c);
+  return out;
+}
+
+// The system ends the session while a detail page is still coming in: it asks, tells, and ends
+// the process as soon as the window has answered. By then the ticks and the placement are stored
+// and the log is closed.
+TEST_F(EndToEnd, TheSessionsEndDuringARunStoresEverythingBeforeTheProcessIsEnded) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, kPlacementKey);
+  LaySite();
+  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
+  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
+  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+  WriteTicks({kComputers, kNovels});
+
+  auto run = Start({}, "run");
+  ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) << run->Errors();
+  std::this_thread::sleep_for(500ms);
+  HWND window = MainWindowOf(*run);
+  ASSERT_NE(window, nullptr);
+  DWORD_PTR answer = 0;
+  ASSERT_TRUE(SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &answer));
+  EXPECT_EQ(answer, TRUE);
+  ASSERT_TRUE(SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &answer));
+  run->Kill();
+  ASSERT_TRUE(run->Wait(10s).has_value());
+
+  // The log was closed in the answer; whatever the run still had to say is gone with the process.
+  EXPECT_THAT(Cp932Lines(Log()), testing::ElementsAreArray(RunBlock({ListUrl(kComputers) + "ダウンロード"})));
+  EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
+  EXPECT_EQ(IniSection(TrcIni(), "TFormDLL")["PageControl1_ActivePage"], "TabSheet2");
+  EXPECT_EQ(Placement(L"NormPos"), "168,102,536,339");
+  EXPECT_THAT(Cp932Lines(Master()), testing::IsEmpty());
+}
+
+// Closed by its host each time, the window comes back at the same outer place: the placement
+// record keeps the frame, so nothing creeps from start to start.
+TEST_F(EndToEnd, ThePlacementSurvivesRestartsWithoutCreeping) {
+  RegDeleteTreeW(HKEY_CURRENT_USER, kPlacementKey);
+  LaySite();
+  std::vector<std::string> places;
+  for (int start = 0; start < 3; ++start) {
+    auto settings = Start({"/c"}, "settings-" + std::to_string(start));
+    // This start's own start block: the first activation has run.
+    const auto started = [&] {
+      const std::vector<std::string> log = Cp932Lines(Log());
+      return std::count(log.begin(), log.end(), "Version 1.0.0.0") == start + 1;
+    };
+    for (auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+         !started() && settings->Running() && std::chrono::steady_clock::now() < deadline;)
+      std::this_thread::sleep_for(20ms);
+    ASSERT_TRUE(started()) << settings->Errors();
+    HWND window = MainWindowOf(*settings);
+    ASSERT_NE(window, nullptr);
+    RECT r;
+    GetWindowRect(window, &r);
+    places.push_back(std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) +
+                     "x" + std::to_string(r.bottom - r.top));
+    settings->RequestClose();
+    ExpectCleanEnd(*settings, 20s);
+    EXPECT_EQ(Placement(L"NormPos"), "168,102,536,339") << start;
+  }
+  EXPECT_THAT(places, testing::Each(std::string("168,102 368x237")));
+}
+
+}  // namespace
+}  // namespace sorvik
