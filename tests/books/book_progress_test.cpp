@@ -2,7 +2,10 @@
 // run.
 #include "books/book_progress.h"
 
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -11,7 +14,6 @@
 #include "books/list_page_scanner.h"
 #include "books/page_files.h"
 #include "fake_run_form.h"
-#include "held_file.h"
 #include "support/cp932.h"
 
 namespace sorvik {
@@ -43,7 +45,9 @@ class NotingProgress : public TBookProgress {
   void Appending(std::string_view line) override {
     lines.emplace_back(line);
     masterAtAppending.push_back(fs::exists(masterPath) ? test::ReadBytes(masterPath) : "<none>");
-    lockedAtAppending = test::HeldAgainstWriters(masterPath);
+    int other = ::open(masterPath.c_str(), O_RDWR);
+    lockedAtAppending = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) != 0;
+    if (other >= 0) ::close(other);
   }
 };
 

@@ -2,7 +2,6 @@
 #include "support/files.h"
 
 #include <algorithm>
-#include <cerrno>
 
 #include "support/cp932.h"
 #include "support/platform/win32/wide.h"
@@ -56,32 +55,6 @@ void AppendToFile(const std::string& path, std::string_view bytes) {
     bytes.remove_prefix(written);
   }
   if (!CloseHandle(file.release())) throw win32::LastError(path);
-}
-
-// Each folder of the path in turn, from the first that is not there; a backslash is looked for
-// by characters, as it is also the second byte of many double-byte characters. A network path's
-// server and share (\\server\share) are there or not, never made.
-int CreateFolders(const std::string& path) {
-  std::size_t separators = 0;
-  const bool network = path.size() > 2 && (path[0] == '\\' || path[0] == '/') && (path[1] == '\\' || path[1] == '/');
-  for (std::size_t i = 0; i <= path.size(); i += i < path.size() ? CharLengthAt(path, i) : 1) {
-    if (i < path.size() && path[i] != '\\' && path[i] != '/') continue;
-    ++separators;
-    const std::string folder = path.substr(0, i);
-    // A drive ("C:"), the root, nothing at all, or the server and share of a network path.
-    if (folder.empty() || folder.back() == ':' || folder.back() == '\\' || folder.back() == '/') continue;
-    if (network && separators <= 4) continue;
-    const std::wstring wide = win32::Widen(folder);
-    const DWORD there = GetFileAttributesW(wide.c_str());
-    if (there != INVALID_FILE_ATTRIBUTES && (there & FILE_ATTRIBUTE_DIRECTORY)) continue;
-    if (!CreateDirectoryW(wide.c_str(), nullptr)) {
-      const DWORD error = GetLastError();
-      if (error != ERROR_ALREADY_EXISTS) return win32::ErrnoFrom(error);
-    }
-  }
-  const DWORD attributes = GetFileAttributesW(win32::Widen(path).c_str());
-  if (attributes == INVALID_FILE_ATTRIBUTES) return win32::ErrnoFrom(GetLastError());
-  return attributes & FILE_ATTRIBUTE_DIRECTORY ? 0 : ENOTDIR;
 }
 
 // The copy goes beside the target and is then moved over it in one step, as on Linux, rather

@@ -36,10 +36,6 @@ std::wstring FullPath(std::string_view cp932);
 // std::system_error for the calling thread's last Windows error, naming `what`.
 std::system_error LastError(const std::string& what);
 
-// The C library's error number for a Windows error, for the units whose callers report error
-// numbers as the C library's (EFileError, SystemReason); one without a counterpart is EIO.
-int ErrnoFrom(DWORD error);
-
 // Closes a handle when it goes out of scope.
 class Handle {
  public:
