@@ -34,8 +34,6 @@ std::filesystem::path MakeDir(const std::string& name) {
 }
 
 std::filesystem::path MakeHostLayout(const std::string& name) {
-  // Out of an earlier case's host first: Windows removes no folder that is a process's current one.
-  std::filesystem::current_path(TestDir());
   std::filesystem::path host = MakeDir(name);
   std::filesystem::create_directories(host / "plugin");
   std::filesystem::create_directories(host / "data");
