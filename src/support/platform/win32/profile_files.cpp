@@ -1,4 +1,5 @@
 // The ini files on Windows: the system's profile functions, the file name converted from code page 932.
+#include "support/durable_file.h"
 #include "support/ini_file.h"
 #include "support/platform/win32/wide.h"
 
@@ -68,6 +69,31 @@ void WriteProfileString(const std::string& fileName, std::string_view section, s
                                   file.c_str())) {
     throw IniWriteError(fileName);
   }
+}
+
+// A whole section and several entries at once go through the file's bytes instead, which the
+// profile functions cannot do in one step: the section is read in one pass, and the entries are
+// either all written, the file replaced in one move, or none.
+TProfileSection ReadProfileSection(const std::string& fileName, std::string_view section) {
+  const std::optional<std::string> text = ReadFileBytes(win32::NarrowPath(win32::FullPath(fileName)));
+  return text ? FindProfileSection(*text, section) : TProfileSection();
+}
+
+void WriteProfileStrings(const std::string& fileName, std::string_view section,
+                         const std::vector<TProfileEntry>& entries) {
+  const std::wstring file = win32::FullPath(fileName);
+  const std::string path = win32::NarrowPath(file);
+  const DWORD attributes = GetFileAttributesW(file.c_str());
+  std::string text;
+  if (attributes != INVALID_FILE_ATTRIBUTES) {
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) throw IniWriteError(fileName);
+    const std::optional<std::string> old = ReadFileBytes(path);
+    if (!old) throw IniWriteError(fileName);
+    text = *old;
+  } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+    throw IniWriteError(fileName);
+  }
+  if (!ReplaceFileWhole(path, SetProfileValues(text, section, entries))) throw IniWriteError(fileName);
 }
 
 }  // namespace sorvik
