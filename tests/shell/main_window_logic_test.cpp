@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "fake_main_window_view.h"
+#include "shell/command_line.h"
 #include "support/cp932.h"
 #include "test_env.h"
 
@@ -291,6 +292,51 @@ TEST_F(WindowLogic, ACloseBeforeTheFirstActivationStoresNothingAndStartsNothing)
   EXPECT_EQ(Count("SavePlacement"), 0);
   EXPECT_EQ(PluginIni(), "[Setting]\r\ncount=1\r\nChecked0=False\r\n");
   EXPECT_FALSE(std::filesystem::exists(LogFile()));
+}
+
+// The system ends the process as soon as the session's end has been answered: everything is
+// stored and the log is closed inside that answer, even with a run still below it.
+TEST_F(WindowLogic, TheSessionsEndDuringARunStoresEverythingAndClosesTheLogAtOnce) {
+  TMainWindowLogic& logic = Make(false);
+  std::string logAtAnswer;
+  std::string iniAtAnswer;
+  run_ = [&](TRunForm& form) {
+    view_.messages.push_back([&] {
+      logic.SessionEnding();
+      logAtAnswer = Log();
+      iniAtAnswer = PluginIni();
+    });
+    form.ProcessMessages();
+    // What the run still says after the answer has nowhere to go.
+    form.WriteLog("after the end", false);
+  };
+  logic.FormActivate();
+  EXPECT_THAT(logAtAnswer, HasSubstr("--- END ---"));
+  EXPECT_THAT(iniAtAnswer, HasSubstr("Checked39=True\r\n"));
+  EXPECT_THAT(iniAtAnswer, HasSubstr("PageControl1_ActivePage="));
+  EXPECT_GE(Count("SavePlacement"), 1);
+  Destroy();
+  const std::string log = Log();
+  EXPECT_THAT(log, Not(HasSubstr("after the end")));
+  EXPECT_EQ(log.find("--- END ---"), log.rfind("--- END ---"));
+}
+
+TEST_F(WindowLogic, TheSessionsEndBeforeTheFirstActivationStoresNothing) {
+  test::WriteBytes(host_ / "trc.ini", "[Setting]\r\ncount=1\r\nChecked0=False\r\n");
+  TMainWindowLogic& logic = Make(true);
+  logic.SessionEnding();
+  EXPECT_EQ(Count("Quit"), 1);
+  Destroy();
+  EXPECT_EQ(PluginIni(), "[Setting]\r\ncount=1\r\nChecked0=False\r\n");
+  EXPECT_FALSE(std::filesystem::exists(LogFile()));
+}
+
+// -- the mode from the command line
+
+TEST(CommandLine, OnlySlashCInEitherCaseAsTheWholeArgumentOpensSettings) {
+  for (const char* settings : {"/c", "/C"}) EXPECT_TRUE(IsSettingsMode(settings)) << settings;
+  for (const char* harvest : {"", "-c", "c", "/cc", "/", " /c", "/c ", "\\c", "/ｃ"})
+    EXPECT_FALSE(IsSettingsMode(harvest)) << harvest;
 }
 
 // -- the exception hook
