@@ -189,7 +189,7 @@ TEST_F(Win32Window, SettingsModeOpensOnTheTicksPageWithTheControlsAsDesigned) {
   for (int i = 0; i < 40; ++i) EXPECT_TRUE(Ticked(i)) << i;
   EXPECT_EQ(Buttons(), "pSTU");
   EXPECT_FALSE(IsWindowVisible(Control(kRunProgress)));
-  // The host's "<data>\\" loses its one trailing backslash.
+  // The host's data folder loses its one trailing backslash.
   EXPECT_EQ(w.Logic().FDataDir, (host_ / "data").string());
 
   // Where the design puts each control, and the design's font on them.
