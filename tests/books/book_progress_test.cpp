@@ -2,12 +2,10 @@
 // run.
 #include "books/book_progress.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "books/book_master_writer.h"
@@ -15,6 +13,7 @@
 #include "books/page_files.h"
 #include "fake_run_form.h"
 #include "support/cp932.h"
+#include "support/durable_file.h"
 
 namespace sorvik {
 namespace {
@@ -45,9 +44,9 @@ class NotingProgress : public TBookProgress {
   void Appending(std::string_view line) override {
     lines.emplace_back(line);
     masterAtAppending.push_back(fs::exists(masterPath) ? test::ReadBytes(masterPath) : "<none>");
-    int other = ::open(masterPath.c_str(), O_RDWR);
-    lockedAtAppending = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) != 0;
-    if (other >= 0) ::close(other);
+    // The cut takes the appender's own exclusive lock on either platform, so it fails exactly
+    // while the writer holds the file; to a length no file reaches it cuts nothing.
+    lockedAtAppending = fs::exists(masterPath) && !CutFileBack(masterPath, std::numeric_limits<std::uint64_t>::max());
   }
 };
 
