@@ -13,6 +13,7 @@
 
 #include "shell/win32/about_form.h"
 #include "shell/win32/control_ids.h"
+#include "shell/window_texts.h"
 #include "support/cp932.h"
 #include "test_env.h"
 
@@ -296,7 +297,7 @@ TEST_F(Win32Window, TheAboutBoxIsMadeOnceCentredAndHiddenByOkOrEsc) {
     SendMessageW(Control(link, about), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
     SendMessageW(Control(link, about), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
   }
-  EXPECT_THAT(opened_, testing::ElementsAre("https://www.tavrel.jp/sorvik/", "https://www.tavrel.jp/bbs/"));
+  EXPECT_THAT(opened_, testing::ElementsAre(kAuthorHomePage, kSupportBoard));
   EXPECT_TRUE(IsWindowVisible(about));
 
   Click(kBtnCancel, about);
