@@ -69,8 +69,8 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, QStyle::StandardPixm
 TFormDLL::TFormDLL(bool settingsMode, QWidget* parent)
     : QWidget(parent),
       Fetcher(*this),
-      HttpCli1(Fetcher.HttpCli1),
-      Timer1(Fetcher.Timer1),
+      HttpCli1(*Fetcher.HttpCli1),
+      Timer1(*Fetcher.Timer1),
       FormPlacement1(*this, "TFormDLL"),
       FormStorage1(*(PageControl1 = new QTabWidget), "../trc.ini"),
       settingsMode_(settingsMode) {

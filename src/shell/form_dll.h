@@ -50,7 +50,7 @@ class TFormDLL : public QWidget, public TRunForm {
   QProgressBar* RunProgress;  // ticked categories done out of all ticked, during a run
   TPageFetcher Fetcher;       // owns HttpCli1 and Timer1
   THttpClient& HttpCli1;
-  QTimer& Timer1;
+  TTimer& Timer1;
   TLogFile LogFile1;
   TFormPlacement FormPlacement1;
   TFormStorage FormStorage1;

@@ -164,7 +164,7 @@ TEST_P(FetchTable, StatusResultAndFile) {
     EXPECT_FALSE(fs::exists(Target()));
   }
   EXPECT_EQ(fetcher_.FCurrentFile, "ichiran.html");
-  EXPECT_FALSE(fetcher_.Timer1.isActive());
+  EXPECT_FALSE(fetcher_.Timer1->IsActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FetchTable, testing::ValuesIn(kFetchRows),
@@ -218,15 +218,15 @@ TEST_P(TimeOutTable, ArmsTheTimerForTheFetch) {
   bool activeDuringFetch = false;
   int intervalDuringFetch = -1;
   QTimer::singleShot(200, [&] {
-    activeDuringFetch = fetcher_.Timer1.isActive();
-    intervalDuringFetch = fetcher_.Timer1.interval();
+    activeDuringFetch = fetcher_.Timer1->IsActive();
+    intervalDuringFetch = fetcher_.Timer1->Interval();
   });
 
   ASSERT_EQ(Fetch(server_.Url("/x?size=10&silence-after-headers=800")), 10);
 
   EXPECT_EQ(activeDuringFetch, row.interval > 0);
   EXPECT_EQ(intervalDuringFetch, row.interval);
-  EXPECT_FALSE(fetcher_.Timer1.isActive());
+  EXPECT_FALSE(fetcher_.Timer1->IsActive());
 }
 
 const TimeOutRow kTimeOutRows[] = {
@@ -323,7 +323,7 @@ TEST_F(PageFetcherTest, TargetThatCannotBeCreatedThrowsAndTouchesNothing) {
   EXPECT_EQ(test::ReadBytes(out_ / "plain"), "x");
   EXPECT_THAT(form_.status, IsEmpty());
   EXPECT_EQ(fetcher_.FCurrentFile, "");
-  EXPECT_FALSE(fetcher_.Timer1.isActive());
+  EXPECT_FALSE(fetcher_.Timer1->IsActive());
   EXPECT_THAT(proxy.ProxyRequests(), IsEmpty());
 }
 
@@ -336,7 +336,7 @@ TEST_F(PageFetcherTest, WriteFailurePassesToTheCallerAndLeavesTheFile) {
 
   EXPECT_TRUE(fs::is_symlink(full));
   EXPECT_THAT(form_.status, testing::Each(EndsWith(" Bytes")));
-  EXPECT_FALSE(fetcher_.Timer1.isActive());
+  EXPECT_FALSE(fetcher_.Timer1->IsActive());
   // The client holds no stream afterwards: the next fetch stores its page.
   EXPECT_EQ(Fetch(server_.Url("/x?size=10")), 10);
 }

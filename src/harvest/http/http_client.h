@@ -1,15 +1,12 @@
-// THttpClient: the page fetcher's HTTP client, a blocking GET into a file over Qt's network access.
+// THttpClient: what the page fetcher needs of an HTTP client, a blocking GET into a file; the failure it raises.
 #pragma once
 
-#include <QNetworkAccessManager>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
-
-class QNetworkReply;
 
 namespace sorvik {
 
@@ -31,13 +28,17 @@ class EHttpException : public std::runtime_error {
 // The reason phrase of a GET ended by Abort().
 inline constexpr const char* kAbortedPhrase = "Connection aborted on request";
 
-// One client serves every fetch of a run, on the GUI thread. Get() waits in a nested event loop,
-// so timers, button presses and the closing of the window are handled while it waits; any of them
-// may call Abort().
+// The two request headers every GET sends, and no others that ask caches or servers for anything.
+inline constexpr const char* kAgent = "Mozilla/3.0 (compatible)";
+inline constexpr const char* kAccept = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
+
+// One client serves every fetch of a run, on the GUI thread. Get() waits while it keeps serving
+// the thread's messages, so timers, button presses and the closing of the window are handled
+// while it waits; any of them may call Abort(). Each platform has its own form (NewHttpClient).
 class THttpClient {
  public:
-  THttpClient();
-  ~THttpClient();
+  THttpClient() = default;
+  virtual ~THttpClient() = default;
   THttpClient(const THttpClient&) = delete;
   THttpClient& operator=(const THttpClient&) = delete;
 
@@ -51,17 +52,18 @@ class THttpClient {
   void SetRcvdStream(std::FILE* stream) { stream_ = stream; }
 
   // An HTTP proxy for every request from now on; an empty host means a direct connection, which
-  // also ignores any proxy the system or the environment (http_proxy) names.
-  void SetProxy(const std::string& host, const std::string& port);
+  // also ignores any proxy the system or the environment names.
+  virtual void SetProxy(const std::string& host, const std::string& port) = 0;
 
   // Runs the request until the transfer is over. Throws EHttpException as described above, and
   // std::system_error when the body cannot be written (the stream then holds what was written).
-  // Only http: and https: addresses are fetched; any other scheme fails before anything is read.
-  void Get();
+  // Only http: and https: addresses are fetched, redirects included, and a redirect never goes
+  // from https: down to http:; any other address fails before anything is read.
+  virtual void Get() = 0;
 
-  // Ends the request in progress: its Get() throws EHttpException(404, kAbortedPhrase). Does
-  // nothing when no request is in progress.
-  void Abort();
+  // Ends the request in progress at once: its Get() throws EHttpException(404, kAbortedPhrase).
+  // Does nothing when no request is in progress.
+  virtual void Abort() = 0;
 
   // Of the last request: its final status, and the reason phrase shown for it.
   int StatusCode() const { return statusCode_; }
@@ -73,19 +75,15 @@ class THttpClient {
   // an exception it throws ends the request and leaves Get() in its place.
   std::function<void()> OnDocData;
 
- private:
-  void DrainBody();
-  void Fail(std::exception_ptr error);
-
-  QNetworkAccessManager manager_;
+ protected:
   std::string url_;
   std::FILE* stream_ = nullptr;
-  QNetworkReply* reply_ = nullptr;  // only while Get() runs
-  bool aborted_ = false;
-  std::exception_ptr failure_;
   int statusCode_ = 0;
   std::string reasonPhrase_;
   std::int64_t rcvdCount_ = 0;
 };
+
+// The client of this platform: Qt's network access on Linux, WinINet on Windows.
+std::unique_ptr<THttpClient> NewHttpClient();
 
 }  // namespace sorvik

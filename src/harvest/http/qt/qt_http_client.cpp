@@ -1,5 +1,5 @@
 // The page fetcher's HTTP client: one GET at a time through a nested event loop, body to a stream.
-#include "harvest/http_client.h"
+#include "harvest/http/qt/qt_http_client.h"
 
 #include <QEventLoop>
 #include <QNetworkProxy>
@@ -19,9 +19,6 @@ namespace {
 // Small enough that memory stays flat however large the page, large enough to keep the
 // per-chunk work (one write, one progress text) rare.
 constexpr qint64 kChunkSize = 64 * 1024;
-
-constexpr char kAgent[] = "Mozilla/3.0 (compatible)";
-constexpr char kAccept[] = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
 
 // Addresses come from pages in code page 932; their bytes go on the wire percent-encoded, which
 // the server decodes back to the same bytes.
@@ -54,19 +51,14 @@ std::string UnsupportedScheme(const QUrl& url) { return "Unsupported scheme \"" 
 
 }  // namespace
 
-EHttpException::EHttpException(int statusCode, std::string reasonPhrase)
-    : std::runtime_error(std::to_string(statusCode) + " " + reasonPhrase),
-      statusCode_(statusCode),
-      reasonPhrase_(std::move(reasonPhrase)) {}
-
-THttpClient::THttpClient() {
+TQtHttpClient::TQtHttpClient() {
   manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
   manager_.setAutoDeleteReplies(false);
 }
 
-THttpClient::~THttpClient() = default;
+TQtHttpClient::~TQtHttpClient() = default;
 
-void THttpClient::SetProxy(const std::string& host, const std::string& port) {
+void TQtHttpClient::SetProxy(const std::string& host, const std::string& port) {
   if (host.empty()) {
     // An explicit "no proxy": the manager then consults neither the system nor http_proxy.
     manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
@@ -79,7 +71,7 @@ void THttpClient::SetProxy(const std::string& host, const std::string& port) {
                                   static_cast<quint16>(number)));
 }
 
-void THttpClient::Get() {
+void TQtHttpClient::Get() {
   statusCode_ = 0;
   reasonPhrase_.clear();
   rcvdCount_ = 0;
@@ -150,13 +142,13 @@ void THttpClient::Get() {
   if (stream_ && std::fflush(stream_) != 0) throw std::system_error(errno, std::generic_category(), "write");
 }
 
-void THttpClient::Abort() {
+void TQtHttpClient::Abort() {
   if (!reply_ || reply_->isFinished()) return;
   aborted_ = true;
   reply_->abort();
 }
 
-void THttpClient::DrainBody() {
+void TQtHttpClient::DrainBody() {
   char buf[kChunkSize];
   while (reply_ && !aborted_ && !failure_) {
     const qint64 n = reply_->read(buf, sizeof buf);
@@ -178,9 +170,11 @@ void THttpClient::DrainBody() {
   }
 }
 
-void THttpClient::Fail(std::exception_ptr error) {
+void TQtHttpClient::Fail(std::exception_ptr error) {
   if (!failure_) failure_ = std::move(error);
   if (reply_ && !reply_->isFinished()) reply_->abort();
 }
+
+std::unique_ptr<THttpClient> NewHttpClient() { return std::make_unique<TQtHttpClient>(); }
 
 }  // namespace sorvik
