@@ -278,6 +278,7 @@ void BuildAnswer(const TRequest& req, TServerContext& ctx, TAnswer& a) {
   } else {
     AnswerFile(req, ctx, a);
   }
+  if (has("set-cookie")) a.Headers.emplace_back("Set-Cookie", OneLine(req.Query.at("set-cookie")));
 }
 
 void RecordProxyRequest(TServerContext& ctx, const std::string& url) {
