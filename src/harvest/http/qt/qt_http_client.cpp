@@ -95,6 +95,9 @@ void TQtHttpClient::Get() {
   request.setRawHeader("Accept", QByteArray(kAccept));
   // Each redirect is checked like the first address, and never from https down to http.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+  // A cookie a page sets must not change what the next page looks like.
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
   std::unique_ptr<QNetworkReply> reply(manager_.get(request));
   reply->setReadBufferSize(kChunkSize);
