@@ -136,15 +136,17 @@ TEST_F(PageFetcherTest, SendsTheDesignedRequestHeaders) {
 
 // A cache or a cookie jar in the client would make the page depend on earlier fetches.
 TEST_F(PageFetcherTest, EveryFetchAsksTheServerAnew) {
-  ASSERT_EQ(Fetch(server_.Url("/page.html")), static_cast<int>(PageBytes().size()));
+  // The server says the page keeps for an hour; a cache would keep it.
+  const std::string url = server_.Url("/page.html?header=Cache-Control%3A%20max-age%3D3600");
+  ASSERT_EQ(Fetch(url), static_cast<int>(PageBytes().size()));
   test::WriteBytes(site_ / "page.html", "changed");
 
-  EXPECT_EQ(Fetch(server_.Url("/page.html")), 7);
+  EXPECT_EQ(Fetch(url), 7);
   EXPECT_EQ(test::ReadBytes(Target()), "changed");
 }
 
 TEST_F(PageFetcherTest, NoCookieIsKeptOrSent) {
-  ASSERT_EQ(Fetch(server_.Url("/x?size=10&set-cookie=session%3Dabc%3B%20Path%3D%2F")), 10);
+  ASSERT_EQ(Fetch(server_.Url("/x?size=10&header=Set-Cookie%3A%20session%3Dabc%3B%20Path%3D%2F")), 10);
 
   ASSERT_GT(Fetch(server_.Url("/?echo-headers=1")), 0);
   std::string lower = test::ReadBytes(Target());
@@ -245,6 +247,14 @@ TEST_F(PageFetcherTest, ProxyOnSendsTheRequestThroughTheProxy) {
   EXPECT_EQ(Fetch("http://nonexistent.invalid/page.html?x=1"), static_cast<int>(PageBytes().size()));
   EXPECT_EQ(test::ReadBytes(Target()), PageBytes());
   EXPECT_THAT(WithoutDefaultPort(proxy.ProxyRequests()), ElementsAre("http://nonexistent.invalid/page.html?x=1"));
+}
+
+// The fixture server and the demo site live on 127.0.0.1: a proxy that is set carries those too.
+TEST_F(PageFetcherTest, ProxyOnCarriesLoopbackAddressesToo) {
+  FixtureServerProcess& proxy = UseProxy();
+  EXPECT_EQ(Fetch(server_.Url("/page.html")), static_cast<int>(PageBytes().size()));
+  EXPECT_THAT(proxy.ProxyRequests(), ElementsAre(server_.Url("/page.html")));
+  EXPECT_THAT(server_.ProxyRequests(), IsEmpty());
 }
 
 // --- Stop, abort and what cannot be written ----------------------------------------------------

@@ -8,9 +8,9 @@
 // responder.h.
 //
 // A client that cannot read our output or signal us (a Windows test under Wine, which starts a
-// native program detached from itself) gives LEASE: the "PORT <n>" line is also written there, as
-// a whole file, and the server ends once that file is gone, or after an hour should nobody remove
-// it.
+// native program detached from itself) gives LEASE: the "PORT <n>" line is then written there
+// instead, as a whole file, and the server ends once that file is gone, or after an hour should
+// nobody remove it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -127,9 +127,10 @@ int main(int argc, char** argv) {
     return Usage(std::strerror(errno));
   socklen_t len = sizeof addr;
   getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  std::printf("PORT %d\n", ntohs(addr.sin_port));
-  std::fflush(stdout);
-  if (!lease.empty()) {
+  if (lease.empty()) {
+    std::printf("PORT %d\n", ntohs(addr.sin_port));
+    std::fflush(stdout);
+  } else {
     if (!WriteLease(lease, ntohs(addr.sin_port))) return Usage("cannot write the port file");
     std::thread(EndWithLease, lease).detach();
   }

@@ -22,7 +22,8 @@ namespace sorvik::fixture {
 //   ?size=N                          a generated body of N bytes (lines of letters), no file needed
 //   ?echo-headers=1                  the request line and headers as received, as a text/plain body
 //   ?redirect=LOCATION               302 Found with that Location header
-//   ?set-cookie=TEXT                 a Set-Cookie header with TEXT, beside any of the answers here
+//   ?header=NAME:%20VALUE            one more header line beside any of the answers here (a cookie to
+//                                    set, a cache lifetime)
 //   ?silence-before-headers=MS       wait MS ms after reading the request before sending anything
 //   ?silence-after-headers=MS        send the status line and headers, wait MS ms, then the body
 //   ?chunk-every=MS&chunk-size=N     trickle the body: wait MS ms before each piece of N bytes
