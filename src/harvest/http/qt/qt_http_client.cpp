@@ -10,6 +10,7 @@
 #include <memory>
 #include <system_error>
 
+#include "harvest/http/web_address.h"
 #include "support/cp932.h"
 #include "support/number_text.h"
 
@@ -20,34 +21,10 @@ namespace {
 // per-chunk work (one write, one progress text) rare.
 constexpr qint64 kChunkSize = 64 * 1024;
 
-// Addresses come from pages in code page 932; their bytes go on the wire percent-encoded, which
-// the server decodes back to the same bytes.
-QByteArray EncodedAddress(const std::string& url) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  QByteArray out;
-  out.reserve(static_cast<qsizetype>(url.size()));
-  for (unsigned char c : url) {
-    if (c <= 0x20 || c >= 0x7F) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 std::string Cp932(const QString& text) { return Utf8ToCp932(text.toUtf8().toStdString()); }
 
-// Only the web is fetched: Qt would also read file:, qrc: and other schemes, and an address
-// taken from a downloaded page must never copy local files into the book master file.
-bool IsWebScheme(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
-std::string UnsupportedScheme(const QUrl& url) { return "Unsupported scheme \"" + Cp932(url.scheme()) + "\""; }
+// Qt would also read file:, qrc: and other schemes; the same rules as every client's decide.
+std::string SchemeOf(const QUrl& url) { return Cp932(url.scheme().toLower()); }
 
 }  // namespace
 
@@ -78,15 +55,15 @@ void TQtHttpClient::Get() {
   aborted_ = false;
   failure_ = nullptr;
 
-  const QUrl url = QUrl::fromEncoded(EncodedAddress(url_));
-  if (!IsWebScheme(url)) {
+  const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(PercentEncodedAddress(url_)));
+  if (!IsWebScheme(SchemeOf(url))) {
     statusCode_ = 404;
-    reasonPhrase_ = UnsupportedScheme(url);
+    reasonPhrase_ = UnsupportedSchemePhrase(SchemeOf(url));
     throw EHttpException(statusCode_, reasonPhrase_);
   }
   if (!url.isValid() || url.host().isEmpty()) {
     statusCode_ = 404;
-    reasonPhrase_ = "Invalid address";
+    reasonPhrase_ = kInvalidAddressPhrase;
     throw EHttpException(statusCode_, reasonPhrase_);
   }
 
@@ -105,13 +82,13 @@ void TQtHttpClient::Get() {
   QEventLoop loop;
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [this] { DrainBody(); });
   QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [this, from = url](const QUrl& to) mutable {
-    if (!IsWebScheme(to)) {
+    if (!IsWebScheme(SchemeOf(to))) {
       statusCode_ = 404;
-      reasonPhrase_ = UnsupportedScheme(to);
+      reasonPhrase_ = UnsupportedSchemePhrase(SchemeOf(to));
       Fail(std::make_exception_ptr(EHttpException(statusCode_, reasonPhrase_)));
-    } else if (from.scheme().toLower() == QLatin1String("https") && to.scheme().toLower() == QLatin1String("http")) {
+    } else if (IsInsecureRedirect(SchemeOf(from), SchemeOf(to))) {
       statusCode_ = 404;
-      reasonPhrase_ = "Insecure redirect";
+      reasonPhrase_ = kInsecureRedirectPhrase;
       Fail(std::make_exception_ptr(EHttpException(statusCode_, reasonPhrase_)));
     } else {
       from = to;
