@@ -4,9 +4,10 @@
 //  1. Get() checks the address, starts a worker with a TTransfer of its own and waits in
 //     ServeMessagesUntil. Only the GUI thread touches the stream, the counters and OnDocData.
 //  2. The worker opens a session of its own (proxy or direct), sends the request, follows
-//     redirects itself, and reads the body piece by piece. Each piece waits in the transfer's
-//     queue for the GUI thread, which learns of it by one posted notice; the worker stops reading
-//     while two pieces wait, so memory stays flat however fast the server sends.
+//     redirects itself, and reads the body as it arrives. What it read waits in the transfer's
+//     queue of pieces for the GUI thread, which learns of it by one posted notice; the worker
+//     stops reading while two pieces' worth waits, so memory stays flat however fast the server
+//     sends.
 //  3. Abort() marks the transfer cancelled and closes the request handle under the worker's
 //     blocking call, which ends that call; the GUI thread leaves its wait at once either way and
 //     never waits for the worker. A cancelled worker delivers nothing more, posts nothing more,
@@ -16,6 +17,7 @@
 #include <wininet.h>
 
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
@@ -39,7 +41,11 @@ struct TTransfer {
   std::mutex mutex;
   std::condition_variable room;  // the worker waits here while the GUI thread is behind
   std::deque<std::vector<char>> pieces;
+  std::size_t waiting = 0;    // bytes in `pieces`
   bool noticePosted = false;  // a notice is on its way; the GUI thread takes everything when it comes
+  // Data delivered since the last notice, and since when.
+  bool unnoticed = false;
+  std::chrono::steady_clock::time_point unnoticedSince;
   bool cancelled = false;
   HINTERNET blockedOn = nullptr;  // the request handle while the worker is inside a call on it
   bool requestClosed = false;     // the GUI thread closed it to end that call
@@ -56,10 +62,16 @@ namespace {
 constexpr UINT kNotice = WM_APP + 1;
 constexpr char kNoticeClass[] = "SorvikHttpNotices";
 
-// Small enough that memory stays flat however large the page, large enough to keep the
-// per-piece work (one write, one progress text) rare.
-constexpr DWORD kPieceSize = 64 * 1024;
-constexpr std::size_t kPiecesAhead = 2;
+// WinINet hands out a few KB per read; what arrives while the GUI thread is busy joins the last
+// piece waiting, so a fast transfer costs one write and one progress text per 64 KB, and a slow
+// one still shows every piece as it comes. At most two pieces' worth waits: memory stays flat
+// however large the page.
+constexpr DWORD kReadSize = 16 * 1024;
+constexpr std::size_t kPieceSize = 64 * 1024;
+constexpr std::size_t kBytesAhead = 2 * kPieceSize;
+// A read that took this long waited for the network; data this old is told to the GUI thread.
+constexpr auto kWaited = std::chrono::milliseconds(1);
+constexpr auto kLongestUntold = std::chrono::milliseconds(5);
 // As many as Qt's network access follows, so both clients give up on the same loops.
 constexpr int kMaxRedirects = 50;
 
@@ -177,6 +189,7 @@ class TWorkerHandles {
 // Tells the GUI thread there is something to take; called with the mutex held.
 void Notify(TTransfer& t) {
   if (!t.noticePosted) t.noticePosted = PostMessageA(t.notices, kNotice, 0, 0) != 0;
+  t.unnoticed = false;
 }
 
 // One blocking call on the request handle, which the GUI thread may close under it. False with
@@ -198,13 +211,28 @@ bool Blocking(TTransfer& t, HINTERNET request, DWORD& error, Call call) {
   return ok;
 }
 
-// False once the transfer is cancelled: nothing more is to be read.
-bool Deliver(TTransfer& t, std::vector<char> piece) {
+// Adds what was read to the last piece waiting, or starts a new one, and tells the GUI thread
+// when it should come for it: at once when the data had to be waited for (a slow server: every
+// piece shows as it comes), else once a piece is full or the oldest data untold is a few
+// milliseconds old. A stream that arrives faster than the GUI thread could take it piece by
+// piece so costs one notice per 64 KB, not one per read: each notice is several round trips
+// through the window system. False once the transfer is cancelled: nothing more is to be read.
+bool Deliver(TTransfer& t, const char* data, DWORD size, bool waited) {
   std::unique_lock<std::mutex> lock(t.mutex);
-  t.room.wait(lock, [&] { return t.cancelled || t.pieces.size() < kPiecesAhead; });
+  t.room.wait(lock, [&] { return t.cancelled || t.waiting < kBytesAhead; });
   if (t.cancelled) return false;
-  t.pieces.push_back(std::move(piece));
-  Notify(t);
+  if (t.pieces.empty() || t.pieces.back().size() + size > kPieceSize) {
+    t.pieces.emplace_back();
+    t.pieces.back().reserve(kPieceSize);
+  }
+  t.pieces.back().insert(t.pieces.back().end(), data, data + size);
+  t.waiting += size;
+  const auto now = std::chrono::steady_clock::now();
+  if (!t.unnoticed) {
+    t.unnoticed = true;
+    t.unnoticedSince = now;
+  }
+  if (waited || t.pieces.size() > 1 || now - t.unnoticedSince >= kLongestUntold) Notify(t);
   return true;
 }
 
@@ -308,22 +336,23 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
     DWORD available = 0;
     // Waits for the next data and says how much arrived, so that every piece is handed on as
     // it comes; InternetReadFile alone would wait until its buffer is full.
+    const auto asked = std::chrono::steady_clock::now();
     if (!Blocking(t, request, error, [&] { return InternetQueryDataAvailable(request, &available, 0, 0); })) {
       if (error != 0) Failed(t, static_cast<int>(status), reason, FailurePhrase(error, ""));
       return;
     }
     if (available == 0) break;
-    std::vector<char> piece(available < kPieceSize ? available : kPieceSize);
+    char data[kReadSize];
     DWORD got = 0;
-    if (!Blocking(t, request, error,
-                  [&] { return InternetReadFile(request, piece.data(), static_cast<DWORD>(piece.size()), &got); })) {
+    if (!Blocking(t, request, error, [&] {
+          return InternetReadFile(request, data, available < kReadSize ? available : kReadSize, &got);
+        })) {
       if (error != 0) Failed(t, static_cast<int>(status), reason, FailurePhrase(error, ""));
       return;
     }
     if (got == 0) break;
-    piece.resize(got);
     received += got;
-    if (!Deliver(t, std::move(piece))) return;
+    if (!Deliver(t, data, got, std::chrono::steady_clock::now() - asked >= kWaited)) return;
   }
   if (promised >= 0 && received < promised)
     return Failed(t, static_cast<int>(status), reason, "Connection closed before the whole body arrived");
@@ -341,6 +370,7 @@ void Cancel(TTransfer& t) {
     t.requestClosed = true;
   }
   t.pieces.clear();
+  t.waiting = 0;
   t.room.notify_all();
 }
 
@@ -459,12 +489,14 @@ void TWinInetClient::TakeDelivered() {
     {
       std::lock_guard<std::mutex> lock(t->mutex);
       t->noticePosted = false;
+      t->unnoticed = false;  // whatever waits is taken now
       if (t->pieces.empty()) {
         ended_ = t->ended;
         return;
       }
       piece = std::move(t->pieces.front());
       t->pieces.pop_front();
+      t->waiting -= piece.size();
       t->room.notify_one();
     }
     if (stream_ && std::fwrite(piece.data(), 1, piece.size(), stream_) != piece.size()) {
