@@ -16,13 +16,16 @@ function(sorvik_add_library name)
   sorvik_warnings(${name})
 endfunction()
 
-# sorvik_add_test(name [QT] SOURCES ... LIBS ...):
+# sorvik_add_test(name [QT|CORE] SOURCES ... LIBS ...):
 # every GoogleTest case becomes its own CTest entry, so each runs in a process of its own with a
-# private HOME, XDG folders and TMPDIR. QT gives the test a QApplication (offscreen).
+# private HOME, XDG folders and TMPDIR. QT gives the test a QApplication (offscreen), CORE a
+# QCoreApplication (an event loop, no widgets).
 function(sorvik_add_test name)
-  cmake_parse_arguments(ARG "QT" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;CORE" "" "SOURCES;LIBS" ${ARGN})
   if(ARG_QT)
     set(main sorvik_testmain_qt)
+  elseif(ARG_CORE)
+    set(main sorvik_testmain_core)
   else()
     set(main sorvik_testmain)
   endif()

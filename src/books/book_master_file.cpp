@@ -1,4 +1,4 @@
-// Appending to the book master file: create or append, end-of-file cut, exclusive lock.
+// Appending to the book master file: create or append, end-of-file cut, whole lines only, exclusive lock.
 #include "books/book_master_file.h"
 
 #include <fcntl.h>
@@ -8,16 +8,32 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <system_error>
+
+#include "support/cp932_marks.h"
+#include "support/file_error.h"
 
 namespace sorvik {
 namespace {
 
-constexpr char kEndOfFile = '\x1A';
 constexpr off_t kEndOfFileWindow = 128;
 
-[[noreturn]] void Fail(int err, const std::string& what, const std::string& path) {
-  throw std::system_error(err, std::generic_category(), what + " " + path);
+// Reads up to `n` bytes at `offset`; fewer only at the end of the file.
+std::size_t ReadAt(int fd, char* buf, std::size_t n, off_t offset, const std::string& path) {
+  std::size_t got = 0;
+  while (got < n) {
+    ssize_t r = ::pread(fd, buf + got, n - got, offset + static_cast<off_t>(got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r < 0) throw EFileError(errno, TFileAction::Read, path);
+    if (r == 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+off_t SizeOf(int fd, const std::string& path) {
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) throw EFileError(errno, TFileAction::Read, path);
+  return st.st_size;
 }
 
 }  // namespace
@@ -33,15 +49,16 @@ TBookMasterFile::~TBookMasterFile() {
 // window, whose thread this runs on, for as long as the other holds it.
 void TBookMasterFile::Open() {
   int fd = ::open(path_.c_str(), O_RDWR | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) Fail(errno, "Cannot open the book master file", path_);
+  if (fd < 0) throw EFileError(errno, TFileAction::Open, path_);
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     int err = errno;
     ::close(fd);
-    Fail(err, "Another program is writing the book master file", path_);
+    throw EFileError(err, err == EWOULDBLOCK ? TFileAction::HeldByAnother : TFileAction::Open, path_);
   }
   fd_ = fd;
   try {
     CutAtEndOfFileMark();
+    SettleLineStart();
   } catch (...) {
     ::close(fd_);
     fd_ = -1;
@@ -52,40 +69,51 @@ void TBookMasterFile::Open() {
 // Files kept by older tools may end with a 0x1A end-of-file byte (and padding after it); a line
 // appended behind it would be invisible to readers that stop there.
 void TBookMasterFile::CutAtEndOfFileMark() {
-  struct stat st {};
-  if (::fstat(fd_, &st) != 0) Fail(errno, "Cannot examine the book master file", path_);
-  const off_t size = st.st_size;
+  const off_t size = SizeOf(fd_, path_);
   if (size <= 0) return;
   const off_t start = size - std::min(size, kEndOfFileWindow);
   char tail[kEndOfFileWindow];
-  off_t got = 0;
-  while (got < size - start) {
-    ssize_t n = ::pread(fd_, tail + got, static_cast<std::size_t>(size - start - got), start + got);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(errno, "Cannot read the book master file", path_);
-    if (n == 0) break;
-    got += n;
-  }
-  const char* mark = std::find(tail, tail + got, kEndOfFile);
+  const std::size_t got = ReadAt(fd_, tail, static_cast<std::size_t>(size - start), start, path_);
+  const char* mark = std::find(tail, tail + got, kEndOfFileByte);
   if (mark == tail + got) return;
-  if (::ftruncate(fd_, start + (mark - tail)) != 0) Fail(errno, "Cannot cut the book master file", path_);
+  if (::ftruncate(fd_, start + (mark - tail)) != 0) throw EFileError(errno, TFileAction::Truncate, path_);
+}
+
+// A last line left without its line end (by an editor, a cut at the mark, or a crash in the
+// middle of a write) would have the new line glued to it, making one line of too many columns.
+// A bare LF ends a line for the host's reader as CR LF does; a lone CR is half of one.
+void TBookMasterFile::SettleLineStart() {
+  lineStart_.clear();
+  const off_t size = SizeOf(fd_, path_);
+  if (size <= 0) return;
+  char last[2];
+  const off_t from = size - std::min<off_t>(size, 2);
+  const std::size_t got = ReadAt(fd_, last, static_cast<std::size_t>(size - from), from, path_);
+  if (got == 0 || last[got - 1] == '\n') return;
+  lineStart_ = last[got - 1] == '\r' ? "\n" : "\r\n";
 }
 
 void TBookMasterFile::WriteLine(std::string_view line) {
   std::string whole;
-  whole.reserve(line.size() + 2);
-  whole.append(line);
-  whole.append("\r\n");
+  whole.reserve(lineStart_.size() + line.size() + 2);
+  whole.append(lineStart_).append(line).append("\r\n");
+  const off_t lineBegins = SizeOf(fd_, path_);
   // A short write (a full disk, a signal) is continued, not started again, so no byte is doubled;
   // the lock keeps other writers from appending in between.
   std::size_t done = 0;
   while (done < whole.size()) {
     ssize_t n = ::write(fd_, whole.data() + done, whole.size() - done);
     if (n < 0 && errno == EINTR) continue;
-    if (n < 0) Fail(errno, "Cannot write the book master file", path_);
-    if (n == 0) Fail(EIO, "Cannot write the book master file", path_);
+    if (n <= 0) {
+      const int err = n < 0 ? errno : EIO;
+      // A line is there whole or not at all: the next run's first line must not be glued to a
+      // part of this one. Should even the cut fail, the next Open starts its line anew.
+      if (done > 0) (void)::ftruncate(fd_, lineBegins);
+      throw EFileError(err, TFileAction::Write, path_);
+    }
     done += static_cast<std::size_t>(n);
   }
+  lineStart_.clear();
 }
 
 void TBookMasterFile::Close() {
@@ -93,7 +121,7 @@ void TBookMasterFile::Close() {
   int fd = fd_;
   fd_ = -1;
   // close releases the lock; an error here may mean the data did not reach the disk.
-  if (::close(fd) != 0 && errno != EINTR) Fail(errno, "Cannot close the book master file", path_);
+  if (::close(fd) != 0 && errno != EINTR) throw EFileError(errno, TFileAction::Close, path_);
 }
 
 }  // namespace sorvik

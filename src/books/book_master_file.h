@@ -10,8 +10,9 @@ namespace sorvik {
 
 // Opened and closed once per book. Open creates the file (mode 0644) when it is missing, keeps
 // other writers out while it is open, and cuts an existing file at the first end-of-file byte
-// 0x1A among its last 128 bytes so the new line takes its place. Every failure throws
-// std::system_error naming the file.
+// 0x1A among its last 128 bytes so the new line takes its place; the first line written then
+// begins with the line end that the file's last line lacks. Every failure throws EFileError
+// naming the file and the system's reason.
 class TBookMasterFile : public TBookLineSink {
  public:
   explicit TBookMasterFile(std::string path) : path_(std::move(path)) {}
@@ -20,15 +21,18 @@ class TBookMasterFile : public TBookLineSink {
   ~TBookMasterFile() override;
 
   void Open() override;
-  // The line and its CR LF go out as one piece, so another appender never lands inside it.
+  // The line and its CR LF go out as one piece, so another appender never lands inside it. When
+  // the write fails part way (a full disk), the file is cut back to where the line began.
   void WriteLine(std::string_view line) override;
   void Close() override;
 
  private:
   void CutAtEndOfFileMark();
+  void SettleLineStart();
 
   std::string path_;
   int fd_ = -1;
+  std::string lineStart_;  // what the next line begins with: "", "\r\n" or "\n"
 };
 
 }  // namespace sorvik

@@ -1,22 +1,20 @@
 // Building the book master line.
 #include "books/book_master_line.h"
 
+#include "support/cp932_marks.h"
 #include "support/date_time.h"
 
 namespace sorvik {
 namespace {
 
-// The end-of-file byte. The writer cuts an existing file at a 0x1A near its end, and readers of
-// such files stop there, so one inside a value would cost this line's tail, and the lines after
-// it, at the next append. It can only come from a page as a stray control byte (it is never the
-// second byte of a character), and a blank takes its place.
-constexpr char kEndOfFile = '\x1A';
-
+// The writer cuts an existing file at an end-of-file byte near its end, and readers of such files
+// stop there, so one inside a value would cost this line's tail, and the lines after it, at the
+// next append. It can only come from a page as a stray control byte, and a blank takes its place.
 void AppendValue(std::string& line, std::string_view value) {
   std::size_t start = line.size();
   line.append(value);
   for (std::size_t i = start; i < line.size(); ++i) {
-    if (line[i] == kEndOfFile) line[i] = ' ';
+    if (line[i] == kEndOfFileByte) line[i] = ' ';
   }
 }
 

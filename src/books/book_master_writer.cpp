@@ -1,11 +1,15 @@
 // WriteBookRecord: fetch, wait, read the detail page, overlay the list line, append, show.
 #include "books/book_master_writer.h"
 
+#include <exception>
+
 #include "books/book_master_file.h"
 #include "books/book_master_line.h"
 #include "books/detail_page.h"
+#include "books/detail_page_failure.h"
 #include "books/list_line.h"
 #include "books/page_files.h"
+#include "support/file_names.h"
 
 namespace sorvik {
 namespace {
@@ -25,13 +29,23 @@ void ClearDetailFields(TBookData& book) {
   book.SizeCm = 0;
 }
 
-// The fetcher reports its own failures in the status bar; here any failure is just no page.
-int FetchDetailPage(TRunState& state, const std::string& detailPath) {
+// The fetcher reports its own failures in the status bar; here any failure is just no page, and
+// the reason, when there is one to give, goes to the log.
+int FetchDetailPage(TRunState& state, const std::string& detailPath, std::string& reason) {
   try {
     return state.Form.DownloadFile(state.Book.DetailUrl, detailPath);
+  } catch (const std::exception& e) {
+    reason = e.what();
   } catch (...) {
-    return 0;
   }
+  return 0;
+}
+
+// A download that ended without a page while a stop was pending, or during which Skip was
+// pressed, was cut off by the request (or refused for it); a time-out or an HTTP error is the
+// page's own failure. A skip pending before the download began did not cut it off.
+bool CutOffByRequest(const TRunForm& form, bool skipBefore) {
+  return form.StopRequested() || (form.SkipRequested() && !skipBefore);
 }
 
 // A memo that refuses a line (full) is emptied and asked once more; a second refusal passes on.
@@ -46,7 +60,7 @@ void ShowInMemo(TRunForm& form, const std::string& title) {
 
 }  // namespace
 
-std::string BookMasterPath(const TRunForm& form) { return form.ExecutableDir() + "../QuirvoMas.csv"; }
+std::string BookMasterPath(const TRunForm& form) { return form.ExecutableDir() + kBookMasterFile; }
 
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State) {
   if (ListLine.empty()) return;
@@ -61,21 +75,35 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
   ClearDetailFields(book);
 
   DeleteFileQuietly(detailPath);
-  const int bytes = FetchDetailPage(State, detailPath);
+  std::string reason;
+  const bool skipBefore = State.Form.SkipRequested();
+  const int bytes = FetchDetailPage(State, detailPath, reason);
+  // With the progress on record the book is left to the next run, which writes it whole,
+  // rather than written from its list line alone. The run fetches no further detail page, so no
+  // wait is owed.
+  if (bytes < 1 && State.Progress && State.Progress->LeavesCutOffBooks() && CutOffByRequest(State.Form, skipBefore)) {
+    return;
+  }
   // Spaces the requests to the site: every fetch, refused ones included, is followed by a second.
   State.Form.Wait(1);
   if (bytes > 0 && FileExists(detailPath)) {
     // What the page gave before a failure stays; the list line fills in the rest.
     try {
       ParseDetailPage(State, detailPath);
+    } catch (const std::exception& e) {
+      LogDetailPageNotRead(State, e.what());
     } catch (...) {
     }
+  } else {
+    LogDetailPageNotFetched(State, reason);
   }
 
   sink.Open();
   try {
     OverlayListLine(ListLine, book);
-    sink.WriteLine(BuildBookMasterLine(book, CategoryName, State.ReleaseDate));
+    const std::string line = BuildBookMasterLine(book, CategoryName, State.ReleaseDate);
+    if (State.Progress) State.Progress->Appending(line);
+    sink.WriteLine(line);
     ShowInMemo(State.Form, book.Title);
   } catch (...) {
     try {

@@ -27,6 +27,8 @@ class TBookLineSink {
 // one second, reads the page, lays the list line over the record, appends the 16-column line to
 // the book master file (BookMasterPath) and adds Title to the memo. Every failure of the detail
 // page is swallowed; the book master file's failures and a second refusal of the memo throw.
+// With State.Progress on record, a download that Stop, Skip or closing cut off writes nothing
+// and does not wait: the book is left to the next run.
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State);
 
 // The same steps with the detail page fetched into `detailPath` and the line given to `sink`.

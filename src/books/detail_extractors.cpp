@@ -9,6 +9,7 @@
 #include "books/detail_extractors.h"
 
 #include "support/cp932.h"
+#include "support/cp932_marks.h"
 #include "support/fixed_text.h"
 #include "support/jtrim.h"
 #include "support/marker_search.h"
@@ -19,9 +20,7 @@ namespace {
 
 constexpr auto npos = std::string_view::npos;
 
-const JText kYen{"円"};
 const JText kMiddleDot{"・"};
-const JText kFullWidthBlank{"　"};
 
 // The bytes in [from, to), empty when the range is inverted or starts past the end.
 std::string_view Range(std::string_view t, std::size_t from, std::size_t to) {

@@ -20,6 +20,7 @@
 #include "books/detail_extractors.h"
 #include "books/page_files.h"
 #include "htmlpars/html_parser.h"
+#include "support/cp932_marks.h"
 #include "support/fixed_text.h"
 #include "support/jtrim.h"
 #include "support/marker_search.h"
@@ -30,7 +31,6 @@ namespace {
 const JText kBodyPrice{"本体"};
 const JText kClassLabelWord{"分類"};
 const JText kClassLabel{"分類："};
-const JText kFullWidthBlank{"　"};
 
 enum class TSection { BeforeTitle, TitleArea, AuthorArea, DataArea, Description, AfterDescription };
 
@@ -155,7 +155,7 @@ class TDetailPageReader {
       // a paperback. A shorter text was cut between runs and waits for the next one.
       book_.Classification += t;
       if (book_.Classification.size() >= 7) {
-        if (book_.Classification[6] == 'B') book_.KindCode = 193;
+        if (book_.Classification[6] == 'B') book_.KindCode = kKindPaperback;
         step_ = kAwaitIsbn;
       }
     } else if (step_ == kAwaitIsbn && StartsWithMarker(t, "4-")) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "books/detail_extractors.h"
+#include "support/cp932_marks.h"
 #include "support/fixed_text.h"
 #include "support/jtrim.h"
 #include "support/marker_search.h"
@@ -13,12 +14,8 @@
 namespace sorvik {
 namespace {
 
-const JText kYen{"円"};
 const JText kComic{"コミック"};
 const JText kPaperback{"文庫"};
-
-constexpr std::int32_t kKindPaperback = 193;
-constexpr std::int32_t kKindComic = 79;
 
 // Takes the next field off the front of `rest`: the trimmed text before the first ";" when that
 // ";" is not the first byte. An empty field is not taken and stays, so no later field is either.

@@ -80,6 +80,8 @@ void ScanListPage(const std::string& CategoryName, TRunState& State) {
   try {
     ScanListFile(listPath, CategoryName, State,
                  [](const std::string& line, const std::string& category, TRunState& state) {
+                   // What an earlier run of this issue wrote is passed over: no fetch, no wait.
+                   if (state.Progress && !state.Progress->EntryDue()) return;
                    WriteBookRecord(line, category, state);
                  });
   } catch (...) {

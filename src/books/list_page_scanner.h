@@ -12,10 +12,11 @@ namespace sorvik {
 // argument; its DetailUrl, Title and SecondLine in State.Book.
 using TBookWriter = std::function<void(const std::string& ListLine, const std::string& CategoryName, TRunState& State)>;
 
-// Scans the temporary list page (ListPagePath) and calls WriteBookRecord for each entry, then
-// deletes the temporary detail page. A missing list page does nothing at all. Ends early, after
-// handing on the entry collected so far, once a stop or skip has been requested. Exceptions of
-// loading or writing pass on after the clean-up.
+// Scans the temporary list page (ListPagePath) and calls WriteBookRecord for each entry that
+// State.Progress, when there is one, says is due; then deletes the temporary detail page. A
+// missing list page does nothing at all. Ends early, after handing on the entry collected so far,
+// once a stop or skip has been requested. Exceptions of loading or writing pass on after the
+// clean-up.
 void ScanListPage(const std::string& CategoryName, TRunState& State);
 
 // The scan itself, of the page saved at `path`, with `writer` in place of WriteBookRecord; no

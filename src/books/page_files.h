@@ -3,14 +3,12 @@
 
 #include <string>
 
+#include "support/file_names.h"
+
 namespace sorvik {
 
-// The current category's list page, fetched by the run driver and read by ScanListPage.
-inline constexpr const char* kListPageFile = "ichiran.html";
-// The current book's detail page, fetched by WriteBookRecord and read by ParseDetailPage.
-inline constexpr const char* kDetailPageFile = "GetTRCData.html";
-
-// GetTempDir() + the name; throws as GetTempDir does.
+// GetTempDir() + kListPageFile (fetched by the run driver, read by ScanListPage) and
+// + kDetailPageFile (fetched by WriteBookRecord, read by ParseDetailPage); throw as GetTempDir does.
 std::string ListPagePath();
 std::string DetailPagePath();
 

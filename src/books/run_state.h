@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "books/book_data.h"
+#include "books/book_progress.h"
 #include "books/run_form.h"
 
 namespace sorvik {
@@ -17,6 +18,8 @@ struct TRunState {
   // The release date less six days, as days since 1899-12-30; written into every book line.
   double ReleaseDate = 0;
   TBookData Book;
+  // How far earlier runs of this issue came; none when the run keeps no record of it.
+  TBookProgress* Progress = nullptr;
 };
 
 }  // namespace sorvik

@@ -2,12 +2,14 @@
 #include "harvest/issue_discovery.h"
 
 #include <cstdio>
+#include <stdexcept>
 #include <string>
 
 #include "books/page_files.h"
 #include "harvest/site_address.h"
 #include "htmlpars/html_parser.h"
 #include "support/date_time.h"
+#include "support/file_names.h"
 #include "support/fixed_text.h"
 #include "support/jtrim.h"
 #include "support/marker_search.h"
@@ -20,6 +22,7 @@ namespace {
 const JText kIssueMark{"号"};
 const JText kMonthMark{"月"};
 const JText kDayMark{"日発行"};
+const JText kImpossibleDate{" の発行日 %m月%d日 は暦にない日付です"};
 
 // Deletes the page file however the reader ends.
 class TempFileGuard {
@@ -33,6 +36,18 @@ class TempFileGuard {
  private:
   std::string path_;
 };
+
+// The heading's day in `year`; a day the calendar lacks ends the run, and the log then names it.
+double ReleaseDay(int year, const TReleaseHeading& h) {
+  try {
+    return EncodeDate(year, h.Month, h.Day);
+  } catch (const std::invalid_argument&) {
+    std::string text = IndexPageUrl(SiteRoot()) + kImpossibleDate.str();
+    text.replace(text.find("%m"), 2, std::to_string(h.Month));
+    text.replace(text.find("%d"), 2, std::to_string(h.Day));
+    throw std::invalid_argument(text);
+  }
+}
 
 // The piece between two marker positions; empty when the end marker stands before the start.
 std::int32_t ReadPiece(std::string_view text, std::size_t begin, std::size_t end) {
@@ -66,7 +81,7 @@ TReleaseHeading ReadReleaseHeading(std::string_view text) {
 
 double GetReleaseDate(TRunState& state, double today) {
   THTMLParser parser;
-  TempFileGuard file(GetTempDir() + "Temp.Html");
+  TempFileGuard file(GetTempDir() + kReleaseIndexFile);
   double date = 0;
   if (FetchIndex(state, file, parser)) {
     const TDate now = DecodeDate(today);
@@ -78,7 +93,7 @@ double GetReleaseDate(TRunState& state, double today) {
       int year = now.Year;
       if (h.Month == 1 && now.Month == 12) ++year;
       if (h.Month == 12 && now.Month == 1) --year;
-      date = EncodeDate(year, h.Month, h.Day);
+      date = ReleaseDay(year, h);
     }
   }
   return date - 6;
@@ -88,7 +103,7 @@ double GetReleaseDate(TRunState& state) { return GetReleaseDate(state, Today());
 
 std::int32_t GetIssueNumber(TRunState& state) {
   THTMLParser parser;
-  TempFileGuard file(GetTempDir() + "TRCTemp.Html");
+  TempFileGuard file(GetTempDir() + kIssueIndexFile);
   std::int32_t issue = 0;
   if (!FetchIndex(state, file, parser)) return 0;
   for (const THTMLNode& node : parser.Items) {

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "support/file_error.h"
 #include "support/number_text.h"
 
 namespace sorvik {
@@ -42,7 +43,7 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
 
   HttpCli1->SetURL(url);
   std::FILE* file = std::fopen(fileName.c_str(), "wb");
-  if (!file) throw std::system_error(errno, std::generic_category(), "cannot create " + fileName);
+  if (!file) throw EFileError(errno, TFileAction::Create, fileName);
   HttpCli1->SetRcvdStream(file);
   FCurrentFile = FilePart(fileName);
   Timer1->SetInterval(TimeOutInterval(ReadInt(form_.ReadHostSetting("TimeOut_Text"), kDefaultTimeOutSeconds)));
@@ -65,6 +66,15 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
       form_.SetStatusText(FCurrentFile + ": " + std::to_string(e.StatusCode()) + " " + e.ReasonPhrase());
       result = 0;
     }
+  } catch (const EFileError&) {
+    detach();
+    std::fclose(file);
+    throw;
+  } catch (const std::system_error& e) {
+    // The client cannot name the file it was writing.
+    detach();
+    std::fclose(file);
+    throw EFileError(e.code().value(), TFileAction::Write, fileName);
   } catch (...) {
     detach();
     std::fclose(file);
@@ -73,7 +83,7 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
   detach();
   if (std::fclose(file) != 0 && result > 0) {
     // The last bytes may not have reached the disk: no page to report, and the file stays.
-    throw std::system_error(errno, std::generic_category(), "cannot write " + fileName);
+    throw EFileError(errno, TFileAction::Write, fileName);
   }
   if (result == 0) std::remove(fileName.c_str());
   return result;

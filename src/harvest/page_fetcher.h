@@ -24,8 +24,8 @@ class TPageFetcher {
   // Fetches `url` into the file `fileName` (a full path, replaced). Returns the bytes stored,
   // more than 0 exactly when the file holds the whole body; 0 for every failure it handles (the
   // status bar then says why and no such file is left) and, touching nothing, after a stop
-  // request. Throws std::system_error when the file cannot be created or written; the written
-  // part then stays.
+  // request. Throws EFileError when the file cannot be created or written; the written part
+  // then stays.
   int DownloadFile(const std::string& url, const std::string& fileName);
 
   // Timer1's handler: the transfer has been silent for the whole time-out.

@@ -1,20 +1,25 @@
 // The run driver: issue discovery, the change check, the category loop and the saved index.
 #include "harvest/run_driver.h"
 
-#include <sys/stat.h>
-
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <system_error>
 
+#include "books/book_master_writer.h"
 #include "books/categories.h"
 #include "books/list_page_scanner.h"
 #include "books/page_files.h"
 #include "books/run_state.h"
+#include "harvest/data_folder.h"
 #include "harvest/issue_discovery.h"
+#include "harvest/issue_progress.h"
+#include "harvest/run_failure.h"
+#include "harvest/run_record.h"
 #include "harvest/site_address.h"
 #include "support/file_compare.h"
+#include "support/file_names.h"
 #include "support/fixed_text.h"
 #include "support/temp_dir.h"
 
@@ -22,7 +27,6 @@ namespace sorvik {
 namespace {
 
 const JText kRunCaption{"図書館流通センターダウンロード"};
-const JText kRunFailed{"図書館流通センター失敗."};
 const JText kBanner{"*** Sorvik DLL ***"};
 const JText kDownloading{"ダウンロード中..."};
 const JText kDownload{"ダウンロード"};
@@ -43,25 +47,30 @@ void RefreshSavedIndex(const std::string& fresh, const std::string& saved) {
   if (ec) std::filesystem::remove(partial, ec);
 }
 
-int CountTickedFrom(const TRunForm& form, int first) {
+int CountDueFrom(const TRunForm& form, const TIssueProgress& progress, int first) {
   int n = 0;
-  for (int i = first; i < static_cast<int>(CategoryNames.size()); ++i) n += form.CategoryChecked(i) ? 1 : 0;
+  for (int i = first; i < static_cast<int>(CategoryNames.size()); ++i) {
+    n += form.CategoryChecked(i) && progress.CategoryDue(i) ? 1 : 0;
+  }
   return n;
 }
 
 }  // namespace
 
 void ExecuteRun(TRunForm& form) {
-  ::mkdir((form.DataDir() + "/old").c_str(), 0777);
+  const std::string unusable = PrepareDataFolder(form.DataDir());
   form.ClearRunRequests();
-  try {
-    form.SetActivity(kRunCaption);
-    HarvestCategories(form);
-  } catch (...) {
-    // The failure's own message is not shown: the log's failure line is the run's one report.
+  if (!unusable.empty()) {
+    ReportUnusableDataFolder(form, unusable);
+  } else {
     try {
-      form.WriteLog(kRunFailed, true);
+      form.SetActivity(kRunCaption);
+      HarvestCategories(form);
+    } catch (const std::exception& e) {
+      // The failure line, then what failed: the file and the system's reason.
+      LogRunFailure(form, e.what());
     } catch (...) {
+      LogRunFailure(form, {});
     }
   }
   form.SetProgress(0, 0);
@@ -78,9 +87,9 @@ void HarvestCategories(TRunForm& form) {
 
   const std::string root = SiteRoot();
   const std::string tempDir = GetTempDir();
-  const std::string freshIndex = tempDir + "TRCTemp.Html";
+  const std::string freshIndex = tempDir + kIssueIndexFile;
   const std::string listPage = ListPagePath();
-  const std::string savedIndex = form.DataDir() + "/old/sorvik.html";
+  const std::string savedIndex = form.DataDir() + "/" + kSavedIndexFile;
   const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kSkipped.str();
 
   if (!form.StopRequested()) form.DownloadFile(IndexPageUrl(root), freshIndex);
@@ -88,10 +97,16 @@ void HarvestCategories(TRunForm& form) {
     form.WriteLog(skipLine, false);
     return;
   }
-  if (form.ReadHostSetting("CheckEdited_Checked") != "False" && FilesEqual(freshIndex, savedIndex)) {
+  const bool checkOn = form.ReadHostSetting("CheckEdited_Checked") != "False";
+  const bool unchanged = checkOn && FilesEqual(freshIndex, savedIndex);
+  // The record of earlier runs decides first: an unfinished issue goes on even when its index
+  // was saved already, a finished one is skipped even when saving its index failed.
+  TIssueProgress progress(form, RunRecordPath(form.DataDir()), BookMasterPath(form));
+  if (!progress.Begin(freshIndex, checkOn, unchanged)) {
     form.WriteLog(skipLine, false);
     return;
   }
+  state.Progress = &progress;
 
   int done = 0;
   for (int i = 0; i < static_cast<int>(CategoryNames.size()); ++i) {
@@ -99,7 +114,10 @@ void HarvestCategories(TRunForm& form) {
     form.SetActivity(name + kDownloading.str());
     // The tick is read now, so a change made during the run counts for every category ahead.
     if (!form.CategoryChecked(i)) continue;
-    form.SetProgress(done, done + CountTickedFrom(form, i));
+    // Done by an earlier run of this issue: neither its list page nor its books are fetched again.
+    if (!progress.CategoryDue(i)) continue;
+    form.SetProgress(done, done + CountDueFrom(form, progress, i));
+    progress.BeginCategory(i);
 
     const std::string url = ListPageUrl(root, state.IssueNumber, CategoryCodes[i]);
     form.WriteLog(url + kDownload.str(), false);
@@ -109,6 +127,7 @@ void HarvestCategories(TRunForm& form) {
       form.MemoAdd(kMemoFailed);
     } else {
       if (!form.StopRequested()) ScanListPage(name, state);
+      progress.EndCategory(!form.StopRequested() && !form.SkipRequested());
       // Only the first ticked category's turn still finds the fresh index: each turn deletes it.
       if (!form.StopRequested() && !form.SkipRequested() && FileExists(freshIndex)) {
         RefreshSavedIndex(freshIndex, savedIndex);
@@ -117,8 +136,9 @@ void HarvestCategories(TRunForm& form) {
     DeleteFileQuietly(freshIndex);
     DeleteFileQuietly(listPage);
     ++done;
-    form.SetProgress(done, done + CountTickedFrom(form, i + 1));
+    form.SetProgress(done, done + CountDueFrom(form, progress, i + 1));
   }
+  progress.EndRun(!form.StopRequested() && !form.SkipRequested());
 }
 
 }  // namespace sorvik

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "support/file_names.h"
 #include "support/ini_file.h"
 #include "support/jtrim.h"
 
@@ -11,7 +12,7 @@ namespace sorvik {
 const char* const kDefaultSiteRoot = "https://www.trc.co.jp";
 
 std::string SiteRoot() {
-  std::string root(TrimControls(ReadProfileString("../trc.ini", "Site", "Root", "")));
+  std::string root(TrimControls(ReadProfileString(kPluginIniFile, "Site", "Root", "")));
   if (root.empty()) return kDefaultSiteRoot;
   while (!root.empty() && root.back() == '/') root.pop_back();
   return root;

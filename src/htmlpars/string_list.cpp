@@ -4,9 +4,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <system_error>
 
 #include "htmlpars/byte_scan.h"
+#include "support/file_error.h"
 
 namespace sorvik {
 
@@ -32,14 +32,14 @@ void TStringList::SetText(std::string_view text) {
 void TStringList::LoadFromFile(const std::string& path) {
   Clear();
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (!f) throw std::system_error(errno, std::generic_category(), "Cannot open " + path);
+  if (!f) throw EFileError(errno, TFileAction::Open, path);
   char chunk[65536];
   std::size_t got;
   while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) buffer_.append(chunk, got);
   bool failed = std::ferror(f) != 0;
   int err = errno;
   std::fclose(f);
-  if (failed) throw std::system_error(err, std::generic_category(), "Cannot read " + path);
+  if (failed) throw EFileError(err, TFileAction::Read, path);
   if (const void* nul = std::memchr(buffer_.data(), 0, buffer_.size())) {
     buffer_.resize(static_cast<const char*>(nul) - buffer_.data());
   }

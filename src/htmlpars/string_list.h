@@ -13,7 +13,7 @@ namespace sorvik {
 class TStringList {
  public:
   // Splits at CR LF, a lone CR and a lone LF; the line ends are not kept; a zero byte ends the
-  // text. Throws std::system_error when the file cannot be read.
+  // text. Throws EFileError (a std::system_error) when the file cannot be read.
   void LoadFromFile(const std::string& path);
   void SetText(std::string_view text);
   void Add(std::string_view line);

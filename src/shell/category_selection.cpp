@@ -1,7 +1,5 @@
-// Reading and writing the category ticks.
+// Reading and writing the category ticks: one read of the plug-in ini per load, one replacement per save.
 #include "shell/category_selection.h"
-
-#include <QListWidget>
 
 #include "support/ini_file.h"
 #include "support/number_text.h"
@@ -11,28 +9,28 @@ namespace {
 
 constexpr const char* kSection = "Setting";
 
+std::string CheckedKey(int i) { return "Checked" + std::to_string(i); }
+
 }  // namespace
 
-void LoadCategorySelection(QListWidget& list, const std::string& iniFileName) {
-  const int count = ReadInt(ReadProfileString(iniFileName, kSection, "count", ""), 0);
+void LoadCategorySelection(std::vector<bool>& ticks, const std::string& iniFileName) {
+  const TProfileSection stored = ReadProfileSection(iniFileName, kSection);
+  const int count = ReadInt(stored.Value("count").value_or(""), 0);
+  const int items = static_cast<int>(ticks.size());
   // Entries beyond the list have no item to tick; the program never writes such a count.
-  for (int i = 0; i < count && i < list.count(); ++i) {
-    bool ticked = true;
-    try {
-      ticked = ReadProfileString(iniFileName, kSection, "Checked" + std::to_string(i), "True") == "True";
-    } catch (...) {
-      ticked = true;
-    }
-    list.item(i)->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+  for (int i = 0; i < count && i < items; ++i) {
+    ticks[i] = stored.Value(CheckedKey(i)).value_or("True") == "True";
   }
 }
 
-void SaveCategorySelection(const QListWidget& list, const std::string& iniFileName) {
-  WriteProfileString(iniFileName, kSection, "count", std::to_string(list.count()));
-  for (int i = 0; i < list.count(); ++i) {
-    WriteProfileString(iniFileName, kSection, "Checked" + std::to_string(i),
-                       list.item(i)->checkState() == Qt::Checked ? "True" : "False");
+void SaveCategorySelection(const std::vector<bool>& ticks, const std::string& iniFileName) {
+  std::vector<TProfileEntry> entries;
+  entries.reserve(ticks.size() + 1);
+  entries.push_back({"count", std::to_string(ticks.size())});
+  for (std::size_t i = 0; i < ticks.size(); ++i) {
+    entries.push_back({CheckedKey(static_cast<int>(i)), ticks[i] ? "True" : "False"});
   }
+  WriteProfileStrings(iniFileName, kSection, entries);
 }
 
 }  // namespace sorvik

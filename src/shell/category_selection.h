@@ -2,17 +2,16 @@
 #pragma once
 
 #include <string>
-
-class QListWidget;
+#include <vector>
 
 namespace sorvik {
 
-// Applies "count" and "Checked0".."Checked<count-1>" to the list; items beyond count, and every
-// entry that cannot be applied, keep or get a tick. Only "True" exactly means ticked.
-void LoadCategorySelection(QListWidget& list, const std::string& iniFileName);
+// Applies "count" and "Checked0".."Checked<count-1>" to the ticks, reading the file once; items
+// beyond count, and missing entries below it, keep or get a tick. Only "True" exactly means ticked.
+void LoadCategorySelection(std::vector<bool>& ticks, const std::string& iniFileName);
 
-// Writes "count" and one "Checked<i>" per item. Throws IniWriteError; entries written before
-// the failure stay written.
-void SaveCategorySelection(const QListWidget& list, const std::string& iniFileName);
+// Writes "count" and one "Checked<i>" per item in one replacement of the file. Throws
+// IniWriteError, and then none of them was written.
+void SaveCategorySelection(const std::vector<bool>& ticks, const std::string& iniFileName);
 
 }  // namespace sorvik

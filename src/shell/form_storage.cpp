@@ -1,8 +1,6 @@
 // The active-page store.
 #include "shell/form_storage.h"
 
-#include <QTabWidget>
-
 #include "support/ini_file.h"
 
 namespace sorvik {
@@ -10,13 +8,15 @@ namespace {
 
 constexpr const char* kSection = "TFormDLL";
 constexpr const char* kActivePageKey = "PageControl1_ActivePage";
+// The pages' designed names, by page index.
+constexpr const char* kPageNames[] = {"TabSheet1", "TabSheet2"};
 
 }  // namespace
 
 void TFormStorage::Restore() {
   const std::string page = ReadProfileString(iniFileName_, kSection, kActivePageKey, "");
-  for (int i = 0; i < pages_.count(); ++i) {
-    if (pages_.widget(i)->objectName().toStdString() == page) pages_.setCurrentIndex(i);
+  for (int i : {kRunPage, kSettingsPage}) {
+    if (page == kPageNames[i]) view_.ShowPage(i);
   }
 }
 
@@ -24,8 +24,9 @@ void TFormStorage::Save() {
   // Marked first: a failed write is reported once, and the window still closes.
   saved_ = true;
   WriteProfileString(iniFileName_, kSection, "FormVersion", "0");
-  QWidget* current = pages_.currentWidget();
-  WriteProfileString(iniFileName_, kSection, kActivePageKey, current ? current->objectName().toStdString() : "");
+  const int page = view_.ActivePage();
+  WriteProfileString(iniFileName_, kSection, kActivePageKey,
+                     page == kRunPage || page == kSettingsPage ? kPageNames[page] : "");
 }
 
 }  // namespace sorvik

@@ -3,25 +3,25 @@
 
 #include <string>
 
-class QTabWidget;
+#include "shell/main_window_view.h"
 
 namespace sorvik {
 
 // Section "TFormDLL": "FormVersion" and "PageControl1_ActivePage" ("TabSheet1" or "TabSheet2").
 class TFormStorage {
  public:
-  TFormStorage(QTabWidget& pages, std::string iniFileName) : pages_(pages), iniFileName_(std::move(iniFileName)) {}
+  TFormStorage(TMainWindowView& view, std::string iniFileName) : view_(view), iniFileName_(std::move(iniFileName)) {}
 
   const std::string& IniFileName() const { return iniFileName_; }
 
+  // Shows the stored page; a name that is missing or names no page leaves the page shown.
   void Restore();
   // Throws IniWriteError when the ini cannot be written.
   void Save();
   bool Saved() const { return saved_; }
-  void ResetSaved() { saved_ = false; }
 
  private:
-  QTabWidget& pages_;
+  TMainWindowView& view_;
   std::string iniFileName_;
   bool saved_ = false;
 };

@@ -7,8 +7,9 @@
 
 #include <cerrno>
 #include <cstring>
-#include <system_error>
 #include <vector>
+
+#include "support/file_error.h"
 
 namespace sorvik {
 namespace {
@@ -24,7 +25,7 @@ bool Exists(const std::string& path) {
 class ReadOnlyFile {
  public:
   explicit ReadOnlyFile(const std::string& path) : path_(path), fd_(open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
-    if (fd_ < 0) Fail();
+    if (fd_ < 0) throw EFileError(errno, TFileAction::Open, path_);
   }
   ~ReadOnlyFile() { close(fd_); }
   ReadOnlyFile(const ReadOnlyFile&) = delete;
@@ -44,7 +45,7 @@ class ReadOnlyFile {
   }
 
  private:
-  [[noreturn]] void Fail() { throw std::system_error(errno, std::generic_category(), path_); }
+  [[noreturn]] void Fail() { throw EFileError(errno, TFileAction::Read, path_); }
 
   std::string path_;
   int fd_;

@@ -1,10 +1,11 @@
-// Windows profile semantics over plain files: one key read, one key written, the file replaced whole.
+// Windows profile semantics over plain files: keys read and written, the file replaced whole.
 #include "support/ini_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,20 @@ bool NamesMatch(std::string_view a, std::string_view b) {
     }
   }
   return true;
+}
+
+// The name with its ASCII letters in capitals, so that two names match exactly when their folded
+// forms are equal; the bytes of a double-byte character are kept as they are.
+std::string FoldName(std::string_view name) {
+  std::string folded(name);
+  for (std::size_t i = 0; i < folded.size(); ++i) {
+    if (IsLeadByte(folded[i]) && i + 1 < folded.size()) {
+      ++i;
+    } else {
+      folded[i] = FoldAscii(folded[i]);
+    }
+  }
+  return folded;
 }
 
 std::vector<Line> SplitLines(std::string_view text) {
@@ -261,30 +276,103 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
 
 std::string SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
                             std::string_view value) {
-  std::vector<Line> lines = SplitLines(text);
-  Location loc = Locate(text, lines, section, key);
-  std::string_view eol = LineEndOf(text);
+  return SetProfileValues(text, section, {{std::string(key), std::string(value)}});
+}
+
+std::string SetProfileValues(std::string_view text, std::string_view section,
+                             const std::vector<TProfileEntry>& entries) {
+  // Each key once, in its first place, with its last value.
+  std::vector<TProfileEntry> wanted;
+  std::unordered_map<std::string, std::size_t> index;
+  for (const TProfileEntry& e : entries) {
+    auto [it, added] = index.emplace(FoldName(e.Key), wanted.size());
+    if (added) {
+      wanted.push_back(e);
+    } else {
+      wanted[it->second].Value = e.Value;
+    }
+  }
+
+  // Where the section lies and, for each wanted key, the value of its first entry there.
+  const std::vector<Line> lines = SplitLines(text);
+  std::optional<std::size_t> sectionLine;
+  std::size_t lastContentLine = 0;
+  struct Found {
+    std::size_t valueBegin;
+    std::size_t valueEnd;
+  };
+  std::vector<std::optional<Found>> found(wanted.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    ParsedLine p = ParseLine(text, lines[i]);
+    if (p.kind == LineKind::kSection) {
+      if (sectionLine) break;  // the first section of the name is the only one consulted
+      if (NamesMatch(p.name, section)) sectionLine = lastContentLine = i;
+      continue;
+    }
+    if (!sectionLine) continue;
+    if (!TrimBlanks(text.substr(lines[i].begin, lines[i].contentEnd - lines[i].begin)).empty()) lastContentLine = i;
+    if (p.kind != LineKind::kEntry) continue;
+    auto it = index.find(FoldName(p.name));
+    if (it != index.end() && !found[it->second]) found[it->second] = Found{p.valueBegin, lines[i].contentEnd};
+  }
+
+  const std::string_view eol = LineEndOf(text);
+  std::string added;
+  for (std::size_t k = 0; k < wanted.size(); ++k) {
+    if (!found[k]) added.append(wanted[k].Key).append("=").append(wanted[k].Value).append(eol);
+  }
   std::string out;
-  out.reserve(text.size() + section.size() + key.size() + value.size() + 8);
-  if (loc.entry) {
-    const Line& line = lines[*loc.entry];
-    std::size_t from = loc.entryParsed->valueBegin;
-    out.append(text.substr(0, from)).append(value).append(text.substr(line.contentEnd));
+  out.reserve(text.size() + section.size() + added.size() + 64 * wanted.size());
+  if (!sectionLine) {
+    out.append(text);
+    if (!text.empty() && text.back() != '\n') out.append(eol);
+    out.append("[").append(section).append("]").append(eol).append(added);
     return out;
   }
-  if (loc.section) {
-    const Line& after = lines[loc.lastContentLine];
-    out.append(text.substr(0, after.end));
+
+  // The replaced values in the order they stand, then the added entries after the section's last
+  // non-blank line; every other byte is copied as it was.
+  std::vector<std::pair<Found, std::string_view>> edits;
+  for (std::size_t k = 0; k < wanted.size(); ++k) {
+    if (found[k]) edits.emplace_back(*found[k], wanted[k].Value);
+  }
+  std::sort(edits.begin(), edits.end(),
+            [](const auto& a, const auto& b) { return a.first.valueBegin < b.first.valueBegin; });
+  const Line& after = lines[lastContentLine];
+  std::size_t copied = 0;
+  for (const auto& [where, value] : edits) {
+    out.append(text.substr(copied, where.valueBegin - copied)).append(value);
+    copied = where.valueEnd;
+  }
+  if (!added.empty()) {
+    out.append(text.substr(copied, after.end - copied));
+    copied = after.end;
     if (after.end == after.contentEnd) out.append(eol);  // the file's last line had no line end
-    out.append(key).append("=").append(value).append(eol);
-    out.append(text.substr(after.end));
-    return out;
+    out.append(added);
   }
-  out.append(text);
-  if (!text.empty() && text.back() != '\n') out.append(eol);
-  out.append("[").append(section).append("]").append(eol);
-  out.append(key).append("=").append(value).append(eol);
+  out.append(text.substr(copied));
   return out;
+}
+
+std::optional<std::string> TProfileSection::Value(std::string_view key) const {
+  auto it = values_.find(FoldName(key));
+  if (it == values_.end()) return std::nullopt;
+  return it->second;
+}
+
+TProfileSection FindProfileSection(std::string_view text, std::string_view section) {
+  TProfileSection result;
+  bool inside = false;
+  for (const Line& line : SplitLines(text)) {
+    ParsedLine p = ParseLine(text, line);
+    if (p.kind == LineKind::kSection) {
+      if (inside) break;
+      inside = NamesMatch(p.name, section);
+    } else if (inside && p.kind == LineKind::kEntry) {
+      result.values_.emplace(FoldName(p.name), StripQuotes(p.value));  // the first entry of a key wins
+    }
+  }
+  return result;
 }
 
 std::string ReadProfileString(const std::string& fileName, std::string_view section, std::string_view key,
@@ -297,8 +385,20 @@ std::string ReadProfileString(const std::string& fileName, std::string_view sect
   return value ? *value : fallback;
 }
 
+TProfileSection ReadProfileSection(const std::string& fileName, std::string_view section) {
+  int error = 0;
+  struct stat st;
+  std::optional<std::string> text = ReadWholeFile(fileName, error, st);
+  return text ? FindProfileSection(*text, section) : TProfileSection();
+}
+
 void WriteProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                         std::string_view value) {
+  WriteProfileStrings(fileName, section, {{std::string(key), std::string(value)}});
+}
+
+void WriteProfileStrings(const std::string& fileName, std::string_view section,
+                         const std::vector<TProfileEntry>& entries) {
   std::string target = ReplacementTarget(fileName);
   int error = 0;
   struct stat st;
@@ -315,7 +415,7 @@ void WriteProfileString(const std::string& fileName, std::string_view section, s
   } else {
     throw IniWriteError(fileName);
   }
-  ReplaceFile(fileName, target, SetProfileValue(*text, section, key, value), mode);
+  ReplaceFile(fileName, target, SetProfileValues(*text, section, entries), mode);
 }
 
 }  // namespace sorvik

@@ -1,10 +1,12 @@
-// Ini files read and written one key at a time, the way the Windows profile functions do it.
+// Ini files read and written the way the Windows profile functions do it, a key or a section at a time.
 #pragma once
 
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 namespace sorvik {
 
@@ -27,6 +29,26 @@ class IniWriteError : public std::runtime_error {
 // The value of `key` in `section` of the ini text, or nothing when the section or key is missing.
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section, std::string_view key);
 
+// One entry to set: a key and its new value.
+struct TProfileEntry {
+  std::string Key;
+  std::string Value;
+};
+
+// The entries of one section, looked up by key (rule 3) without going through the text again.
+class TProfileSection {
+ public:
+  // The value of `key`, or nothing when the section or the key is missing.
+  std::optional<std::string> Value(std::string_view key) const;
+
+ private:
+  friend TProfileSection FindProfileSection(std::string_view text, std::string_view section);
+  std::unordered_map<std::string, std::string> values_;  // by key with ASCII letters folded
+};
+
+// Every entry of `section` in the ini text, in one pass over it.
+TProfileSection FindProfileSection(std::string_view text, std::string_view section);
+
 // The ini text with `key` in `section` set to `value`. Every other byte stays as it was: an
 // existing entry keeps its key spelling and the blanks up to its value; a missing key is added
 // after the section's last non-blank line; a missing section is added at the end. New lines end
@@ -34,10 +56,19 @@ std::optional<std::string> FindProfileValue(std::string_view text, std::string_v
 std::string SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
                             std::string_view value);
 
+// The same for several entries of one section in one pass: the text becomes what setting them
+// one after another would make of it (missing keys are added in their order; a key given twice
+// keeps its first place and its last value).
+std::string SetProfileValues(std::string_view text, std::string_view section,
+                             const std::vector<TProfileEntry>& entries);
+
 // The value of `key` in `section` of the file `fileName` (relative to the current directory when
 // it does not begin with "/"), or `fallback` when the file cannot be read or has no such entry.
 std::string ReadProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                               const std::string& fallback);
+
+// Section `section` of the file, read once; empty when the file cannot be read.
+TProfileSection ReadProfileSection(const std::string& fileName, std::string_view section);
 
 // Sets one entry and replaces the file in one step (a temporary file beside it, synced, then
 // renamed over it), so a crash or a full disk leaves the old file or the new one, never a mix.
@@ -45,5 +76,10 @@ std::string ReadProfileString(const std::string& fileName, std::string_view sect
 // written.
 void WriteProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                         std::string_view value);
+
+// Sets several entries of one section with one read and one replacement of the file: either all
+// of them are written or, when it throws IniWriteError, none.
+void WriteProfileStrings(const std::string& fileName, std::string_view section,
+                         const std::vector<TProfileEntry>& entries);
 
 }  // namespace sorvik

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "support/cp932.h"
+#include "support/cp932_marks.h"
 
 namespace sorvik {
 
@@ -22,7 +23,7 @@ void JTrimLeft(std::string& s) {
   for (;;) {
     if (start < s.size() && s[start] == ' ') {
       start += 1;
-    } else if (start + 1 < s.size() && s[start] == '\x81' && s[start + 1] == '\x40') {
+    } else if (std::string_view(s).substr(start, 2) == kFullWidthBlankBytes) {
       start += 2;
     } else {
       break;
@@ -36,7 +37,7 @@ void JTrimRight(std::string& s) {
   while (n > 0) {
     std::string_view kept(s.data(), n);
     if (IsDbcsTrailByte(kept, static_cast<std::ptrdiff_t>(n))) {
-      if (s[n - 2] == '\x81' && s[n - 1] == '\x40') {
+      if (std::string_view(s).substr(n - 2, 2) == kFullWidthBlankBytes) {
         n -= 2;
       } else {
         break;

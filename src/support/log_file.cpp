@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <ctime>
+#include <filesystem>
 #include <system_error>
 
 #include "support/executable_path.h"
@@ -116,8 +117,12 @@ void TLogFile::WriteStartMark() {
   std::size_t slash = executablePath_.rfind('/');
   std::string executableDir = slash == std::string::npos ? std::string() : executablePath_.substr(0, slash + 1);
   LogFileName = ResolveLogFileName(LogFileName, executableDir);
-  // One level only; when it exists already or cannot be made, the write below tells.
-  if (std::string folder = FolderOf(LogFileName); !folder.empty()) mkdir(folder.c_str(), 0777);
+  // With its parents, as a host's data folder may be missing two levels down; when it cannot be
+  // made, the write below tells.
+  if (std::string folder = FolderOf(LogFileName); !folder.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+  }
   TVersion version;
   GetVersionInfo(executablePath_, version);
   try {

@@ -48,8 +48,9 @@ class TLogFile {
   TLogFile& operator=(const TLogFile&) = delete;
 
   bool Active() const { return FActive; }
-  // true: switches on and writes the start block (two start blocks when set twice). When the start
-  // block cannot be written, the log switches itself off and nothing is raised.
+  // true: switches on and writes the start block (two start blocks when set twice), making the
+  // log's folder with its parents when missing. When the start block cannot be written, the log
+  // switches itself off and nothing is raised.
   // false: writes the end line while on, then switches off. Raises std::system_error when the end
   // line cannot be written (the log then stays on).
   void SetActive(bool value);

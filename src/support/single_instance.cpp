@@ -1,22 +1,26 @@
-// The single-instance guard as an flock on a lock file in the user's runtime folder.
+// The single-instance guard as a listening socket in the abstract Unix namespace.
 #include "support/single_instance.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstddef>
 #include <cstdlib>
-#include <exception>
+#include <cstring>
 
-#include "support/temp_dir.h"
+#include "support/console_report.h"
+#include "support/fixed_text.h"
 
 namespace sorvik {
 namespace {
 
-// The guard of this process: the name it was taken under and the descriptor holding the lock
-// (-1 while none is held). The lock lives exactly as long as that open file, so no lock file is
-// ever removed: removing it would let a later copy lock a new file while an old one still runs.
+const JText kSquatted{"起動しません: 二重起動を防ぐ名前 %s を別のユーザー (uid %u) のプログラムが使っています"};
+
+// The guard of this process: the name it was taken under and the socket holding it (-1 while
+// none is held).
 struct Guard {
   std::string name;
   int fd = -1;
@@ -27,44 +31,74 @@ Guard& TheGuard() {
   return guard;
 }
 
-// The per-user runtime folder is the place meant for such files; the private temporary folder,
-// also closed to other users, stands in where the session has none.
-std::string LockFolder() {
-  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  if (runtime && runtime[0] == '/') {
-    struct stat st;
-    if (stat(runtime, &st) == 0 && S_ISDIR(st.st_mode)) {
-      std::string folder = runtime;
-      if (folder.back() != '/') folder.push_back('/');
-      return folder;
+// An abstract address: a NUL byte, then the name (not NUL-terminated, cut to what fits).
+struct Address {
+  explicit Address(const std::string& socketName) {
+    addr.sun_family = AF_UNIX;
+    const std::size_t n = std::min(socketName.size(), sizeof addr.sun_path - 1);
+    std::memcpy(addr.sun_path + 1, socketName.data(), n);
+    length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + n);
+  }
+  const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&addr); }
+  sockaddr_un addr{};
+  socklen_t length = 0;
+};
+
+// The user id of the process that listens on the address, when it can be told: a connection is
+// queued (never accepted) and the kernel names its peer's credentials.
+bool HolderUid(const Address& address, uid_t& uid) {
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (fd < 0) return false;
+  bool known = false;
+  if (connect(fd, address.get(), address.length) == 0) {
+    ucred cred{};
+    socklen_t n = sizeof cred;
+    if (getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &n) == 0) {
+      uid = cred.uid;
+      known = true;
     }
   }
-  return GetTempDir();
+  close(fd);
+  return known;
+}
+
+void ReportSquatter(const std::string& socketName, uid_t holder) {
+  std::string text = kSquatted.str();
+  text.replace(text.find("%s"), 2, socketName);
+  text.replace(text.find("%u"), 2, std::to_string(holder));
+  ReportToConsole(text);
 }
 
 }  // namespace
 
+std::string GuardSocketName(const std::string& name) {
+  std::string socketName = name + "." + std::to_string(getuid());
+  const char* ns = std::getenv(kGuardTestNamespaceVariable);
+  if (ns && *ns) socketName.append(".").append(ns);
+  return socketName;
+}
+
 bool CheckSingleInstance(const std::string& name) {
   Guard& guard = TheGuard();
   guard.name = name;
-  std::string path;
-  try {
-    path = LockFolder() + name + ".lock";
-  } catch (const std::exception&) {
-    return false;  // no folder to put the guard in: reported like a running copy
-  }
-  int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+  const std::string socketName = GuardSocketName(name);
+  const Address address(socketName);
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
-  // Locks belong to the open file, so a second call in this process conflicts with the first
-  // just as another process would.
-  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
-    close(fd);
-    return false;
+  // A name belongs to one socket at a time, so a second call in this process conflicts with the
+  // first just as another process would. The socket listens only so that a later copy can learn
+  // who holds the name; nothing is ever accepted.
+  if (bind(fd, address.get(), address.length) == 0 && listen(fd, SOMAXCONN) == 0) {
+    // A guard taken earlier under another name stays held until the process ends; only the
+    // latest one can be released.
+    guard.fd = fd;
+    return true;
   }
-  // A guard taken earlier under another name stays held until the process ends; only the
-  // latest one can be released.
-  guard.fd = fd;
-  return true;
+  const int error = errno;
+  close(fd);
+  uid_t holder = 0;
+  if (error == EADDRINUSE && HolderUid(address, holder) && holder != getuid()) ReportSquatter(socketName, holder);
+  return false;
 }
 
 void ReleaseSingleInstance() {

@@ -1,17 +1,28 @@
-// The single-instance guard: only one copy of the plug-in runs at a time.
+// The single-instance guard: only one copy of the plug-in runs at a time for each user.
 #pragma once
 
 #include <string>
 
 namespace sorvik {
 
-// Takes the guard `name`: true when this process now holds it, false when another process (or an
-// earlier call of this one) holds it, or when the guard cannot be set up. The guard is an
-// exclusive lock on the file "<name>.lock" in $XDG_RUNTIME_DIR, or in the private temporary
-// folder when that is unset; the kernel frees it however the process ends.
+// The test suite's own guard namespace: when this variable is set, its value joins the guard's
+// name, so that the tests, which start the plug-in many times at once (and several checkouts on
+// one machine at once), only ever meet the copies their own test started. Nothing else sets it.
+inline constexpr const char* kGuardTestNamespaceVariable = "SORVIK_TEST_GUARD_NAMESPACE";
+
+// Takes the guard `name` for this user: true when this process now holds it, false when another
+// process (or an earlier call of this one) holds it or it cannot be set up. The guard is a
+// listening socket in the abstract Unix namespace, named by GuardSocketName: it needs no file
+// and no folder, does not depend on $XDG_RUNTIME_DIR or $TMPDIR, and the kernel frees it however
+// the process ends. When a process of another user holds the name (which only a deliberate
+// squatter can), this says so on standard error before answering false.
 bool CheckSingleInstance(const std::string& name);
 
 // Gives up the guard taken by CheckSingleInstance, if any.
 void ReleaseSingleInstance();
+
+// The abstract socket name for `name` and this user: `name` "." uid, then "." and the test
+// namespace when one is set.
+std::string GuardSocketName(const std::string& name);
 
 }  // namespace sorvik

@@ -4,9 +4,12 @@
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 
 #include "test_env.h"
@@ -47,9 +50,10 @@ struct CutRow {
   friend void PrintTo(const CutRow& r, std::ostream* os) { *os << r.name; }
 };
 
-class EndOfFileCut : public testing::TestWithParam<CutRow> {};
+class ExistingFileEnd : public testing::TestWithParam<CutRow> {};
 
-TEST_P(EndOfFileCut, NewLineTakesThePlaceOfTheMark) {
+// The new line takes the place of an end-of-file mark, and always starts a line of its own.
+TEST_P(ExistingFileEnd, NewLineFollowsWhatIsKept) {
   test::WriteBytes(MasterPath(), GetParam().before);
   AppendOne(MasterPath(), "new");
   EXPECT_EQ(test::ReadBytes(MasterPath()), GetParam().after);
@@ -59,16 +63,31 @@ const std::string kOld = "old\r\n";
 const std::string k200(200, 'x');
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, EndOfFileCut,
+    Cases, ExistingFileEnd,
     testing::Values(CutRow{"MarkAtTheEnd", kOld + "\x1A", kOld + "new\r\n"},
                     CutRow{"FirstMarkAmongTheLast128Bytes", kOld + "\x1A" + "pad\x1A", kOld + "new\r\n"},
-                    CutRow{"MarkFurtherBackStays", kOld + "\x1A" + k200, kOld + "\x1A" + k200 + "new\r\n"},
+                    CutRow{"MarkFurtherBackStays", kOld + "\x1A" + k200, kOld + "\x1A" + k200 + "\r\nnew\r\n"},
                     // The window is exactly 128 bytes: a mark 128 bytes from the end is cut, 129 is not.
-                    CutRow{"MarkAtTheWindowsFirstByte", "a\x1A" + std::string(127, 'y'), "anew\r\n"},
+                    CutRow{"MarkAtTheWindowsFirstByte", "a\x1A" + std::string(127, 'y'), "a\r\nnew\r\n"},
                     CutRow{"MarkJustOutsideTheWindow", "\x1A" + std::string(128, 'y'),
-                           "\x1A" + std::string(128, 'y') + "new\r\n"},
-                    CutRow{"FileOfOnlyTheMark", "\x1A", "new\r\n"}, CutRow{"EmptyFile", "", "new\r\n"}),
+                           "\x1A" + std::string(128, 'y') + "\r\nnew\r\n"},
+                    CutRow{"FileOfOnlyTheMark", "\x1A", "new\r\n"}, CutRow{"EmptyFile", "", "new\r\n"},
+                    CutRow{"LastLineWithoutLineEnd", "old", "old\r\nnew\r\n"},
+                    CutRow{"MarkRightAfterALine", "old\x1A", "old\r\nnew\r\n"},
+                    CutRow{"HalfALineEnd", "old\r", "old\r\nnew\r\n"},
+                    // The host's reader ends a line at a bare LF too.
+                    CutRow{"BareLineFeed", "old\n", "old\nnew\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+TEST(BookMasterFile, OnlyTheFirstLineAfterOpeningEndsTheOldLine) {
+  test::WriteBytes(MasterPath(), "old");
+  TBookMasterFile f(MasterPath());
+  f.Open();
+  f.WriteLine("one");
+  f.WriteLine("two");
+  f.Close();
+  EXPECT_EQ(test::ReadBytes(MasterPath()), "old\r\none\r\ntwo\r\n");
+}
 
 struct OpenFailureRow {
   const char* name;
@@ -128,6 +147,35 @@ TEST(BookMasterFile, FullDiskRaisesOnWrite) {
   f.Open();
   EXPECT_THROW(f.WriteLine("x"), std::system_error);
   EXPECT_NO_THROW(f.Close());
+}
+
+// The disk fills in the middle of a line: a size limit on the process lets the first 100 bytes of
+// the line through and refuses the rest, as a full disk does.
+TEST(BookMasterFile, LineCutShortByAFullDiskIsTakenBackWhole) {
+  const std::string before = "old\r\n";
+  test::WriteBytes(MasterPath(), before);
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{before.size() + 100, before.size() + 100};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(3);
+    TBookMasterFile f(MasterPath());
+    f.Open();
+    try {
+      f.WriteLine(std::string(1000, 'x'));
+    } catch (const std::system_error& e) {
+      _exit(e.code().value() == EFBIG ? 0 : 2);
+    }
+    _exit(1);
+  }
+  int status = 0;
+  waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write went through, 2: another error, 3: no limit";
+  EXPECT_EQ(test::ReadBytes(MasterPath()), before);
+  AppendOne(MasterPath(), "next");
+  EXPECT_EQ(test::ReadBytes(MasterPath()), before + "next\r\n");
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ TEST_F(WriteBookRecordTest, FailedFetchWritesTheBookFromItsListLine) {
   EXPECT_THAT(form.Downloads, ElementsAre(kUrl));
   EXPECT_EQ(form.Waits, 1);
   EXPECT_THAT(form.Memo, ElementsAre(Sj("本の題名")));
+  EXPECT_THAT(form.Log, ElementsAre(std::string(kUrl) + Sj("の詳細ページを失敗、一覧の行から書き込みます")));
 }
 
 TEST_F(WriteBookRecordTest, FetchedDetailPageFillsTheRestOfTheLine) {
@@ -63,17 +64,20 @@ TEST_F(WriteBookRecordTest, FetchedDetailPageFillsTheRestOfTheLine) {
   EXPECT_EQ(Master(), GoldenLine("detail_sample.line"));
   EXPECT_EQ(form.Waits, 1);
   EXPECT_THAT(form.Memo, ElementsAre(Sj("本の題名　サンプル文庫")));
+  EXPECT_THAT(form.Log, IsEmpty());
   // The detail page stays until the next book or the end of the list page.
   EXPECT_TRUE(fs::exists(DetailPagePath()));
 }
 
 TEST_F(WriteBookRecordTest, FetchThatThrowsCountsAsNoPage) {
   form.Pages[kUrl] = test::Fixture("detail_sample.html");
-  form.OnDownload = [](int) -> bool { throw std::runtime_error("connection reset"); };
+  form.OnDownload = [](const std::string&) -> bool { throw std::runtime_error("connection reset"); };
   WriteBookRecord(Sj("著;"), "k", state);
   EXPECT_EQ(Cp932ToUtf8(Master()),
             "\"\",\"本の題名\",\"\",\"著\",\"\",\"\",\"\",0,0,k,,20030408,0,0,\"\",\"" + std::string(kUrl) + "\"\r\n");
   EXPECT_EQ(form.Waits, 1);
+  EXPECT_THAT(form.Log,
+              ElementsAre(std::string(kUrl) + Sj("の詳細ページを失敗、一覧の行から書き込みます: connection reset")));
 }
 
 TEST_F(WriteBookRecordTest, RefusedFetchAfterStopIsStillFollowedByTheWait) {
@@ -83,6 +87,7 @@ TEST_F(WriteBookRecordTest, RefusedFetchAfterStopIsStillFollowedByTheWait) {
   EXPECT_THAT(form.Downloads, ElementsAre(kUrl));
   EXPECT_EQ(form.Waits, 1);
   EXPECT_EQ(state.Book.Description, "");
+  EXPECT_THAT(form.Log, IsEmpty()) << "a fetch the user stopped did not fail";
 }
 
 // A page left by the previous book must not be read for this one.

@@ -158,7 +158,7 @@ TEST_F(ScanListPageTest, StopAfterTheListLineStillWritesThatBookFromItsListLine)
 
 TEST_F(ScanListPageTest, StopDuringADetailFetchWritesThatBookAndNothingMore) {
   WriteListPage(kTwoBooks);
-  form.OnDownload = [&](int) {
+  form.OnDownload = [&](const std::string&) {
     form.Stop = true;  // the abort makes the fetch fail
     return false;
   };

@@ -44,22 +44,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, ReleaseHeadingTable,
                                          HeadingCase{"NoMarkers", "新刊案内", false, 0, 0, 0}),
                          [](const auto& info) { return info.param.name; });
 
+const std::string kIndexUrl = "http://site.test/trc-japa/shinkan.htm";
+
 class IssueDiscovery : public testing::Test {
  protected:
   void SetUp() override {
     auto host = test::MakeHostLayout("host");
     test::WriteBytes(host / "trc.ini", "[Site]\r\nRoot=http://site.test\r\n");
-    index_ = host / "shinkan.htm";
   }
 
-  void ServeIndex(const std::string& utf8Page) {
-    test::WriteBytes(index_, Sj(utf8Page));
-    form_.pages["http://site.test/trc-japa/shinkan.htm"] = index_;
-  }
+  void ServeIndex(const std::string& utf8Page) { form_.Pages[kIndexUrl] = Sj(utf8Page); }
 
   test::FakeRunForm form_;
   TRunState state_{form_};
-  std::filesystem::path index_;
 };
 
 double Day(int y, int m, int d) { return EncodeDate(y, m, d); }
@@ -83,7 +80,7 @@ TEST_F(IssueDiscovery, NoHeadingOrNoPageGivesTheEmptyResults) {
   ServeIndex("<p>1234号 5月<b>10日発行</b></p>");
   EXPECT_EQ(GetReleaseDate(state_, Day(2025, 5, 20)), -6);
   EXPECT_EQ(GetIssueNumber(state_), 0);
-  form_.pages.clear();
+  form_.Pages.clear();
   EXPECT_EQ(GetReleaseDate(state_, Day(2025, 5, 20)), -6);
   EXPECT_EQ(FormatYyyymmdd(-6), "18991224");
   EXPECT_EQ(GetIssueNumber(state_), 0);
@@ -103,19 +100,18 @@ TEST_F(IssueDiscovery, EachReaderDeletesItsPageWhenDone) {
   GetReleaseDate(state_, Day(2025, 5, 1));
   EXPECT_FALSE(std::filesystem::exists(GetTempDir() + "TRCTemp.Html"));
   EXPECT_FALSE(std::filesystem::exists(GetTempDir() + "Temp.Html"));
-  EXPECT_THAT(form_.fetched,
-              testing::ElementsAre("http://site.test/trc-japa/shinkan.htm", "http://site.test/trc-japa/shinkan.htm"));
+  EXPECT_THAT(form_.Fetched, testing::ElementsAre(kIndexUrl, kIndexUrl));
 }
 
 TEST_F(IssueDiscovery, AStopEndsTheDateWalkButNotTheIssueWalk) {
   ServeIndex("<b>7号 5月10日発行</b>");
-  form_.download = [this](const std::string&, const std::string& file) {
-    std::filesystem::copy_file(index_, file, std::filesystem::copy_options::overwrite_existing);
-    form_.stop = true;  // pressed while the page arrived
-    return static_cast<int>(std::filesystem::file_size(file));
+  form_.Download = [this](const std::string& url, const std::string& file) {
+    test::WriteBytes(file, form_.Pages[url]);
+    form_.Stop = true;  // pressed while the page arrived
+    return static_cast<int>(form_.Pages[url].size());
   };
   EXPECT_EQ(GetReleaseDate(state_, Day(2025, 5, 1)), -6);
-  form_.stop = false;
+  form_.Stop = false;
   EXPECT_EQ(GetIssueNumber(state_), 7);
 }
 

@@ -77,6 +77,10 @@ const FetchRow kFetchRows[] = {
     {"ChunkedTrickleUnderTheTimeOut", "{origin}/x?size=4000&chunk-every=600&chunk-size=1000&chunked=1", "1",
      Eq("Received 4000 bytes"), 4000},
     {"ZeroMeansNoTimeOut", "{origin}/x?size=100&silence-after-headers=1500", "0", Eq("Received 100 bytes"), 100},
+    // A compressed body, although none was asked for, that would expand to 64 MB: it fails at
+    // once, even with no time-out to end it.
+    {"CompressedBody", "{origin}/x?gzip-bomb=67108864", "0",
+     Eq("ichiran.html: 404 Unsupported content encoding \"gzip\""), 0},
     // Only the web is fetched, whatever letter case the scheme is written in.
     {"UpperCaseHttp", "HTTP://{hostport}/x?size=10", "2", Eq("Received 10 bytes"), 10},
     {"FileScheme", "file://{site}/page.html", "2", Eq("ichiran.html: 404 Unsupported scheme \"file\""), 0},
@@ -128,6 +132,7 @@ TEST_F(PageFetcherTest, SendsTheDesignedRequestHeaders) {
   const std::string head = test::ReadBytes(Target());
   EXPECT_THAT(head, HasSubstr("\r\nUser-Agent: Mozilla/3.0 (compatible)\r\n"));
   EXPECT_THAT(head, HasSubstr("\r\nAccept: image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*\r\n"));
+  EXPECT_THAT(head, HasSubstr("\r\nAccept-Encoding: identity\r\n")) << "no compression: Qt would ask for gzip";
   std::string lower = head;
   for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   EXPECT_THAT(lower, Not(HasSubstr("\npragma:")));

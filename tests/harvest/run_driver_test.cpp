@@ -3,8 +3,11 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "books/categories.h"
 #include "fake_run_form.h"
+#include "support/cp932.h"
 #include "support/temp_dir.h"
 #include "test_env.h"
 
@@ -32,20 +35,16 @@ class RunDriver : public testing::Test {
   void SetUp() override {
     host_ = test::MakeHostLayout("host");
     test::WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=" + kRoot + "\r\n");
-    form_.dataDir = (host_ / "data").string();
-    form_.exeDir = (host_ / "plugin").string() + "/";
+    form_.DataFolder = (host_ / "data").string();
+    form_.ExeDir = (host_ / "plugin").string() + "/";
     Serve(kIndexUrl, "<html><b>7号 12月19日発行</b></html>\n");
-    for (bool& t : form_.ticks) t = false;
+    for (bool& t : form_.Ticks) t = false;
   }
 
-  void Serve(const std::string& url, const std::string& utf8) {
-    auto file = host_ / ("page" + std::to_string(served_++) + ".htm");
-    test::WriteBytes(file, Sj(utf8));
-    form_.pages[url] = file;
-  }
+  void Serve(const std::string& url, const std::string& utf8) { form_.Pages[url] = Sj(utf8); }
   // Ticks category `index` and serves its list page with one book named after it.
   void Tick(int index) {
-    form_.ticks[index] = true;
+    form_.Ticks[index] = true;
     Serve(ListUrl(std::string(CategoryCodes[index])), ListPage("本" + std::to_string(index)));
   }
   std::filesystem::path Saved() const { return host_ / "data" / "old" / "sorvik.html"; }
@@ -55,17 +54,16 @@ class RunDriver : public testing::Test {
   }
   void SaveCurrentIndex() {
     std::filesystem::create_directories(Saved().parent_path());
-    std::filesystem::copy_file(form_.pages[kIndexUrl], Saved(), std::filesystem::copy_options::overwrite_existing);
+    test::WriteBytes(Saved(), form_.Pages[kIndexUrl]);
   }
   std::vector<std::string> Fetched(const std::string& prefix) const {
     std::vector<std::string> r;
-    for (const auto& u : form_.fetched)
+    for (const auto& u : form_.Fetched)
       if (u.rfind(prefix, 0) == 0) r.push_back(u);
     return r;
   }
 
   std::filesystem::path host_;
-  int served_ = 0;
   test::FakeRunForm form_;
 };
 
@@ -74,16 +72,16 @@ TEST_F(RunDriver, FirstRunFetchesTickedCategoriesAndSavesTheIndex) {
   Tick(32);
   ExecuteRun(form_);
   EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10"), ListUrl("90")));
-  EXPECT_EQ(test::ReadBytes(Saved()), test::ReadBytes(form_.pages[kIndexUrl]));
-  EXPECT_THAT(form_.memo, ElementsAre(Sj("本0"), Sj("本32")));
-  EXPECT_EQ(form_.log.front(), "*** Sorvik DLL ***");
-  EXPECT_THAT(form_.log, Contains(ListUrl("10") + Sj("ダウンロード")));
-  EXPECT_THAT(form_.log, Contains(ListUrl("90") + Sj("ダウンロード")));
-  EXPECT_EQ(form_.activity.front(), Sj("図書館流通センターダウンロード"));
-  EXPECT_EQ(form_.activity.size(), 41u);  // the run's caption, then every category's, ticked or not
-  EXPECT_EQ(form_.activity.back(), Sj("その他ダウンロード中..."));
+  EXPECT_EQ(test::ReadBytes(Saved()), form_.Pages[kIndexUrl]);
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0"), Sj("本32")));
+  EXPECT_EQ(form_.Log.front(), "*** Sorvik DLL ***");
+  EXPECT_THAT(form_.Log, Contains(ListUrl("10") + Sj("ダウンロード")));
+  EXPECT_THAT(form_.Log, Contains(ListUrl("90") + Sj("ダウンロード")));
+  EXPECT_EQ(form_.Activity.front(), Sj("図書館流通センターダウンロード"));
+  EXPECT_EQ(form_.Activity.size(), 41u);  // the run's caption, then every category's, ticked or not
+  EXPECT_EQ(form_.Activity.back(), Sj("その他ダウンロード中..."));
   EXPECT_NE(Master().find(Sj("\"本0\"")), std::string::npos);
-  EXPECT_TRUE(form_.buttonsDisabled);
+  EXPECT_TRUE(form_.ButtonsDisabled);
   for (const char* f : {"TRCTemp.Html", "ichiran.html", "Temp.Html"}) {
     EXPECT_FALSE(std::filesystem::exists(GetTempDir() + f)) << f;
   }
@@ -93,9 +91,9 @@ TEST_F(RunDriver, UnchangedIndexSkipsTheRun) {
   Tick(0);
   SaveCurrentIndex();
   ExecuteRun(form_);
-  EXPECT_THAT(form_.log, ElementsAre("*** Sorvik DLL ***", kRoot + "/0007/japa/t_a.htm" + Sj("スキップ")));
-  EXPECT_TRUE(form_.memo.empty());
-  EXPECT_THAT(form_.activity, ElementsAre(Sj("図書館流通センターダウンロード")));
+  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", kRoot + "/0007/japa/t_a.htm" + Sj("スキップ")));
+  EXPECT_TRUE(form_.Memo.empty());
+  EXPECT_THAT(form_.Activity, ElementsAre(Sj("図書館流通センターダウンロード")));
   EXPECT_TRUE(Fetched(kRoot + "/0007/").empty());
   EXPECT_EQ(Master(), "");
 }
@@ -112,7 +110,7 @@ class ChangeCheckSetting : public RunDriver, public testing::WithParamInterface<
 TEST_P(ChangeCheckSetting, OnlyExactlyFalseSwitchesTheCheckOff) {
   Tick(0);
   SaveCurrentIndex();
-  if (GetParam().value) form_.hostSettings["CheckEdited_Checked"] = GetParam().value;
+  if (GetParam().value) form_.HostSettings["CheckEdited_Checked"] = GetParam().value;
   ExecuteRun(form_);
   EXPECT_EQ(Fetched(kRoot + "/0007/").empty(), GetParam().compared);
 }
@@ -125,37 +123,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, ChangeCheckSetting,
 
 TEST_F(RunDriver, StopDuringTheThirdListPageFailsItAndEveryLaterOne) {
   for (int i : {0, 1, 2, 3}) Tick(i);
-  form_.beforeDownload = [this](const std::string& url) {
-    if (url == ListUrl("14")) form_.stop = true;
+  form_.OnDownload = [this](const std::string& url) {
+    if (url == ListUrl("14")) form_.Stop = true;
+    return true;
   };
   ExecuteRun(form_);
   EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10"), ListUrl("11")));
   for (const char* code : {"14", "15"}) {
-    EXPECT_THAT(form_.log, Contains(ListUrl(code) + Sj("ダウンロード")));
-    EXPECT_THAT(form_.log, Contains(ListUrl(code) + Sj("を失敗")));
+    EXPECT_THAT(form_.Log, Contains(ListUrl(code) + Sj("ダウンロード")));
+    EXPECT_THAT(form_.Log, Contains(ListUrl(code) + Sj("を失敗")));
   }
-  EXPECT_THAT(form_.memo, ElementsAre(Sj("本0"), Sj("本1"), Sj("Sorvik失敗"), Sj("Sorvik失敗")));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0"), Sj("本1"), Sj("Sorvik失敗"), Sj("Sorvik失敗")));
   EXPECT_TRUE(std::filesystem::exists(Saved()));  // the first ticked category's turn succeeded
 }
 
 TEST_F(RunDriver, SkipDuringTheFirstScanKeepsTheSavedIndexAndReadsNoMoreBooks) {
   Tick(0);
   Tick(1);
-  form_.beforeDownload = [this](const std::string& url) {
-    if (url.find("/detail/") != std::string::npos) form_.skip = true;
+  form_.OnDownload = [this](const std::string& url) {
+    if (url.find("/detail/") != std::string::npos) form_.Skip = true;
+    return true;
   };
   ExecuteRun(form_);
   EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10"), ListUrl("11")));
-  EXPECT_THAT(form_.memo, ElementsAre(Sj("本0")));  // the book in hand is still written
+  EXPECT_TRUE(form_.Memo.empty());  // the book whose download Skip cut off is left to the next run
   EXPECT_FALSE(std::filesystem::exists(Saved()));
 }
 
 TEST_F(RunDriver, FirstTickedCategoryFailingLeavesTheIndexUnsaved) {
   Tick(0);
   Tick(1);
-  form_.pages.erase(ListUrl("10"));
+  form_.Pages.erase(ListUrl("10"));
   ExecuteRun(form_);
-  EXPECT_THAT(form_.memo, ElementsAre(Sj("Sorvik失敗"), Sj("本1")));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("Sorvik失敗"), Sj("本1")));
   EXPECT_FALSE(std::filesystem::exists(Saved()));
 }
 
@@ -163,7 +163,7 @@ TEST_F(RunDriver, OnlyTheLastCategoryTicked) {
   Tick(39);
   ExecuteRun(form_);
   EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("9")));
-  EXPECT_EQ(form_.activity.size(), 41u);
+  EXPECT_EQ(form_.Activity.size(), 41u);
   EXPECT_TRUE(std::filesystem::exists(Saved()));
 }
 
@@ -171,14 +171,88 @@ TEST_F(RunDriver, AnImpossibleReleaseDateEndsTheRunWithTheFailureLine) {
   Tick(0);
   Serve(kIndexUrl, "<b>7号 2月30日発行</b>");
   ExecuteRun(form_);
-  EXPECT_THAT(form_.log, ElementsAre("*** Sorvik DLL ***", "ERROR " + Sj("図書館流通センター失敗.")));
-  EXPECT_THAT(form_.activity, ElementsAre(Sj("図書館流通センターダウンロード")));
-  EXPECT_TRUE(form_.buttonsDisabled);
+  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + Sj("図書館流通センター失敗."),
+                                     "ERROR " + kIndexUrl + Sj(" の発行日 2月30日 は暦にない日付です")));
+  EXPECT_THAT(form_.Activity, ElementsAre(Sj("図書館流通センターダウンロード")));
+  EXPECT_TRUE(form_.ButtonsDisabled);
 }
+
+// A failure that ends the run says which file failed and why, after the run's own failure line.
+TEST_F(RunDriver, AMasterFileThatCannotBeOpenedIsNamedInTheLog) {
+  Tick(0);
+  Tick(1);
+  std::filesystem::create_directory(host_ / "QuirvoMas.csv");
+  ExecuteRun(form_);
+  const std::string master = form_.ExeDir + "../QuirvoMas.csv";
+  EXPECT_THAT(form_.Log, testing::IsSupersetOf({"ERROR " + Sj("図書館流通センター失敗."),
+                                                "ERROR " + master + Sj(" を開けません: Is a directory")}));
+  EXPECT_EQ(form_.Log.back(), "ERROR " + master + Sj(" を開けません: Is a directory"));
+  EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10"))) << "the run ended at the first book";
+}
+
+TEST_F(RunDriver, AMissingDataFolderIsMadeWithItsParents) {
+  Tick(0);
+  form_.DataFolder = (host_ / "deep" / "er" / "data").string();
+  ExecuteRun(form_);
+  EXPECT_TRUE(std::filesystem::exists(host_ / "deep" / "er" / "data" / "old" / "sorvik.html"));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0")));
+}
+
+// Without a data folder there is no saved index, so the change check could never skip a run and
+// every run would append every book again: nothing is fetched or appended, and the user is told.
+struct UnusableDataRow {
+  const char* name;
+  std::function<std::string(const std::filesystem::path& host)> prepare;  // the data folder to use
+  std::string says;                                                       // what the report names, as UTF-8
+  friend void PrintTo(const UnusableDataRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class UnusableDataFolder : public RunDriver, public testing::WithParamInterface<UnusableDataRow> {};
+
+TEST_P(UnusableDataFolder, AppendsNothingAndSaysSo) {
+  Tick(0);
+  form_.DataFolder = GetParam().prepare(host_);
+  testing::internal::CaptureStderr();
+  ExecuteRun(form_);
+  const std::string console = testing::internal::GetCapturedStderr();
+
+  EXPECT_EQ(Master(), "");
+  EXPECT_THAT(form_.Fetched, testing::IsEmpty());
+  std::string named = GetParam().says;
+  named.replace(named.find("@HOST@"), 6, host_.string());
+  const std::string says = Sj("データフォルダを使えません: " + named);
+  ASSERT_THAT(form_.Status, ElementsAre(says));
+  EXPECT_EQ(console, "sorvik: " + Cp932ToUtf8(says) + "\n");
+  EXPECT_THAT(form_.Log, ElementsAre("ERROR " + Sj("図書館流通センター失敗."), "ERROR " + says));
+  EXPECT_TRUE(form_.ButtonsDisabled);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnusableDataFolder,
+    testing::Values(UnusableDataRow{"BelowARegularFile",
+                                    [](const std::filesystem::path& host) {
+                                      test::WriteBytes(host / "file", "x");
+                                      return (host / "file" / "data").string();
+                                    },
+                                    "フォルダ @HOST@/file/data/old を作成できません: Not a directory"},
+                    UnusableDataRow{"ARegularFile",
+                                    [](const std::filesystem::path& host) {
+                                      test::WriteBytes(host / "data.txt", "x");
+                                      return (host / "data.txt").string();
+                                    },
+                                    "フォルダ @HOST@/data.txt/old を作成できません: Not a directory"},
+                    UnusableDataRow{"ItsOldFolderIsAFile",
+                                    [](const std::filesystem::path& host) {
+                                      std::filesystem::create_directories(host / "d2");
+                                      test::WriteBytes(host / "d2" / "old", "x");
+                                      return (host / "d2").string();
+                                    },
+                                    "フォルダ @HOST@/d2/old を作成できません: Not a directory"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunDriver, NoIndexMeansIssueZeroAndTheFirstCentury) {
   Tick(0);
-  form_.pages.erase(kIndexUrl);
+  form_.Pages.erase(kIndexUrl);
   Serve(kRoot + "/0000/japa/j_10.htm", ListPage("本0"));
   ExecuteRun(form_);
   EXPECT_THAT(Fetched(kRoot + "/0000/"), ElementsAre(kRoot + "/0000/japa/j_10.htm"));
@@ -187,9 +261,9 @@ TEST_F(RunDriver, NoIndexMeansIssueZeroAndTheFirstCentury) {
 
 TEST_F(RunDriver, RunStartClearsEarlierRequests) {
   Tick(0);
-  form_.stop = form_.skip = true;
+  form_.Stop = form_.Skip = true;
   ExecuteRun(form_);
-  EXPECT_THAT(form_.memo, ElementsAre(Sj("本0")));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0")));
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 // A whole run through the real page fetcher against the fixture server.
 #include <gmock/gmock.h>
 
+#include <map>
+#include <memory>
+#include <set>
+
+#include "books/categories.h"
 #include "fake_run_form.h"
 #include "fixture_server_process.h"
 #include "harvest/page_fetcher.h"
@@ -23,12 +28,12 @@ class RunOverHttp : public testing::Test {
     site_ = test::MakeDir("site");
     server_ = std::make_unique<fixture::FixtureServerProcess>(site_);
     test::WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=" + server_->Origin() + "\r\n");
-    form_.dataDir = (host_ / "data").string();
-    form_.exeDir = (host_ / "plugin").string() + "/";
-    form_.download = [this](const std::string& url, const std::string& file) {
+    form_.DataFolder = (host_ / "data").string();
+    form_.ExeDir = (host_ / "plugin").string() + "/";
+    form_.Download = [this](const std::string& url, const std::string& file) {
       return fetcher_.DownloadFile(url, file);
     };
-    for (bool& t : form_.ticks) t = false;
+    for (bool& t : form_.Ticks) t = false;
     // Today's month and day, so the year never rolls over and the date column is today less six days.
     const TDate today = DecodeDate(Today());
     Page("trc-japa/shinkan.htm",
@@ -39,6 +44,17 @@ class RunOverHttp : public testing::Test {
     test::WriteBytes(site_ / path, Sj(utf8));
   }
   std::string Master() const { return test::ReadBytes(host_ / "QuirvoMas.csv"); }
+  // The file's lines, each of which must end in CR LF.
+  static std::vector<std::string> Lines(const std::string& bytes) {
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", from)) {
+      lines.push_back(bytes.substr(from, at - from));
+      from = at + 2;
+    }
+    EXPECT_EQ(from, bytes.size()) << "a last line without CR LF";
+    return lines;
+  }
 
   std::filesystem::path host_, site_;
   std::unique_ptr<fixture::FixtureServerProcess> server_;
@@ -47,8 +63,8 @@ class RunOverHttp : public testing::Test {
 };
 
 TEST_F(RunOverHttp, WritesTheBooksTheLogAndTheSavedIndex) {
-  form_.ticks[32] = true;  // 小説, code 90
-  form_.ticks[36] = true;  // 児童よみもの, code 98: its list page is missing
+  form_.Ticks[32] = true;  // 小説, code 90
+  form_.Ticks[36] = true;  // 児童よみもの, code 98: its list page is missing
   Page("0007/japa/j_90.htm", "<p>【新刊】</p>\n<a href=\"" + server_->Url("/d/1.htm") +
                                  "\">霧の港</a><br>\n長編<br>\n霧島玲子;港湾社/発売 ;1600円;913;x;4-7721-0451-8\n");
   Page("d/1.htm",
@@ -62,11 +78,55 @@ TEST_F(RunOverHttp, WritesTheBooksTheLogAndTheSavedIndex) {
                          "\"霧の港　港湾ノベルス\",\"港湾社\",1600,0,小説,913,") +
                           FormatYyyymmdd(Today() - 6) + Sj(",286,20,\"霧に閉ざされた港町の物語。\",\"") +
                           server_->Url("/d/1.htm") + "\"\r\n");
-  EXPECT_THAT(form_.log, Contains(server_->Url("/0007/japa/j_98.htm") + Sj("を失敗")));
-  EXPECT_THAT(form_.memo, ElementsAre(Sj("霧の港　長編"), Sj("Sorvik失敗")));
+  EXPECT_THAT(form_.Log, Contains(server_->Url("/0007/japa/j_98.htm") + Sj("を失敗")));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("霧の港　長編"), Sj("Sorvik失敗")));
   EXPECT_EQ(test::ReadBytes(host_ / "data/old/sorvik.html"), test::ReadBytes(site_ / "trc-japa/shinkan.htm"));
-  EXPECT_THAT(form_.status.back(), HasSubstr("ichiran.html: 404 Not Found"));
-  EXPECT_EQ(form_.waits, 1);
+  EXPECT_THAT(form_.Status.back(), HasSubstr("ichiran.html: 404 Not Found"));
+  EXPECT_EQ(form_.Waits, 1);
+}
+
+// The first ticked category's list page and one in the middle answer with a server error: the
+// next run harvests just those two, after the books the first run wrote, and each book lands once.
+TEST_F(RunOverHttp, ListPagesTheServerRefusedAreHarvestedByTheNextRun) {
+  const std::map<int, std::string> books{{0, "哲学の本"}, {5, "歴史の本"}, {19, "計算機の本"}, {32, "小説の本"}};
+  for (const auto& [category, title] : books) {
+    const std::string code(CategoryCodes[category]);
+    Page("0007/japa/j_" + code + ".htm", "<p>【新刊】</p>\n<a href=\"" + server_->Url("/d/" + code + ".htm") + "\">" +
+                                             title + "</a><br>\n二行目<br>\n著者;出版社;900円;913;x;4-1111-2222-3\n");
+    Page("d/" + code + ".htm", "<td>本体900円</td><hr>" + title + "の説明</td>");
+  }
+  const std::set<std::string> refused{server_->Url("/0007/japa/j_10.htm"), server_->Url("/0007/japa/j_0.htm")};
+
+  // One start of the plug-in; `fault` makes the refused list pages answer 503.
+  auto harvest = [&](bool fault) {
+    auto form = std::make_unique<test::FakeRunForm>();
+    form->DataFolder = form_.DataFolder;
+    form->ExeDir = form_.ExeDir;
+    form->Ticks.fill(false);
+    for (const auto& [category, title] : books) form->Ticks[category] = true;
+    auto fetcher = std::make_shared<TPageFetcher>(*form);
+    form->Download = [fetcher, fault, &refused](const std::string& url, const std::string& file) {
+      const bool refuse = fault && refused.count(url) > 0;
+      return fetcher->DownloadFile(refuse ? url + "?status=503&reason=Service%20Unavailable" : url, file);
+    };
+    ExecuteRun(*form);
+    return form;
+  };
+
+  auto first = harvest(true);
+  EXPECT_THAT(first->Memo, ElementsAre(Sj("Sorvik失敗"), Sj("歴史の本"), Sj("Sorvik失敗"), Sj("小説の本")));
+  EXPECT_THAT(first->Status, Contains("ichiran.html: 503 Service Unavailable"));
+  auto second = harvest(false);
+  EXPECT_THAT(second->Memo, ElementsAre(Sj("前回の続きから取得 (取得済み 2分野, 途中の分野で 0件)"), Sj("哲学の本"),
+                                        Sj("計算機の本")));
+  std::vector<std::string> titles;
+  for (const std::string& line : Lines(Master())) {
+    const std::size_t from = line.find("\",\"") + 3;  // the second column
+    titles.push_back(line.substr(from, line.find('"', from) - from));
+  }
+  EXPECT_THAT(titles, ElementsAre(Sj("歴史の本"), Sj("小説の本"), Sj("哲学の本"), Sj("計算機の本")));
+  EXPECT_THAT(harvest(false)->Log,
+              ElementsAre("*** Sorvik DLL ***", server_->Url("/0007/japa/t_a.htm") + Sj("スキップ")));
 }
 
 }  // namespace

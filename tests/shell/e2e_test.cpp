@@ -7,6 +7,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -220,6 +221,9 @@ class EndToEnd : public testing::Test {
     for (int i : ticked) {
       lines.push_back(ListUrl(i) + "ダウンロード");
       if (i != kPhilosophy && i != kComputers && i != kNovels) lines.push_back(ListUrl(i) + "を失敗");
+      // The novel whose detail page the site lacks is written from its list line.
+      if (i == kNovels)
+        lines.push_back(root_ + "/0007/japa/detail/4884022718.htmの詳細ページを失敗、一覧の行から書き込みます");
     }
     return lines;
   }
@@ -269,7 +273,7 @@ TEST_F(EndToEnd, NextRunFindsTheIndexUnchangedAndSkips) {
   EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
 }
 
-TEST_F(EndToEnd, SecondCopyDuringARunEndsAtOnceAndLeavesTheRunAlone) {
+TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
   // The computer book's detail page trickles in about sixteen pieces, a quarter second apart.
   LaySite();
   const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
@@ -279,7 +283,14 @@ TEST_F(EndToEnd, SecondCopyDuringARunEndsAtOnceAndLeavesTheRunAlone) {
 
   auto first = Start({}, "first");
   ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *first)) << first->Errors();
+  // Started as from cron or su: no runtime folder, another temporary folder.
+  const std::string runtime = std::getenv("XDG_RUNTIME_DIR");
+  const std::string tmp = std::getenv("TMPDIR");
+  unsetenv("XDG_RUNTIME_DIR");
+  setenv("TMPDIR", test::MakeDir("other-tmp").c_str(), 1);
   auto second = Start({}, "second");
+  setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+  setenv("TMPDIR", tmp.c_str(), 1);
   ExpectCleanEnd(*second, 20s);
   EXPECT_TRUE(first->Running()) << "the second copy should have ended while the first was still fetching";
   ExpectCleanEnd(*first, kRunLimit);
@@ -288,6 +299,67 @@ TEST_F(EndToEnd, SecondCopyDuringARunEndsAtOnceAndLeavesTheRunAlone) {
   // One run's block only: the second copy wrote no line.
   EXPECT_THAT(Cp932Lines(Log()), ElementsAreArray(RunBlock(CategoryLines({kComputers, kNovels}))));
   EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
+}
+
+// Killed with SIGKILL in a detail page's download, in the wait after one, and right after an
+// append, then started again until a run ends by itself: the book master file is one
+// uninterrupted run's, byte for byte, and the next start skips the issue.
+TEST_F(EndToEnd, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
+  // The computer book's detail page trickles in eight pieces a quarter second apart.
+  LaySite();
+  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
+  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 8);
+  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+  WriteTicks({kPhilosophy, kComputers, kNovels});
+
+  const std::string computers = ListUrl(kComputers) + "ダウンロード";
+  const std::string novels = ListUrl(kNovels) + "ダウンロード";
+  const auto seen = [this](const std::string& line) {
+    const std::vector<std::string> log = Cp932Lines(Log());
+    return static_cast<int>(std::count(log.begin(), log.end(), line));
+  };
+  const auto lines = [this] { return Cp932Lines(Master()).size(); };
+
+  // Each start is killed once its condition holds, `after` later.
+  struct Kill {
+    const char* name;
+    std::function<bool()> reached;
+    std::chrono::milliseconds after;
+  };
+  const Kill kills[] = {
+      {"in-download", [&] { return seen(computers) == 1; }, 400ms},
+      {"after-append", [&] { return lines() == 1; }, 0ms},
+      {"in-wait", [&] { return seen(novels) == 1; }, 400ms},
+      {"after-second-append", [&] { return lines() == 2; }, 0ms},
+  };
+  for (const Kill& kill : kills) {
+    auto run = Start({}, kill.name);
+    const auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+    while (!kill.reached() && run->Running() && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(kill.after);
+    ASSERT_TRUE(run->Running()) << kill.name << ": the run ended before it could be killed\n" << run->Errors();
+    run->Signal(SIGKILL);
+    ASSERT_TRUE(run->Wait(10s).has_value()) << kill.name;
+  }
+  ASSERT_EQ(lines(), 2u);
+
+  Harvest("last");
+  EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
+  std::string uninterrupted;
+  for (const std::string& line : ExpectedMaster()) uninterrupted += Utf8ToCp932(line) + "\r\n";
+  EXPECT_EQ(test::ReadBytes(Master()), uninterrupted);
+
+  Harvest("next");
+  // The last two starts' blocks: the one that finished the issue, and the one that found it done.
+  std::vector<testing::Matcher<std::string>> tail =
+      RunBlock({"前回の続きから取得 (取得済み 2分野, 途中の分野で 1件)", novels,
+                root_ + "/0007/japa/detail/4884022718.htmの詳細ページを失敗、一覧の行から書き込みます"});
+  for (auto& m : RunBlock({root_ + "/0007/japa/t_a.htmスキップ"})) tail.push_back(m);
+  const std::vector<std::string> log = Cp932Lines(Log());
+  ASSERT_GE(log.size(), tail.size());
+  EXPECT_THAT(std::vector<std::string>(log.end() - static_cast<std::ptrdiff_t>(tail.size()), log.end()),
+              ElementsAreArray(tail));
 }
 
 // -- settings mode

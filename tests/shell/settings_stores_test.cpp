@@ -2,14 +2,14 @@
 #include <gmock/gmock.h>
 #include <unistd.h>
 
-#include <QListWidget>
 #include <QSettings>
-#include <QTabWidget>
+#include <QWidget>
 
 #include "books/categories.h"
+#include "fake_main_window_view.h"
 #include "shell/category_selection.h"
-#include "shell/form_placement.h"
 #include "shell/form_storage.h"
+#include "shell/qt/form_placement.h"
 #include "support/ini_file.h"
 #include "test_env.h"
 
@@ -29,16 +29,11 @@ TEST_P(StoredTicks, ApplyOverAllTicked) {
   auto dir = test::MakeDir("ticks");
   auto ini = (dir / "trc.ini").string();
   if (*GetParam().ini) test::WriteBytes(ini, GetParam().ini);
-  QListWidget list;
-  for (int i = 0; i < 40; ++i) {
-    auto* item = new QListWidgetItem(QString::number(i), &list);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(Qt::Checked);
-  }
-  LoadCategorySelection(list, ini);
+  std::vector<bool> ticks(40, true);
+  LoadCategorySelection(ticks, ini);
   std::vector<int> unticked;
   for (int i = 0; i < 40; ++i)
-    if (list.item(i)->checkState() != Qt::Checked) unticked.push_back(i);
+    if (!ticks[i]) unticked.push_back(i);
   EXPECT_EQ(unticked, GetParam().unticked);
 }
 
@@ -57,45 +52,52 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(StoredTicks, SaveWritesCountAndOneEntryPerItem) {
   auto dir = test::MakeDir("save");
   auto ini = (dir / "trc.ini").string();
-  QListWidget list;
-  for (int i = 0; i < 40; ++i) {
-    auto* item = new QListWidgetItem(QString::number(i), &list);
-    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-    item->setCheckState(i == 7 ? Qt::Unchecked : Qt::Checked);
-  }
-  SaveCategorySelection(list, ini);
+  std::vector<bool> ticks(40, true);
+  ticks[7] = false;
+  SaveCategorySelection(ticks, ini);
   EXPECT_EQ(ReadProfileString(ini, "Setting", "count", ""), "40");
   EXPECT_EQ(ReadProfileString(ini, "Setting", "Checked7", ""), "False");
   EXPECT_EQ(ReadProfileString(ini, "Setting", "Checked39", ""), "True");
   EXPECT_EQ(ReadProfileString(ini, "Setting", "Checked40", "none"), "none");
 }
 
+TEST(StoredTicks, SaveReplacesTheStoredTicksAndKeepsTheRestOfTheFile) {
+  auto dir = test::MakeDir("resave");
+  auto ini = (dir / "trc.ini").string();
+  test::WriteBytes(
+      ini, "[Site]\r\nRoot=http://x\r\n[Setting]\r\ncount=3\r\nChecked1=False\r\n[TFormDLL]\r\nFormVersion=0\r\n");
+  std::vector<bool> ticks(40, true);
+  ticks[2] = false;
+  SaveCategorySelection(ticks, ini);
+  std::string expected = "[Site]\r\nRoot=http://x\r\n[Setting]\r\ncount=40\r\nChecked1=True\r\n";
+  for (int i = 0; i < 40; ++i) {
+    if (i != 1) expected += "Checked" + std::to_string(i) + (i == 2 ? "=False\r\n" : "=True\r\n");
+  }
+  EXPECT_EQ(test::ReadBytes(ini), expected + "[TFormDLL]\r\nFormVersion=0\r\n");
+}
+
 TEST(StoredTicks, AnUnwritableIniRaisesTheWriteError) {
   auto dir = test::MakeDir("unwritable");
   std::filesystem::create_directory(dir / "trc.ini");
-  QListWidget list;
-  new QListWidgetItem("x", &list);
-  EXPECT_THROW(SaveCategorySelection(list, (dir / "trc.ini").string()), IniWriteError);
+  EXPECT_THROW(SaveCategorySelection(std::vector<bool>(1, true), (dir / "trc.ini").string()), IniWriteError);
 }
 
 TEST(FormStorage, KeepsTheActivePageByItsName) {
   auto dir = test::MakeDir("page");
   auto ini = (dir / "trc.ini").string();
-  QTabWidget pages;
-  auto* one = new QWidget;
-  one->setObjectName("TabSheet1");
-  auto* two = new QWidget;
-  two->setObjectName("TabSheet2");
-  pages.addTab(one, "1");
-  pages.addTab(two, "2");
-  pages.setCurrentIndex(0);
-  TFormStorage store(pages, ini);
+  test::TFakeMainWindowView view;
+  view.page = kRunPage;
+  TFormStorage store(view, ini);
   store.Save();
   EXPECT_EQ(ReadProfileString(ini, "TFormDLL", "PageControl1_ActivePage", ""), "TabSheet1");
   EXPECT_EQ(ReadProfileString(ini, "TFormDLL", "FormVersion", ""), "0");
-  pages.setCurrentIndex(1);
+  view.page = kSettingsPage;
   store.Restore();
-  EXPECT_EQ(pages.currentIndex(), 0);
+  EXPECT_EQ(view.page, kRunPage);
+  // A name that names no page leaves the page shown.
+  WriteProfileString(ini, "TFormDLL", "PageControl1_ActivePage", "TabSheet3");
+  store.Restore();
+  EXPECT_EQ(view.page, kRunPage);
 }
 
 TEST(FormPlacement, StoresTheSevenValuesAndRestoresPositionAndSize) {

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include "support/cp932_marks.h"
 #include "support/fixed_text.h"
 #include "support/marker_search.h"
 
@@ -30,6 +31,9 @@ TEST(Cp932, InvalidBytesShowAsReplacementCharacter) {
 }
 
 TEST(Cp932, UnrepresentableCharactersBecomeQuestionMarks) { EXPECT_EQ(Utf8ToCp932("a😀b"), "a?b"); }
+
+// The byte form of the full-width blank is the one place its bytes are spelt out.
+TEST(Cp932Marks, FullWidthBlankBytesAreTheFixedText) { EXPECT_EQ(kFullWidthBlankBytes, kFullWidthBlank.str()); }
 
 const JText kIssue{"号"};
 

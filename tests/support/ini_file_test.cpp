@@ -43,6 +43,7 @@ class ProfileLookup : public testing::TestWithParam<LookupRow> {};
 TEST_P(ProfileLookup, FindsValueOrNothing) {
   const LookupRow& r = GetParam();
   EXPECT_EQ(FindProfileValue(r.text, r.section, r.key), r.expected);
+  EXPECT_EQ(FindProfileSection(r.text, r.section).Value(r.key), r.expected) << "the section read whole";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -116,6 +117,56 @@ INSTANTIATE_TEST_SUITE_P(
                 "[S]\r\na=1\r\nk=2\r\n[S]\r\nk=1\r\n"}),
     [](const auto& info) { return info.param.name; });
 
+// Several entries in one pass give what setting them one after another gives.
+struct EditManyRow {
+  const char* name;
+  std::string text;
+  std::vector<TProfileEntry> entries;
+  std::string expected;
+  friend void PrintTo(const EditManyRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class ProfileEditMany : public testing::TestWithParam<EditManyRow> {};
+
+TEST_P(ProfileEditMany, SameAsOneAfterAnother) {
+  const EditManyRow& r = GetParam();
+  std::string oneByOne = r.text;
+  for (const TProfileEntry& e : r.entries) oneByOne = SetProfileValue(oneByOne, "Setting", e.Key, e.Value);
+  EXPECT_EQ(oneByOne, r.expected) << "the row's own expectation";
+  EXPECT_EQ(SetProfileValues(r.text, "Setting", r.entries), r.expected);
+}
+
+const std::string kTicksIni =
+    "[Site]\r\nRoot=http://x\r\n"
+    "[setting]\r\n; stored ticks\r\nChecked1 = True \r\ncount=3\r\nCHECKED0=False\r\n\r\n"
+    "[TFormDLL]\r\nFormVersion=0\r\n"
+    "[Setting]\r\nChecked2=x\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProfileEditMany,
+    testing::Values(
+        EditManyRow{"ReplacedInPlaceAndAddedAfterTheLastLine",
+                    kTicksIni,
+                    {{"count", "40"}, {"Checked0", "True"}, {"Checked1", "False"}, {"Checked2", "True"}},
+                    "[Site]\r\nRoot=http://x\r\n"
+                    "[setting]\r\n; stored ticks\r\nChecked1 = False\r\ncount=40\r\nCHECKED0=True\r\nChecked2=True\r\n"
+                    "\r\n[TFormDLL]\r\nFormVersion=0\r\n"
+                    "[Setting]\r\nChecked2=x\r\n"},
+        EditManyRow{"NewFileInTheOrderGiven",
+                    "",
+                    {{"count", "2"}, {"Checked0", "True"}, {"Checked1", "False"}},
+                    "[Setting]\r\ncount=2\r\nChecked0=True\r\nChecked1=False\r\n"},
+        EditManyRow{"KeyGivenTwiceKeepsItsFirstPlaceAndLastValue",
+                    "[Setting]\r\n",
+                    {{"a", "1"}, {"b", "2"}, {"A", "3"}},
+                    "[Setting]\r\na=3\r\nb=2\r\n"},
+        EditManyRow{"LastLineWithoutLineEnd", "[Setting]\nk=1", {{"k", "2"}, {"j", "3"}}, "[Setting]\nk=2\nj=3\n"},
+        EditManyRow{"SectionAddedAfterOthers",
+                    "[Site]\r\nRoot=x",
+                    {{"count", "1"}, {"Checked0", "True"}},
+                    "[Site]\r\nRoot=x\r\n[Setting]\r\ncount=1\r\nChecked0=True\r\n"}),
+    [](const auto& info) { return info.param.name; });
+
 class IniFileOnDisk : public testing::Test {
  protected:
   void SetUp() override { dir_ = test::MakeDir("ini"); }
@@ -147,6 +198,18 @@ TEST_F(IniFileOnDisk, WriteCreatesFileAndKeepsOtherBytes) {
   WriteBytes(file, kHostIni);
   WriteProfileString(file, "Other", "timeout_text", "5");
   EXPECT_EQ(ReadBytes(file), kHostIni.substr(0, kHostIni.size() - 4) + "5\r\n");
+}
+
+TEST_F(IniFileOnDisk, SectionReadOnceAndEntriesWrittenInOneReplacement) {
+  const std::string file = (dir_ / "trc.ini").string();
+  WriteBytes(file, kTicksIni);
+  WriteProfileStrings(file, "Setting", {{"count", "40"}, {"Checked2", "False"}});
+  const TProfileSection section = ReadProfileSection(file, "SETTING");
+  EXPECT_EQ(section.Value("count"), "40");
+  EXPECT_EQ(section.Value("checked0"), "False");
+  EXPECT_EQ(section.Value("Checked2"), "False");
+  EXPECT_EQ(section.Value("Root"), std::nullopt);
+  EXPECT_EQ(ReadProfileSection((dir_ / "none.ini").string(), "Setting").Value("count"), std::nullopt);
 }
 
 TEST_F(IniFileOnDisk, ReplacementKeepsPermissionBitsAndLeavesNoTemporaryFile) {
@@ -198,6 +261,7 @@ TEST_P(IniWriteFailure, RaisesCannotWriteWithTheFileNameAndChangesNothing) {
   } catch (const IniWriteError& e) {
     EXPECT_EQ(e.what(), file + Sj(" に書き込めません"));
   }
+  EXPECT_THROW(WriteProfileStrings(file, "Setting", {{"count", "40"}, {"Checked0", "True"}}), IniWriteError);
   EXPECT_EQ(std::distance(fs::recursive_directory_iterator(dir), fs::recursive_directory_iterator()), before);
 }
 

@@ -134,12 +134,13 @@ TEST_F(LogFileOnDisk, RelativeNameBecomesFullAtSwitchOn) {
   EXPECT_TRUE(fs::exists(dir_ / "plugin" / "x.log"));
 }
 
-TEST_F(LogFileOnDisk, MissingFolderOneLevelIsCreated) {
+// A data folder missing two levels down is made whole: the run's lines need it.
+TEST_F(LogFileOnDisk, MissingFolderIsCreatedWithItsParents) {
   TLogFile log = MakeLog();
-  log.LogFileName = (dir_ / "data" / "Quirvo.log").string();
+  log.LogFileName = (dir_ / "host" / "data" / "Quirvo.log").string();
   log.SetActive(true);
   EXPECT_TRUE(log.Active());
-  EXPECT_THAT(ReadBytes(dir_ / "data" / "Quirvo.log"), testing::StartsWith("--- START ---"));
+  EXPECT_THAT(ReadBytes(dir_ / "host" / "data" / "Quirvo.log"), testing::StartsWith("--- START ---"));
 }
 
 TEST_F(LogFileOnDisk, SwitchingOnAppendsToWhatIsThere) {
@@ -198,8 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](const fs::path& d) { return test::DirectoryInPlaceOf(d, "Quirvo.log"); }},
                     StartFailureRow{"PathBelowARegularFile",
                                     [](const fs::path& d) { return test::PathBelowARegularFile(d, "Quirvo.log"); }},
-                    StartFailureRow{"TwoMissingFolderLevels",
-                                    [](const fs::path& d) { return (d / "a" / "b" / "Quirvo.log").string(); }},
+                    StartFailureRow{
+                        "FolderBelowARegularFile",
+                        [](const fs::path& d) { return test::PathBelowARegularFile(d, "data/Quirvo.log"); }},
                     StartFailureRow{"FullDisk", [](const fs::path&) { return "/dev/full"; }}),
     [](const auto& info) { return info.param.name; });
 

@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "support/cp932.h"
+#include "support/single_instance.h"
 
 namespace sorvik::test {
 namespace {
@@ -31,6 +32,9 @@ void SetUpTestProcess() {
   setenv("XDG_CONFIG_HOME", (r / "config").c_str(), 1);
   setenv("XDG_RUNTIME_DIR", (r / "runtime").c_str(), 1);
   setenv("TMPDIR", (r / "tmp").c_str(), 1);
+  // Copies of the plug-in started by this test meet each other at the single-instance guard, and
+  // never the copies of tests running beside it, nor a plug-in the user runs.
+  setenv(kGuardTestNamespaceVariable, r.filename().c_str(), 1);
 }
 
 void TearDownTestProcess() {

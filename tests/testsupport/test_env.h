@@ -8,6 +8,8 @@
 namespace sorvik::test {
 
 // A fresh folder private to the running test process (HOME, XDG folders and TMPDIR lie beside it).
+// The test process also gets a single-instance guard namespace of its own, which the copies of the
+// plug-in it starts inherit.
 const std::filesystem::path& TestDir();
 
 // A new empty folder below TestDir(), named after `name`.

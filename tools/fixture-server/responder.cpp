@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cctype>
@@ -177,6 +178,33 @@ bool ReadDelivery(const TRequest& req, TDelivery& d) {
   return true;
 }
 
+// `size` zero bytes compressed with gzip: some thousand times smaller than what they expand to.
+std::string GzipOfZeros(std::uint64_t size) {
+  z_stream z{};
+  // 15 window bits plus 16: a gzip wrapper rather than zlib's own.
+  if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15 + 16, 9, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+  std::vector<unsigned char> zeros(1 << 20, 0);
+  std::vector<unsigned char> out(1 << 16);
+  std::string gz;
+  std::uint64_t left = size;
+  int flush = Z_NO_FLUSH;
+  do {
+    const auto n = static_cast<uInt>(std::min<std::uint64_t>(left, zeros.size()));
+    z.next_in = zeros.data();
+    z.avail_in = n;
+    left -= n;
+    flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = out.data();
+      z.avail_out = static_cast<uInt>(out.size());
+      deflate(&z, flush);
+      gz.append(reinterpret_cast<const char*>(out.data()), out.size() - z.avail_out);
+    } while (z.avail_out == 0);
+  } while (flush != Z_FINISH);
+  deflateEnd(&z);
+  return gz;
+}
+
 std::string SmallPage(int status, const std::string& reason) {
   return "<html><head><title>" + std::to_string(status) + " " + reason + "</title></head><body><h1>" +
          std::to_string(status) + " " + reason + "</h1></body></html>\n";
@@ -245,8 +273,8 @@ void BuildAnswer(const TRequest& req, TServerContext& ctx, TAnswer& a) {
     a.Body.SetText(std::move(list));
     return;
   }
-  std::optional<std::uint64_t> status, size;
-  if (!QueryNumber(req, "status", status) || !QueryNumber(req, "size", size) ||
+  std::optional<std::uint64_t> status, size, bomb;
+  if (!QueryNumber(req, "status", status) || !QueryNumber(req, "size", size) || !QueryNumber(req, "gzip-bomb", bomb) ||
       (status && (*status < 100 || *status > 999))) {
     SetError(a, 400);
     a.Reason = "Bad Parameter";
@@ -263,6 +291,10 @@ void BuildAnswer(const TRequest& req, TServerContext& ctx, TAnswer& a) {
   } else if (size) {
     a.ContentType = "text/plain";
     a.Body.SetPattern(*size);
+  } else if (bomb) {
+    // Sent whatever the request accepts, as a hostile server does.
+    a.Headers.emplace_back("Content-Encoding", "gzip");
+    a.Body.SetText(GzipOfZeros(*bomb));
   } else if (has("echo-headers") && req.Query.at("echo-headers") == "1") {
     a.ContentType = "text/plain";
     a.Body.SetText(req.Head);

@@ -20,6 +20,8 @@ namespace sorvik::fixture {
 //                                    HTML body naming both
 //   ?empty=1                         200 OK with an empty body
 //   ?size=N                          a generated body of N bytes (lines of letters), no file needed
+//   ?gzip-bomb=N                     a text/html body with "Content-Encoding: gzip" (whatever the
+//                                    request accepts) that expands to N zero bytes
 //   ?echo-headers=1                  the request line and headers as received, as a text/plain body
 //   ?redirect=LOCATION               302 Found with that Location header
 //   ?header=NAME:%20VALUE            one more header line beside any of the answers here (a cookie to
@@ -33,7 +35,7 @@ namespace sorvik::fixture {
 //                                    closed after N body bytes
 //   GET /__proxy-log                 the absolute addresses of every proxy request so far, one a line
 //
-// Body choice, first match: empty, size, echo-headers, redirect, status, the file. The delivery
+// Body choice, first match: empty, size, gzip-bomb, echo-headers, redirect, status, the file. The delivery
 // parameters (silences, trickle, cut) combine with any of them. A request in absolute form
 // ("GET http://host:port/path?query HTTP/1.1", as a client sends it to its proxy) is recorded and
 // then answered by its path and query like any other. Every answer closes the connection.

@@ -10,9 +10,10 @@
 
 namespace sorvik {
 
-// A GET that did not end with a page: a final status of 400 or more, an abort, or a transport
-// failure (no such host, connection refused, connection lost, an address we do not fetch). The
-// last three carry status 404 and a phrase that describes them.
+// A GET that did not end with a page: a final status of 400 or more, an abort, a transport
+// failure (no such host, connection refused, connection lost, an address we do not fetch), or a
+// body in a content encoding we do not expand. All but the first carry status 404 and a phrase
+// that describes them.
 class EHttpException : public std::runtime_error {
  public:
   EHttpException(int statusCode, std::string reasonPhrase);
@@ -28,9 +29,14 @@ class EHttpException : public std::runtime_error {
 // The reason phrase of a GET ended by Abort().
 inline constexpr const char* kAbortedPhrase = "Connection aborted on request";
 
-// The two request headers every GET sends, and no others that ask caches or servers for anything.
+// The page fetcher's two request headers. Every GET sends them and, beside what HTTP itself
+// needs, only "Accept-Encoding: identity": pages are stored as they come, so none may come
+// compressed. Nothing asks a cache for anything, and no cookie is sent.
 inline constexpr const char* kAgent = "Mozilla/3.0 (compatible)";
 inline constexpr const char* kAccept = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
+
+// The phrase of a final answer whose body comes in a content encoding (gzip, br, ...).
+std::string UnsupportedEncodingPhrase(const std::string& encoding);
 
 // One client serves every fetch of a run, on the GUI thread. Get() waits while it keeps serving
 // the thread's messages, so timers, button presses and the closing of the window are handled
@@ -55,10 +61,11 @@ class THttpClient {
   // also ignores any proxy the system or the environment names.
   virtual void SetProxy(const std::string& host, const std::string& port) = 0;
 
-  // Runs the request until the transfer is over. Throws EHttpException as described above, and
-  // std::system_error when the body cannot be written (the stream then holds what was written).
-  // Only http: and https: addresses are fetched, redirects included, and a redirect never goes
-  // from https: down to http:; any other address fails before anything is read.
+  // Runs the request until the transfer is over, with the request headers above. Throws
+  // EHttpException as described above, and std::system_error when the body cannot be written
+  // (the stream then holds what was written). Only http: and https: addresses are fetched,
+  // redirects included, and a redirect never goes from https: down to http:; any other address
+  // fails before anything is read. A final answer with a content encoding fails as it arrives.
   virtual void Get() = 0;
 
   // Ends the request in progress at once: its Get() throws EHttpException(404, kAbortedPhrase).

@@ -53,6 +53,7 @@ void TQtHttpClient::Get() {
   reasonPhrase_.clear();
   rcvdCount_ = 0;
   aborted_ = false;
+  encodingChecked_ = false;
   failure_ = nullptr;
 
   const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(PercentEncodedAddress(url_)));
@@ -70,6 +71,9 @@ void TQtHttpClient::Get() {
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kAgent));
   request.setRawHeader("Accept", QByteArray(kAccept));
+  // Qt would otherwise ask for gzip and deflate by itself and expand the body as it comes, which
+  // a hostile page can make endless; our pages are small text and need no compression.
+  request.setRawHeader("Accept-Encoding", QByteArray("identity"));
   // Each redirect is checked like the first address, and never from https down to http.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
   // A cookie a page sets must not change what the next page looks like.
@@ -80,6 +84,7 @@ void TQtHttpClient::Get() {
   reply->setReadBufferSize(kChunkSize);
   reply_ = reply.get();
   QEventLoop loop;
+  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [this] { CheckEncoding(); });
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [this] { DrainBody(); });
   QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [this, from = url](const QUrl& to) mutable {
     if (!IsWebScheme(SchemeOf(to))) {
@@ -128,7 +133,23 @@ void TQtHttpClient::Abort() {
   reply_->abort();
 }
 
+// A server may compress the body although we asked it not to. We store pages as they come, so a
+// body we would have to expand first is no page: the fetch ends at once, with the reason.
+void TQtHttpClient::CheckEncoding() {
+  if (!reply_ || failure_ || encodingChecked_) return;
+  const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+  // A redirect's body is never read, and an error's is thrown away with its status.
+  if (status >= 300) return;
+  encodingChecked_ = true;
+  const QByteArray encoding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
+  if (encoding.isEmpty() || encoding == "identity") return;
+  statusCode_ = 404;
+  reasonPhrase_ = UnsupportedEncodingPhrase(encoding.toStdString());
+  Fail(std::make_exception_ptr(EHttpException(statusCode_, reasonPhrase_)));
+}
+
 void TQtHttpClient::DrainBody() {
+  CheckEncoding();
   char buf[kChunkSize];
   while (reply_ && !aborted_ && !failure_) {
     const qint64 n = reply_->read(buf, sizeof buf);

@@ -22,12 +22,14 @@ class TQtHttpClient final : public THttpClient {
   void Abort() override;
 
  private:
+  void CheckEncoding();
   void DrainBody();
   void Fail(std::exception_ptr error);
 
   QNetworkAccessManager manager_;
   QNetworkReply* reply_ = nullptr;  // only while Get() runs
   bool aborted_ = false;
+  bool encodingChecked_ = false;
   std::exception_ptr failure_;
 };
 

@@ -293,8 +293,8 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
     h.request_ = HttpOpenRequestA(h.connection_, "GET", address.object.c_str(), "HTTP/1.1", nullptr, nullptr,
                                   kRequestFlags | (address.secure ? INTERNET_FLAG_SECURE : 0), 0);
     if (!h.request_) return Failed(t, 0, "", FailurePhrase(GetLastError(), address.host));
-    const std::string accept = std::string("Accept: ") + kAccept + "\r\n";
-    HttpAddRequestHeadersA(h.request_, accept.c_str(), static_cast<DWORD>(accept.size()),
+    const std::string headers = std::string("Accept: ") + kAccept + "\r\nAccept-Encoding: identity\r\n";
+    HttpAddRequestHeadersA(h.request_, headers.c_str(), static_cast<DWORD>(headers.size()),
                            HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE);
     HINTERNET request = h.request_;
     if (!Blocking(t, request, error, [&] { return HttpSendRequestA(request, nullptr, 0, nullptr, 0); })) {
@@ -325,6 +325,18 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
   // WinINet keeps the phrase's bytes through the process's code page both ways; for code page
   // 932 text on a Japanese system, and for any byte on a Western one, they come back unchanged.
   std::string reason = QueryHeader(request, HTTP_QUERY_STATUS_TEXT);
+  // A server may compress the body although we asked it not to. Pages are stored as they come,
+  // so a page we would have to expand first is none: the fetch ends before its body is read. A
+  // redirect's body is never read, and an error's is thrown away with its status.
+  if (status < 300) {
+    std::string encoding = QueryHeader(request, HTTP_QUERY_CONTENT_ENCODING);
+    for (char& c : encoding) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::size_t first = encoding.find_first_not_of(" \t");
+    const std::size_t last = encoding.find_last_not_of(" \t");
+    encoding = first == std::string::npos ? "" : encoding.substr(first, last - first + 1);
+    if (!encoding.empty() && encoding != "identity")
+      return Failed(t, static_cast<int>(status), reason, UnsupportedEncodingPhrase(encoding));
+  }
   // WinINet ends a body that the server cut short like a whole one; only the promised length
   // tells them apart. A chunked body carries no length.
   const std::string lengthText = QueryHeader(request, HTTP_QUERY_CONTENT_LENGTH);

@@ -20,7 +20,7 @@ struct TTransfer;
 // the GUI thread's messages (the fetch's own wait, the pause wait, the one-second wait) moves the
 // transfer on, as the window's other events do, and nothing of the body is ever touched by two
 // threads. WinINet's cache, cookies, log-on dialogs, automatic redirects and the system's proxy
-// are all kept out of the way: the request carries the two headers of THttpClient and no others.
+// are all kept out of the way: the request carries the headers that THttpClient names.
 class TWinInetClient final : public THttpClient {
  public:
   TWinInetClient();

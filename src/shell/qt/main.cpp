@@ -2,8 +2,8 @@
 #include <QIcon>
 #include <QString>
 
-#include "shell/application.h"
-#include "shell/form_dll.h"
+#include "shell/qt/application.h"
+#include "shell/qt/form_dll.h"
 #include "support/single_instance.h"
 
 namespace {
@@ -19,7 +19,6 @@ int main(int argc, char** argv) {
   {
     sorvik::TApplication app(argc, argv);
     sorvik::TApplication::setApplicationName("Sorvik");
-    sorvik::TApplication::setApplicationDisplayName("Sorvik");
     sorvik::TApplication::setWindowIcon(QIcon(":/MAINICON"));
     // The window decides when the application ends: only once a run has unwound.
     sorvik::TApplication::setQuitOnLastWindowClosed(false);

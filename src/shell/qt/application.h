@@ -9,6 +9,7 @@ namespace sorvik {
 
 class TApplication : public QApplication {
  public:
+  // Switches Qt's scaling with the screen's dots per inch off for the whole process.
   TApplication(int& argc, char** argv);
 
   // Where escaping exceptions go (the main window's AppException); none means they are dropped.

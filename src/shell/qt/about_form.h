@@ -13,9 +13,16 @@ namespace sorvik {
 extern const char* const kAuthorHomePage;
 extern const char* const kSupportBoard;
 
+// Its controls carry their designed names as object names.
 class TAboutForm : public QDialog {
  public:
   explicit TAboutForm(QWidget* owner);
+
+ private:
+  void FormCreate();
+  void Label3Click();
+  void Label4Click();
+  void BtnCancelClick();
 
   QLabel* ImageMain;
   QLabel* ImageSub;
@@ -27,13 +34,6 @@ class TAboutForm : public QDialog {
   QLabel* Label1;
   QLabel* Label4;
   QPushButton* BtnCancel;
-
-  void Label3Click();
-  void Label4Click();
-  void BtnCancelClick();
-
- private:
-  void FormCreate();
 };
 
 }  // namespace sorvik

@@ -1,58 +1,31 @@
-// The plug-in's one main window: harvest mode runs one harvest, settings mode shows the ticks.
+// The main window's logic, written once for every platform's window: run fields, buttons, first
+// activation, closing, the exception hook, and what the run sees of its window.
 #pragma once
 
-#include <QWidget>
+#include <exception>
 #include <functional>
-#include <memory>
 #include <string>
 
 #include "books/run_form.h"
 #include "harvest/page_fetcher.h"
-#include "shell/form_placement.h"
 #include "shell/form_storage.h"
+#include "shell/main_window_view.h"
 #include "support/log_file.h"
-
-class QLabel;
-class QListWidget;
-class QPlainTextEdit;
-class QProgressBar;
-class QPushButton;
-class QStatusBar;
-class QTabWidget;
-class QToolButton;
 
 namespace sorvik {
 
-class TAboutForm;
-
-class TFormDLL : public QWidget, public TRunForm {
+// The window (a TMainWindowView) owns one of these, makes it after its controls and forwards
+// every event to it, each through Guarded so that an exception ends in AppException.
+class TMainWindowLogic : public TRunForm {
  public:
   // `settingsMode` comes from the first command-line argument ("/c" in any letter case).
-  explicit TFormDLL(bool settingsMode, QWidget* parent = nullptr);
-  ~TFormDLL() override;
+  TMainWindowLogic(TMainWindowView& view, bool settingsMode);
+  TMainWindowLogic(const TMainWindowLogic&) = delete;
+  TMainWindowLogic& operator=(const TMainWindowLogic&) = delete;
 
-  // The window's components, under their designed names.
-  QLabel* Panel1;  // its text is the activity line
-  QToolButton* SpeedButtonURL;
-  QToolButton* SpeedButtonAbout;
-  QTabWidget* PageControl1;
-  QWidget* TabSheet1;
-  QPlainTextEdit* Memo1;
-  QWidget* TabSheet2;
-  QListWidget* Setting;
-  QWidget* Panel2;
-  QPushButton* ButtonPlay;
-  QPushButton* ButtonSkip;
-  QPushButton* ButtonStop;
-  QPushButton* ButtonPause;
-  QStatusBar* StatusBar1;
-  QLabel* StatusText;         // the status bar's one line of text
-  QProgressBar* RunProgress;  // ticked categories done out of all ticked, during a run
-  TPageFetcher Fetcher;       // owns HttpCli1 and Timer1
-  THttpClient& HttpCli1;
-  TTimer& Timer1;
+  // The non-visual components, under their designed names.
+  TPageFetcher Fetcher;  // owns HttpCli1 and Timer1
   TLogFile LogFile1;
-  TFormPlacement FormPlacement1;
   TFormStorage FormStorage1;
 
   // The run fields.
@@ -62,8 +35,13 @@ class TFormDLL : public QWidget, public TRunForm {
   bool FPaused = false;
   std::string FDataDir;
 
-  // Event handlers.
+  // Events the window forwards. FormCreate once its controls exist; FormActivate at every
+  // activation (only the first does anything); CloseRequested whenever the window is to close;
+  // FormDestroy as the window goes away.
+  void FormCreate();
   void FormActivate();
+  void CloseRequested();
+  void FormDestroy();
   void ButtonPlayClick();
   void ButtonPauseClick();
   void ButtonSkipClick();
@@ -71,21 +49,23 @@ class TFormDLL : public QWidget, public TRunForm {
   void SpeedButtonURLClick();
   void SpeedButtonAboutClick();
   void EscapePressed();
+
   // Every exception that escapes an event handler ends here: status bar and log, never a dialog.
   void AppException(const std::string& message);
+  template <typename F>
+  void Guarded(F&& handler);
 
   void LoadCategorySelection();
   void SaveCategorySelection();
 
   bool SettingsMode() const { return settingsMode_; }
   bool RunInProgress() const { return running_; }
-  TAboutForm* AboutForm() const { return about_; }
   const std::string& Activity() const { return activity_; }
   const std::string& StatusTextBytes() const { return status_; }
   // The folder the host's files are found from (by default the executable's own).
   void SetExecutableDir(std::string folder) { executableDir_ = std::move(folder); }
-  // What ends the application once no run or wait is left to unwind (by default Qt's quit).
-  void SetQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
+  // What harvest mode runs (by default ExecuteRun).
+  void SetRun(std::function<void(TRunForm&)> run) { run_ = std::move(run); }
 
   // TRunForm: what the run sees of this window.
   bool StopRequested() const override { return FStopRequested; }
@@ -106,30 +86,34 @@ class TFormDLL : public QWidget, public TRunForm {
   void DisableRunButtons() override;
   void SetProgress(int done, int total) override;
 
- protected:
-  bool event(QEvent* e) override;
-  void showEvent(QShowEvent* e) override;
-  void closeEvent(QCloseEvent* e) override;
-
  private:
-  void BuildComponents();
   void FormClose();
   void RunClosingSteps();
   void CloseAfterRun();
   void QuitWhenIdle();
-  template <typename F>
-  void Guarded(F&& handler);
 
+  TMainWindowView& view_;
   bool settingsMode_;
   bool running_ = false;
   bool pausing_ = false;
   bool closing_ = false;
-  bool shownOnce_ = false;
+  bool closedBeforeActivation_ = false;
+  bool placementSaved_ = false;
   std::string activity_;
   std::string status_;
-  TAboutForm* about_ = nullptr;
-  std::function<void()> quit_;
   std::string executableDir_;
+  std::function<void(TRunForm&)> run_;
 };
+
+template <typename F>
+void TMainWindowLogic::Guarded(F&& handler) {
+  try {
+    handler();
+  } catch (const std::exception& e) {
+    AppException(e.what());
+  } catch (...) {
+    AppException("Unknown error");
+  }
+}
 
 }  // namespace sorvik

@@ -1,5 +1,5 @@
 // The application object and graceful ending on termination signals.
-#include "shell/application.h"
+#include "shell/qt/application.h"
 
 #include <sys/socket.h>
 #include <unistd.h>
@@ -13,6 +13,14 @@ namespace {
 
 int signalPipe[2] = {-1, -1};
 
+// The windows are laid out in pixels as designed at 96 dots per inch and do not scale with the
+// screen; Qt takes this from its environment only before the application object exists.
+int& WithoutDpiScaling(int& argc) {
+  qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+  qputenv("QT_FONT_DPI", "96");
+  return argc;
+}
+
 void OnSignal(int) {
   char b = 1;
   // Only async-signal-safe work here: the event loop picks the byte up.
@@ -21,7 +29,7 @@ void OnSignal(int) {
 
 }  // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+TApplication::TApplication(int& argc, char** argv) : QApplication(WithoutDpiScaling(argc), argv) {}
 
 bool TApplication::notify(QObject* receiver, QEvent* e) {
   try {

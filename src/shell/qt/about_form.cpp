@@ -1,10 +1,11 @@
 // The About box, filled once from the program's own version information.
-#include "shell/about_form.h"
+#include "shell/qt/about_form.h"
 
 #include <QEvent>
 #include <QFont>
 #include <QIcon>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
@@ -36,14 +37,15 @@ QLabel* LinkLabel(QWidget* parent, const char* name, int x, int y, const char* a
   return l;
 }
 
-// Clicks on a label, which has no click signal of its own.
+// Left clicks on a label, which has no click signal of its own; as with any link, the other
+// buttons do not follow it.
 class ClickFilter : public QObject {
  public:
   ClickFilter(QObject* parent, std::function<void()> onClick) : QObject(parent), onClick_(std::move(onClick)) {}
 
  protected:
   bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::MouseButtonRelease) {
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
       onClick_();
       return true;
     }
@@ -65,7 +67,7 @@ TAboutForm::TAboutForm(QWidget* owner) : QDialog(owner) {
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
   setFixedSize(334, 204);
   QFont font(QString::fromUtf8("ＭＳ Ｐゴシック"));
-  font.setPointSize(9);
+  font.setPixelSize(12);  // 9 points at 96 dots per inch, whatever the screen
   setFont(font);
 
   ImageMain = PlacedLabel(this, "ImageMain", 8, 8);

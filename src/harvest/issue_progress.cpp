@@ -1,0 +1,170 @@
+// How a run begins from the record of earlier runs, and the record's writes around each book.
+#include "harvest/issue_progress.h"
+
+#include <initializer_list>
+#include <utility>
+
+#include "support/durable_file.h"
+#include "support/fixed_text.h"
+
+namespace sorvik {
+namespace {
+
+constexpr std::uint64_t kMaxRecordSize = 4 << 20;
+
+const JText kContinuing{"前回の続きから取得 (取得済み %1分野, 途中の分野で %2件)"};
+const JText kPreviousUnfinished{"新しい号を取得 (前の号で未完了の分野 %1)"};
+const JText kRecordUnreadable{"取得記録を読めません: 記録を使わずに続行"};
+const JText kRecordOfAnotherIssue{"取得記録は別の号のもの: 記録を使わずに続行"};
+const JText kRecordUnwritable{"%1 に書き込めません: 中断すると続きから再開できません"};
+
+// "%1", "%2", ... replaced in order. The pattern is code page 932, where "%" and the digits never
+// stand as the second byte of a character, so a byte search is safe.
+std::string Fill(const std::string& pattern, std::initializer_list<std::string> values) {
+  std::string text = pattern;
+  int n = 1;
+  for (const std::string& value : values) {
+    const std::string mark = "%" + std::to_string(n++);
+    if (std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+  }
+  return text;
+}
+
+}  // namespace
+
+TIssueProgress::TIssueProgress(TRunForm& form, std::string recordPath, std::string masterPath)
+    : form_(form), recordPath_(std::move(recordPath)), masterPath_(std::move(masterPath)) {}
+
+bool TIssueProgress::Begin(const std::string& indexPath, bool checkOn, bool unchanged) {
+  const std::optional<std::string> index = ReadFileBytes(indexPath);
+  std::optional<TRunRecord> earlier;
+  if (std::optional<std::uint64_t> size = RegularFileSize(recordPath_)) {
+    // A record holds one book line at most; a file far larger is none of ours and is not read.
+    std::optional<std::string> text = *size <= kMaxRecordSize ? ReadFileBytes(recordPath_) : std::nullopt;
+    if (text) earlier = ParseRunRecord(*text);
+    if (!earlier) form_.WriteLog(kRecordUnreadable, false);
+  }
+  const bool ofThisIssue = earlier && index && earlier->OfIndex(*index);
+  if (checkOn && ofThisIssue) {
+    if (earlier->Complete) return false;
+    Continue(std::move(*earlier));
+    return true;
+  }
+  if (checkOn && unchanged) {
+    if (earlier) form_.WriteLog(kRecordOfAnotherIssue, false);
+    return false;
+  }
+  // A changed index, or the change check switched off: the issue is harvested from its start.
+  if (index && earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0) {
+    const std::string line = Fill(kPreviousUnfinished, {std::to_string(earlier->UnfinishedCategories())});
+    form_.WriteLog(line, false);
+    form_.MemoAdd(line);
+  }
+  // Without the index there is nothing to know the issue by: no record is kept, and the earlier
+  // one stays for a run that can read the index again.
+  if (index) StartAfresh(earlier, *index);
+  return true;
+}
+
+void TIssueProgress::Continue(TRunRecord earlier) {
+  record_ = std::move(earlier);
+  if (record_->Pending) {
+    TCategoryProgress& c = record_->Categories[record_->Pending->Category];
+    if (SettlePending(*record_->Pending) == TPendingLine::Written) c.NextEntry = record_->Pending->Entry + 1;
+    record_->Pending.reset();
+  }
+  int done = 0, entries = 0;
+  for (const TCategoryProgress& c : record_->Categories) {
+    done += c.Done ? 1 : 0;
+    entries += c.Begun && !c.Done ? c.NextEntry : 0;
+  }
+  const std::string line = Fill(kContinuing, {std::to_string(done), std::to_string(entries)});
+  form_.WriteLog(line, false);
+  form_.MemoAdd(line);
+  NoteTicks();
+  keeping_ = Write();
+}
+
+void TIssueProgress::StartAfresh(const std::optional<TRunRecord>& earlier, const std::string& index) {
+  // Whatever issue it belonged to, a line the earlier run left half-written is its own to clear.
+  if (earlier && earlier->Pending) SettlePending(*earlier->Pending);
+  record_.emplace();
+  record_->IndexSize = index.size();
+  record_->IndexHash = HashBytes(index);
+  NoteTicks();
+  keeping_ = Write();
+}
+
+TPendingLine TIssueProgress::SettlePending(const TPendingBook& pending) {
+  const std::uint64_t size = RegularFileSize(masterPath_).value_or(0);
+  const std::string probe =
+      ReadFileRange(masterPath_, pending.Offset, PendingProbeLength(pending)).value_or(std::string());
+  const TPendingLine found = FindPendingLine(pending, probe, size);
+  // Only a tail that is the start of our own line is cut; a failed cut leaves the file as it was.
+  if (found == TPendingLine::HalfWritten) CutFileBack(masterPath_, pending.Offset);
+  return found;
+}
+
+// Ticks are noted as the run finds them, so that a later issue can say how many were left.
+void TIssueProgress::NoteTicks() {
+  for (int i = 0; i < kCategoryCount; ++i) {
+    if (form_.CategoryChecked(i)) record_->Categories[i].Begun = true;
+  }
+}
+
+bool TIssueProgress::CategoryDue(int index) const { return !record_ || !record_->Categories[index].Done; }
+
+void TIssueProgress::BeginCategory(int index) {
+  category_ = index;
+  entry_ = -1;
+  nextEntry_ = 0;
+  turnThisRun_[index] = true;
+  if (!record_) return;
+  record_->Categories[index].Begun = true;
+  nextEntry_ = record_->Categories[index].NextEntry;
+}
+
+bool TIssueProgress::EntryDue() { return ++entry_ >= nextEntry_; }
+
+void TIssueProgress::Appending(std::string_view line) {
+  if (!keeping_) return;
+  // The lines before this one must be on the disk before a record that counts them done is.
+  SyncFile(masterPath_);
+  record_->Categories[category_].NextEntry = entry_;
+  record_->Pending = TPendingBook{category_, entry_, RegularFileSize(masterPath_).value_or(0), std::string(line)};
+  Write();
+}
+
+void TIssueProgress::EndCategory(bool scannedToItsEnd) {
+  if (!record_) return;
+  TCategoryProgress& c = record_->Categories[category_];
+  // The scan came back normally, so the line it was appending got there.
+  if (record_->Pending && record_->Pending->Category == category_) {
+    c.NextEntry = record_->Pending->Entry + 1;
+    record_->Pending.reset();
+  }
+  if (scannedToItsEnd) c.Done = true;
+  if (!keeping_) return;
+  SyncFile(masterPath_);
+  Write();
+}
+
+void TIssueProgress::EndRun(bool uninterrupted) {
+  if (!record_) return;
+  bool complete = uninterrupted;
+  for (int i = 0; i < kCategoryCount; ++i) complete = complete && (!turnThisRun_[i] || record_->Categories[i].Done);
+  record_->Complete = complete;
+  if (keeping_) Write();
+}
+
+bool TIssueProgress::Write() {
+  if (ReplaceFileWhole(recordPath_, FormatRunRecord(*record_))) return true;
+  // A record left behind with older progress would make a later run write again what this one
+  // writes from now on; without one, later runs do what they did before records were kept.
+  keeping_ = false;
+  RemoveFile(recordPath_);
+  form_.WriteLog(Fill(kRecordUnwritable, {recordPath_}), true);
+  return false;
+}
+
+}  // namespace sorvik

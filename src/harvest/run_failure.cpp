@@ -1,0 +1,21 @@
+// The failure lines of a run.
+#include "harvest/run_failure.h"
+
+#include "support/fixed_text.h"
+
+namespace sorvik {
+namespace {
+
+const JText kRunFailed{"図書館流通センター失敗."};
+
+}  // namespace
+
+void LogRunFailure(TRunForm& form, const std::string& detail) {
+  try {
+    form.WriteLog(kRunFailed, true);
+    if (!detail.empty()) form.WriteLog(detail, true);
+  } catch (...) {
+  }
+}
+
+}  // namespace sorvik

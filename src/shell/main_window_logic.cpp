@@ -1,0 +1,273 @@
+// The main window's logic: first activation, the run buttons and their states, closing.
+#include "shell/main_window_logic.h"
+
+#include <vector>
+
+#include "books/categories.h"
+#include "harvest/run_driver.h"
+#include "harvest/site_address.h"
+#include "shell/category_selection.h"
+#include "support/executable_path.h"
+#include "support/file_names.h"
+#include "support/fixed_text.h"
+#include "support/host_settings.h"
+#include "support/jtrim.h"
+#include "support/open_document.h"
+
+namespace sorvik {
+namespace {
+
+const JText kSettingsCaption{"Sorvik設定"};
+const JText kSkipMark{"スキップ..."};
+const JText kSkipLog{"スキップボタン押下"};
+const JText kStopLog{"停止ボタン押下"};
+
+// Sets `flag` for as long as it lives, so a wait that ends by an exception still clears it.
+class TFlagScope {
+ public:
+  explicit TFlagScope(bool& flag) : flag_(flag) { flag_ = true; }
+  ~TFlagScope() { flag_ = false; }
+  TFlagScope(const TFlagScope&) = delete;
+  TFlagScope& operator=(const TFlagScope&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+TMainWindowLogic::TMainWindowLogic(TMainWindowView& view, bool settingsMode)
+    : Fetcher(*this), FormStorage1(view, kPluginIniFile), view_(view), settingsMode_(settingsMode), run_(ExecuteRun) {}
+
+void TMainWindowLogic::FormCreate() {
+  // The buttons as the window opens, in either mode.
+  view_.EnableButton(TRunButton::Play, false);
+  view_.EnableButton(TRunButton::Skip, true);
+  view_.EnableButton(TRunButton::Stop, true);
+  view_.EnableButton(TRunButton::Pause, true);
+}
+
+void TMainWindowLogic::FormActivate() {
+  // An activation queued before a close must not start anything in the window that is going away.
+  if (FActivated || closing_) return;
+  FActivated = true;
+
+  FDataDir = ReadHostSetting("DataDir_Text");
+  if (FDataDir.empty()) FDataDir = ExecutableDir() + "..";
+  if (!FDataDir.empty() && FDataDir.back() == '/') FDataDir.pop_back();
+
+  LogFile1.LogFileName = FDataDir + "/" + kLogFile;
+  LogFile1.SetActive(true);
+
+  std::vector<std::string> names;
+  for (const JText& name : CategoryNames) names.push_back(name.str());
+  view_.SetCategories(names);
+  LoadCategorySelection();
+
+  if (ReadHostSetting("UseProxy_Checked") == "True") {
+    Fetcher.SetProxy(std::string(TrimControls(ReadHostSetting("ProxyServer_Text"))),
+                     std::string(TrimControls(ReadHostSetting("ProxyPort_Text"))));
+  } else {
+    Fetcher.SetProxy("", "");
+  }
+  view_.Repaint();
+
+  if (settingsMode_) {
+    view_.ShowPage(kSettingsPage);
+    view_.SetCaption(kSettingsCaption);
+    return;
+  }
+  running_ = true;
+  try {
+    run_(*this);
+  } catch (...) {
+    running_ = false;
+    CloseAfterRun();
+    throw;
+  }
+  running_ = false;
+  CloseAfterRun();
+}
+
+void TMainWindowLogic::CloseAfterRun() {
+  if (view_.IsOpen()) {
+    view_.Close();
+  } else {
+    // Closed by the user during the run: the closing steps run a second time now it has unwound.
+    RunClosingSteps();
+  }
+}
+
+void TMainWindowLogic::CloseRequested() {
+  if (!FActivated && !closing_) {
+    // Nothing has been read yet: the check list is still empty, so storing it would untick every
+    // category, and the placement and page are only what was restored.
+    closing_ = true;
+    closedBeforeActivation_ = true;
+    QuitWhenIdle();
+    return;
+  }
+  RunClosingSteps();
+}
+
+void TMainWindowLogic::RunClosingSteps() {
+  closing_ = true;
+  // Each store reports its own failure; none of them may keep the window from closing.
+  Guarded([this] {
+    view_.SavePlacement();
+    placementSaved_ = true;
+  });
+  Guarded([this] { FormStorage1.Save(); });
+  Guarded([this] { FormClose(); });
+  QuitWhenIdle();
+}
+
+void TMainWindowLogic::FormClose() {
+  FStopRequested = true;
+  Fetcher.Abort();
+  Fetcher.DisableTimer();
+  SaveCategorySelection();
+}
+
+void TMainWindowLogic::QuitWhenIdle() {
+  // Quitting ends every nested wait of the thread at once, so it waits until no run and no pause
+  // wait is inside one; each of them calls back here as it unwinds.
+  if (running_ || pausing_) return;
+  view_.Quit();
+}
+
+void TMainWindowLogic::FormDestroy() {
+  if (closedBeforeActivation_) return;
+  // A window destroyed without a close request still keeps its placement and page. Nobody is
+  // left to hear of a failure.
+  if (!placementSaved_) {
+    try {
+      view_.SavePlacement();
+    } catch (...) {
+    }
+  }
+  if (!FormStorage1.Saved()) {
+    try {
+      FormStorage1.Save();
+    } catch (...) {
+    }
+  }
+  // LogFile1 writes its end line as it is destroyed.
+}
+
+void TMainWindowLogic::AppException(const std::string& message) {
+  SetStatusText(message);
+  try {
+    LogFile1.WriteLog(message, true);
+  } catch (...) {
+    // The status bar already shows the message; a log that cannot take the line must not make
+    // the report itself fail.
+  }
+}
+
+void TMainWindowLogic::LoadCategorySelection() {
+  std::vector<bool> ticks(static_cast<std::size_t>(view_.CategoryCount()));
+  for (std::size_t i = 0; i < ticks.size(); ++i) ticks[i] = view_.CategoryChecked(static_cast<int>(i));
+  sorvik::LoadCategorySelection(ticks, FormStorage1.IniFileName());
+  for (std::size_t i = 0; i < ticks.size(); ++i) view_.SetCategoryChecked(static_cast<int>(i), ticks[i]);
+}
+
+void TMainWindowLogic::SaveCategorySelection() {
+  std::vector<bool> ticks(static_cast<std::size_t>(view_.CategoryCount()));
+  for (std::size_t i = 0; i < ticks.size(); ++i) ticks[i] = view_.CategoryChecked(static_cast<int>(i));
+  sorvik::SaveCategorySelection(ticks, FormStorage1.IniFileName());
+}
+
+void TMainWindowLogic::ButtonPlayClick() { FPaused = false; }
+
+void TMainWindowLogic::ButtonPauseClick() {
+  FPaused = true;
+  view_.EnableButton(TRunButton::Play, true);
+  view_.EnableButton(TRunButton::Pause, false);
+  {
+    TFlagScope pausing(pausing_);
+    // Sleeps until the next message instead of spinning; the flags are tested before each one.
+    while (FPaused && !FStopRequested && !FSkipRequested) view_.WaitMessage();
+  }
+  view_.EnableButton(TRunButton::Play, false);
+  view_.EnableButton(TRunButton::Pause, true);
+  if (closing_) QuitWhenIdle();
+}
+
+void TMainWindowLogic::ButtonSkipClick() {
+  FSkipRequested = true;
+  Fetcher.Abort();
+  if (activity_.find(kSkipMark.str()) == std::string::npos) SetActivity(activity_ + kSkipMark.str());
+  LogFile1.WriteLog(kSkipLog, false);
+}
+
+void TMainWindowLogic::ButtonStopClick() {
+  FStopRequested = true;
+  Fetcher.Abort();
+  DisableRunButtons();
+  LogFile1.WriteLog(kStopLog, false);
+}
+
+void TMainWindowLogic::EscapePressed() {
+  // Stop and Skip are both the window's cancel button; the memo keeps Esc for itself.
+  if (view_.MemoHasFocus()) return;
+  if (view_.ButtonEnabled(TRunButton::Stop)) {
+    ButtonStopClick();
+  } else if (view_.ButtonEnabled(TRunButton::Skip)) {
+    ButtonSkipClick();
+  }
+}
+
+void TMainWindowLogic::SpeedButtonURLClick() { OpenDocument(HomePageUrl(SiteRoot())); }
+
+void TMainWindowLogic::SpeedButtonAboutClick() { view_.ShowAbout(); }
+
+void TMainWindowLogic::ClearRunRequests() {
+  FStopRequested = false;
+  FSkipRequested = false;
+}
+
+int TMainWindowLogic::DownloadFile(const std::string& url, const std::string& fileName) {
+  return Fetcher.DownloadFile(url, fileName);
+}
+
+void TMainWindowLogic::ProcessMessages() { view_.ProcessMessages(); }
+
+void TMainWindowLogic::Wait(double seconds) { view_.Wait(seconds); }
+
+void TMainWindowLogic::MemoClear() { view_.MemoClear(); }
+
+void TMainWindowLogic::MemoAdd(const std::string& line) { view_.MemoAdd(line); }
+
+void TMainWindowLogic::SetActivity(const std::string& text) {
+  activity_ = text;
+  view_.SetActivity(text);
+}
+
+void TMainWindowLogic::SetStatusText(const std::string& text) {
+  status_ = text;
+  view_.SetStatusText(text);
+}
+
+bool TMainWindowLogic::CategoryChecked(int index) const {
+  return index >= 0 && index < view_.CategoryCount() && view_.CategoryChecked(index);
+}
+
+void TMainWindowLogic::WriteLog(const std::string& text, bool error) { LogFile1.WriteLog(text, error); }
+
+std::string TMainWindowLogic::ReadHostSetting(const std::string& key) { return sorvik::ReadHostSetting(key); }
+
+std::string TMainWindowLogic::ExecutableDir() const {
+  return executableDir_.empty() ? ExecutableFolder() : executableDir_;
+}
+
+void TMainWindowLogic::DisableRunButtons() {
+  view_.EnableButton(TRunButton::Play, false);
+  view_.EnableButton(TRunButton::Stop, false);
+  view_.EnableButton(TRunButton::Skip, false);
+  view_.EnableButton(TRunButton::Pause, false);
+}
+
+void TMainWindowLogic::SetProgress(int done, int total) { view_.SetProgress(done, total); }
+
+}  // namespace sorvik

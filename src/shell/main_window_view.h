@@ -1,0 +1,68 @@
+// What the main window's logic asks of a window: the controls to show and the messages to handle.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace sorvik {
+
+// The four run buttons, in their tab order.
+enum class TRunButton { Play, Skip, Stop, Pause };
+
+// The pages of PageControl1: TabSheet1 ("動作状況", the memo) and TabSheet2 ("設定", the check list).
+inline constexpr int kRunPage = 0;
+inline constexpr int kSettingsPage = 1;
+
+// One such view per platform (Qt widgets, Win32 controls); it builds its controls, forwards
+// clicks, keys, activation and close requests to TMainWindowLogic, and shows what it is told.
+// Every text is code page 932 bytes. All calls happen on the GUI thread; any call that handles
+// messages may run other handlers of the logic nested inside it.
+class TMainWindowView {
+ public:
+  virtual ~TMainWindowView() = default;
+
+  // The window caption, the activity line (Panel1), the status bar's one text, and the progress
+  // display at its right end (total 0 hides it).
+  virtual void SetCaption(const std::string& text) = 0;
+  virtual void SetActivity(const std::string& text) = 0;
+  virtual void SetStatusText(const std::string& text) = 0;
+  virtual void SetProgress(int done, int total) = 0;
+
+  virtual void EnableButton(TRunButton button, bool enabled) = 0;
+  virtual bool ButtonEnabled(TRunButton button) const = 0;
+
+  // The memo (Memo1). MemoAdd may throw when the memo can take no more text.
+  virtual void MemoClear() = 0;
+  virtual void MemoAdd(const std::string& line) = 0;
+  virtual bool MemoHasFocus() const = 0;
+
+  // The check list (Setting): replaced by `names`, every item ticked; then read and ticked by index.
+  virtual void SetCategories(const std::vector<std::string>& names) = 0;
+  virtual int CategoryCount() const = 0;
+  virtual bool CategoryChecked(int index) const = 0;
+  virtual void SetCategoryChecked(int index, bool ticked) = 0;
+
+  // kRunPage or kSettingsPage.
+  virtual int ActivePage() const = 0;
+  virtual void ShowPage(int page) = 0;
+
+  // Draws the window now, without waiting for the message loop.
+  virtual void Repaint() = 0;
+  // The placement store's save (position, size, state). Throws what the store throws.
+  virtual void SavePlacement() = 0;
+  virtual void ShowAbout() = 0;
+
+  // Whether the window is still on screen; a close request, which comes back to the logic's
+  // CloseRequested; ending the application's message loop, which ends every nested wait too.
+  virtual bool IsOpen() const = 0;
+  virtual void Close() = 0;
+  virtual void Quit() = 0;
+
+  // Handles the pending messages and returns. WaitMessage first sleeps until one arrives.
+  virtual void ProcessMessages() = 0;
+  virtual void WaitMessage() = 0;
+  // Returns no sooner than `seconds` later, handling messages meanwhile.
+  virtual void Wait(double seconds) = 0;
+};
+
+}  // namespace sorvik

@@ -1,0 +1,283 @@
+// The main window on Qt: its controls, and the events it forwards to the window logic.
+#include "shell/qt/form_dll.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFont>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyledItemDelegate>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "shell/qt/about_form.h"
+#include "support/cp932.h"
+#include "support/wait.h"
+
+// Resources of a static library are registered by hand, outside any namespace.
+static void InitShellResources() { Q_INIT_RESOURCE(sorvik); }
+
+namespace sorvik {
+namespace {
+
+QString Show(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
+
+QPushButton* RunButton(QWidget* parent, const char* name, const char* caption, QStyle::StandardPixmap icon, int x) {
+  auto* b = new QPushButton(QString::fromUtf8(caption), parent);
+  b->setObjectName(name);
+  b->setIcon(parent->style()->standardIcon(icon));
+  b->setGeometry(x, 1, 81, 25);
+  b->setAutoDefault(false);
+  return b;
+}
+
+// The check list's rows are 12 pixels high, as designed, whatever the style would make them.
+class FixedRowHeight : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    return {QStyledItemDelegate::sizeHint(option, index).width(), 12};
+  }
+};
+
+QToolButton* SpeedButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, int x) {
+  auto* b = new QToolButton(parent);
+  b->setObjectName(name);
+  b->setIcon(parent->style()->standardIcon(icon));
+  b->setAutoRaise(true);
+  b->setGeometry(x, 8, 23, 22);
+  return b;
+}
+
+}  // namespace
+
+TFormDLL::TFormDLL(bool settingsMode, QWidget* parent)
+    : QWidget(parent),
+      FormPlacement1(*this, "TFormDLL"),
+      FormStorage1(logic_.FormStorage1),
+      logic_(*this, settingsMode) {
+  InitShellResources();
+  setObjectName("FormDLL");
+  BuildComponents();
+  logic_.FormCreate();
+}
+
+TFormDLL::~TFormDLL() { logic_.FormDestroy(); }
+
+void TFormDLL::BuildComponents() {
+  setWindowTitle("Sorvik");
+  setWindowIcon(QIcon(":/MAINICON"));
+  FormPlacement1.SetMinimumOuterSize(QSize(250, 150));
+  QFont font(QString::fromUtf8("ＭＳ Ｐゴシック"));
+  font.setPixelSize(12);  // 9 points at 96 dots per inch, whatever the screen
+  setFont(font);
+  FormPlacement1.Place(QRect(168, 102, 368, 237));
+
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  Panel1 = new QLabel(this);
+  Panel1->setObjectName("Panel1");
+  Panel1->setFixedHeight(41);
+  Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  Panel1->setAlignment(Qt::AlignCenter);
+  SpeedButtonURL = SpeedButton(Panel1, "SpeedButtonURL", QStyle::SP_DirHomeIcon, 304);
+  SpeedButtonURL->setToolTip(QString::fromUtf8("ホームページを開く"));
+  SpeedButtonAbout = SpeedButton(Panel1, "SpeedButtonAbout", QStyle::SP_MessageBoxInformation, 328);
+  layout->addWidget(Panel1);
+
+  PageControl1 = new QTabWidget(this);
+  PageControl1->setObjectName("PageControl1");
+  TabSheet1 = new QWidget;
+  TabSheet1->setObjectName("TabSheet1");
+  Memo1 = new QPlainTextEdit(TabSheet1);
+  Memo1->setObjectName("Memo1");
+  Memo1->setReadOnly(true);
+  Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  (new QVBoxLayout(TabSheet1))->addWidget(Memo1);
+  TabSheet1->layout()->setContentsMargins(0, 0, 0, 0);
+  TabSheet2 = new QWidget;
+  TabSheet2->setObjectName("TabSheet2");
+  Setting = new QListWidget(TabSheet2);
+  Setting->setObjectName("Setting");
+  Setting->setItemDelegate(new FixedRowHeight(Setting));
+  Setting->setUniformItemSizes(true);
+  (new QVBoxLayout(TabSheet2))->addWidget(Setting);
+  TabSheet2->layout()->setContentsMargins(0, 0, 0, 0);
+  PageControl1->addTab(TabSheet1, QString::fromUtf8("動作状況"));
+  PageControl1->addTab(TabSheet2, QString::fromUtf8("設定"));
+  PageControl1->setCurrentWidget(TabSheet2);
+  layout->addWidget(PageControl1, 1);
+
+  Panel2 = new QWidget(this);
+  Panel2->setObjectName("Panel2");
+  Panel2->setFixedHeight(26);
+  ButtonPlay = RunButton(Panel2, "ButtonPlay", "再開", QStyle::SP_MediaPlay, 8);
+  ButtonSkip = RunButton(Panel2, "ButtonSkip", "スキップ", QStyle::SP_MediaSkipForward, 97);
+  ButtonStop = RunButton(Panel2, "ButtonStop", "停止", QStyle::SP_MediaStop, 184);
+  ButtonPause = RunButton(Panel2, "ButtonPause", "一時停止", QStyle::SP_MediaPause, 272);
+  setTabOrder(ButtonPlay, ButtonSkip);
+  setTabOrder(ButtonSkip, ButtonStop);
+  setTabOrder(ButtonStop, ButtonPause);
+  layout->addWidget(Panel2);
+
+  StatusBar1 = new QStatusBar(this);
+  StatusBar1->setObjectName("StatusBar1");
+  StatusBar1->setFixedHeight(24);
+  StatusBar1->setSizeGripEnabled(false);
+  StatusText = new QLabel(StatusBar1);
+  StatusText->setObjectName("StatusText");
+  StatusBar1->addWidget(StatusText, 1);
+  RunProgress = new QProgressBar(StatusBar1);
+  RunProgress->setObjectName("RunProgress");
+  RunProgress->setMaximumWidth(120);
+  RunProgress->setMaximumHeight(18);
+  RunProgress->setFormat("%v / %m");
+  RunProgress->hide();
+  StatusBar1->addPermanentWidget(RunProgress);
+  layout->addWidget(StatusBar1);
+
+  connect(ButtonPlay, &QPushButton::clicked, this, [this] { Forward([this] { logic_.ButtonPlayClick(); }); });
+  connect(ButtonPause, &QPushButton::clicked, this, [this] { Forward([this] { logic_.ButtonPauseClick(); }); });
+  connect(ButtonSkip, &QPushButton::clicked, this, [this] { Forward([this] { logic_.ButtonSkipClick(); }); });
+  connect(ButtonStop, &QPushButton::clicked, this, [this] { Forward([this] { logic_.ButtonStopClick(); }); });
+  connect(SpeedButtonURL, &QToolButton::clicked, this, [this] { Forward([this] { logic_.SpeedButtonURLClick(); }); });
+  connect(SpeedButtonAbout, &QToolButton::clicked, this,
+          [this] { Forward([this] { logic_.SpeedButtonAboutClick(); }); });
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(escape, &QShortcut::activated, this, [this] { Forward([this] { logic_.EscapePressed(); }); });
+}
+
+template <typename F>
+void TFormDLL::Forward(F&& handler) {
+  logic_.Guarded(std::forward<F>(handler));
+}
+
+bool TFormDLL::event(QEvent* e) {
+  if (e->type() == QEvent::WindowActivate && !logic_.FActivated) {
+    QMetaObject::invokeMethod(
+        this, [this] { Forward([this] { logic_.FormActivate(); }); }, Qt::QueuedConnection);
+  }
+  return QWidget::event(e);
+}
+
+void TFormDLL::showEvent(QShowEvent* e) {
+  QWidget::showEvent(e);
+  if (shownOnce_) return;
+  shownOnce_ = true;
+  // A window that the desktop does not activate (focus-stealing prevention) must still do its
+  // job: the first-activation steps then run once the window is up.
+  QTimer::singleShot(200, this, [this] { Forward([this] { logic_.FormActivate(); }); });
+}
+
+void TFormDLL::closeEvent(QCloseEvent* e) {
+  logic_.CloseRequested();
+  // Whatever the closing steps met, the window closes.
+  e->accept();
+}
+
+QPushButton* TFormDLL::Button(TRunButton button) const {
+  switch (button) {
+    case TRunButton::Play:
+      return ButtonPlay;
+    case TRunButton::Skip:
+      return ButtonSkip;
+    case TRunButton::Stop:
+      return ButtonStop;
+    case TRunButton::Pause:
+      break;
+  }
+  return ButtonPause;
+}
+
+void TFormDLL::SetCaption(const std::string& text) { setWindowTitle(Show(text)); }
+
+void TFormDLL::SetActivity(const std::string& text) { Panel1->setText(Show(text)); }
+
+void TFormDLL::SetStatusText(const std::string& text) { StatusText->setText(Show(text)); }
+
+void TFormDLL::SetProgress(int done, int total) {
+  if (total <= 0) {
+    RunProgress->hide();
+    return;
+  }
+  RunProgress->setMaximum(total);
+  RunProgress->setValue(done);
+  RunProgress->show();
+}
+
+void TFormDLL::EnableButton(TRunButton button, bool enabled) { Button(button)->setEnabled(enabled); }
+
+bool TFormDLL::ButtonEnabled(TRunButton button) const { return Button(button)->isEnabled(); }
+
+void TFormDLL::MemoClear() { Memo1->clear(); }
+
+void TFormDLL::MemoAdd(const std::string& line) { Memo1->appendPlainText(Show(line)); }
+
+bool TFormDLL::MemoHasFocus() const { return focusWidget() == Memo1; }
+
+void TFormDLL::SetCategories(const std::vector<std::string>& names) {
+  Setting->clear();
+  for (const std::string& name : names) {
+    auto* item = new QListWidgetItem(Show(name), Setting);
+    item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+    item->setCheckState(Qt::Checked);
+  }
+}
+
+int TFormDLL::CategoryCount() const { return Setting->count(); }
+
+bool TFormDLL::CategoryChecked(int index) const {
+  const QListWidgetItem* item = Setting->item(index);
+  return item && item->checkState() == Qt::Checked;
+}
+
+void TFormDLL::SetCategoryChecked(int index, bool ticked) {
+  if (QListWidgetItem* item = Setting->item(index)) item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
+}
+
+int TFormDLL::ActivePage() const { return PageControl1->currentIndex(); }
+
+void TFormDLL::ShowPage(int page) { PageControl1->setCurrentIndex(page); }
+
+void TFormDLL::Repaint() { repaint(); }
+
+void TFormDLL::SavePlacement() { FormPlacement1.Save(); }
+
+void TFormDLL::ShowAbout() {
+  if (!AboutForm) AboutForm = new TAboutForm(this);
+  AboutForm->show();
+  AboutForm->raise();
+  AboutForm->activateWindow();
+}
+
+bool TFormDLL::IsOpen() const { return isVisible(); }
+
+void TFormDLL::Close() { close(); }
+
+void TFormDLL::Quit() {
+  if (quit_) {
+    quit_();
+  } else {
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+  }
+}
+
+void TFormDLL::ProcessMessages() { QCoreApplication::processEvents(); }
+
+void TFormDLL::WaitMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }
+
+void TFormDLL::Wait(double seconds) { WaitSeconds(seconds); }
+
+}  // namespace sorvik

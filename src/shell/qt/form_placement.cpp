@@ -1,0 +1,113 @@
+// The window placement store.
+#include "shell/qt/form_placement.h"
+
+#include <QEvent>
+#include <QRect>
+#include <QSettings>
+#include <QStringList>
+#include <QWidget>
+
+namespace sorvik {
+namespace {
+
+// The show commands of the placement record: normal, minimised, maximised.
+constexpr int kShowNormal = 1;
+constexpr int kShowMinimized = 2;
+constexpr int kShowMaximized = 3;
+
+QString RectText(const QRect& r) {
+  return QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.left() + r.width()).arg(r.top() + r.height());
+}
+
+bool ParseRect(const QString& text, QRect& out) {
+  const QStringList parts = text.split(',');
+  if (parts.size() != 4) return false;
+  int v[4];
+  for (int i = 0; i < 4; ++i) {
+    bool ok = false;
+    v[i] = parts[i].trimmed().toInt(&ok);
+    if (!ok) return false;
+  }
+  if (v[2] <= v[0] || v[3] <= v[1]) return false;
+  out = QRect(v[0], v[1], v[2] - v[0], v[3] - v[1]);
+  return true;
+}
+
+}  // namespace
+
+QMargins FrameMargins(const QWidget& window) {
+  const QRect outer = window.frameGeometry();
+  const QRect inner = window.geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+TFormPlacement::TFormPlacement(QWidget& window, QString group) : window_(window), group_(std::move(group)) {
+  window_.installEventFilter(this);
+}
+
+void TFormPlacement::Place(const QRect& outer) {
+  frame_ = FrameMargins(window_);
+  // Keep what the window's minimum size allows.
+  window_.resize(outer.size().shrunkBy(frame_).expandedTo(window_.minimumSize()));
+  // A window's position is its frame's.
+  window_.move(outer.topLeft());
+}
+
+void TFormPlacement::SetMinimumOuterSize(const QSize& size) {
+  minimumOuter_ = size;
+  frame_ = FrameMargins(window_);
+  window_.setMinimumSize(size.shrunkBy(frame_));
+}
+
+bool TFormPlacement::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == &window_ && (e->type() == QEvent::Show || e->type() == QEvent::Move || e->type() == QEvent::Resize)) {
+    FollowFrame();
+  }
+  return QObject::eventFilter(watched, e);
+}
+
+void TFormPlacement::FollowFrame() {
+  // A maximised or minimised window has the desktop's frame for that state; the normal frame
+  // is the one the sizes are worked out for.
+  if (window_.windowState() & (Qt::WindowMaximized | Qt::WindowMinimized | Qt::WindowFullScreen)) return;
+  const QMargins now = FrameMargins(window_);
+  if (now == frame_) return;
+  // The frame usually appears only once the window is shown, after it was sized without one.
+  const QSize outer = window_.size().grownBy(frame_);
+  frame_ = now;
+  if (minimumOuter_.isValid()) window_.setMinimumSize(minimumOuter_.shrunkBy(now));
+  window_.resize(outer.shrunkBy(now));
+}
+
+void TFormPlacement::Restore() {
+  QSettings settings("Tavrel", "Quirvo");
+  settings.beginGroup(group_);
+  QRect normal;
+  if (ParseRect(settings.value("NormPos").toString(), normal)) Place(normal);
+  const int show = settings.value("ShowCmd", kShowNormal).toInt();
+  if (show == kShowMaximized) window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
+  if (show == kShowMinimized) window_.setWindowState(window_.windowState() | Qt::WindowMinimized);
+  settings.endGroup();
+}
+
+void TFormPlacement::Save() {
+  QSettings settings("Tavrel", "Quirvo");
+  settings.beginGroup(group_);
+  const Qt::WindowStates state = window_.windowState();
+  const int show = state & Qt::WindowMaximized   ? kShowMaximized
+                   : state & Qt::WindowMinimized ? kShowMinimized
+                                                 : kShowNormal;
+  settings.setValue("FormVersion", 0);
+  settings.setValue("Flags", 0);
+  settings.setValue("ShowCmd", show);
+  settings.setValue("PixelsPerInch", 96);
+  settings.setValue("MinMaxPos", QStringLiteral("-1,-1,-1,-1"));
+  const QRect inner = window_.normalGeometry().isValid() ? window_.normalGeometry() : window_.geometry();
+  settings.setValue("NormPos", RectText(inner.marginsAdded(FrameMargins(window_))));
+  settings.setValue("Visible", window_.isVisible() ? 1 : 0);
+  settings.endGroup();
+  settings.sync();
+}
+
+}  // namespace sorvik

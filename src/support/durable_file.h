@@ -1,0 +1,37 @@
+// Small files replaced whole and made durable, and the exact reads that check what another file holds.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace sorvik {
+
+// The whole content of a regular file; nothing when it is missing or cannot be read.
+std::optional<std::string> ReadFileBytes(const std::string& path);
+
+// The size of a regular file; nothing when there is none at `path`.
+std::optional<std::uint64_t> RegularFileSize(const std::string& path);
+
+// Up to `length` bytes from `offset` on (fewer at the end of the file, none past it); nothing
+// when the file cannot be read.
+std::optional<std::string> ReadFileRange(const std::string& path, std::uint64_t offset, std::size_t length);
+
+// Replaces `path` with `bytes` in one step: a temporary file beside it is written and synced,
+// renamed over it, and the folder synced, so that after a crash or a power cut the file holds
+// either the old bytes or the new ones. False when a step failed; the old file then stays.
+bool ReplaceFileWhole(const std::string& path, std::string_view bytes);
+
+// Asks the system to put what was written to the file on the disk before it returns. False when
+// the file cannot be opened or synced.
+bool SyncFile(const std::string& path);
+
+// Cuts the file back to `size` bytes, holding the exclusive lock its appenders take. False when it
+// cannot be locked or cut; a file not longer than `size` is left as it is.
+bool CutFileBack(const std::string& path, std::uint64_t size);
+
+// Removes the file; false when a file stays there.
+bool RemoveFile(const std::string& path);
+
+}  // namespace sorvik

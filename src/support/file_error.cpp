@@ -1,0 +1,65 @@
+// The texts of failed file operations.
+#include "support/file_error.h"
+
+#include <locale.h>
+#include <string.h>
+
+#include "support/fixed_text.h"
+
+namespace sorvik {
+namespace {
+
+const JText kOpen{"%s を開けません"};
+const JText kCreate{"%s を作成できません"};
+const JText kCreateFolder{"フォルダ %s を作成できません"};
+const JText kRead{"%s を読み込めません"};
+const JText kWrite{"%s に書き込めません"};
+const JText kTruncate{"%s を切り詰められません"};
+const JText kClose{"%s を閉じられません"};
+const JText kHeldByAnother{"%s は他のプログラムが書き込み中です"};
+
+const std::string& Pattern(TFileAction action) {
+  switch (action) {
+    case TFileAction::Open:
+      return kOpen;
+    case TFileAction::Create:
+      return kCreate;
+    case TFileAction::CreateFolder:
+      return kCreateFolder;
+    case TFileAction::Read:
+      return kRead;
+    case TFileAction::Write:
+      return kWrite;
+    case TFileAction::Truncate:
+      return kTruncate;
+    case TFileAction::Close:
+      return kClose;
+    case TFileAction::HeldByAnother:
+      break;
+  }
+  return kHeldByAnother;
+}
+
+// The path goes in by hand, not through printf: it may hold "%".
+std::string Compose(TFileAction action, const std::string& path, int error) {
+  const std::string& pattern = Pattern(action);
+  std::string text = pattern;
+  text.replace(text.find("%s"), 2, path);
+  if (action != TFileAction::HeldByAnother) text.append(": ").append(SystemReason(error));
+  return text;
+}
+
+}  // namespace
+
+EFileError::EFileError(int error, TFileAction action, std::string path)
+    : std::system_error(error, std::generic_category()), action_(action), path_(std::move(path)) {
+  text_ = Compose(action_, path_, error);
+}
+
+std::string SystemReason(int error) {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+  if (c == static_cast<locale_t>(0)) return "error " + std::to_string(error);
+  return strerror_l(error, c);
+}
+
+}  // namespace sorvik

@@ -1,0 +1,27 @@
+// The fixed names of the files the plug-in reads and writes, each in the one place it is spelt.
+#pragma once
+
+namespace sorvik {
+
+// Pages, one file each in the run's temporary folder (GetTempDir() + the name). File names
+// match without regard to letter case on the host's system; these are the spellings we write.
+inline constexpr const char* kReleaseIndexFile = "Temp.Html";  // the index, read for the release date
+inline constexpr const char* kIssueIndexFile =
+    "TRCTemp.Html";  // the index, read for the issue number and the change check
+inline constexpr const char* kListPageFile = "ichiran.html";       // the current category's list page
+inline constexpr const char* kDetailPageFile = "GetTRCData.html";  // the current book's detail page
+
+// Below the host's data folder.
+inline constexpr const char* kSavedIndexFolder = "old";
+inline constexpr const char* kSavedIndexFile = "old/sorvik.html";   // the index as the last full run fetched it
+inline constexpr const char* kRunRecordFile = "old/sorvik.resume";  // how far the saved index's issue got
+inline constexpr const char* kLogFile = "Quirvo.log";
+
+// The book master file, from the folder of the plug-in's executable.
+inline constexpr const char* kBookMasterFile = "../QuirvoMas.csv";
+
+// The two ini files, from the current folder (the plug-in is started from its own folder).
+inline constexpr const char* kPluginIniFile = "../trc.ini";
+inline constexpr const char* kHostSettingsFile = "../Quirvo.ini";
+
+}  // namespace sorvik

@@ -1,0 +1,170 @@
+// The run record's text form, and how its pending book is found in the book master file.
+#include "harvest/run_record.h"
+
+#include <gmock/gmock.h>
+
+#include <cstdio>
+
+namespace sorvik {
+namespace {
+
+TRunRecord SampleRecord() {
+  TRunRecord r;
+  r.IndexSize = 1234;
+  r.IndexHash = 0xabcdef0123456789;
+  r.Categories[0] = {true, true, 0};
+  r.Categories[5] = {true, false, 3};
+  r.Categories[39] = {true, false, 0};
+  // A line may hold any byte, line breaks included: its length, not a line end, bounds it.
+  r.Pending = TPendingBook{5, 3, 987654321, "\"4-1\",\"\x93\xfa\x96\x7b\",\n\"x\"\r"};
+  return r;
+}
+
+bool SameRecord(const TRunRecord& a, const TRunRecord& b) {
+  if (a.IndexSize != b.IndexSize || a.IndexHash != b.IndexHash || a.Complete != b.Complete) return false;
+  for (int i = 0; i < kCategoryCount; ++i) {
+    const auto &x = a.Categories[i], &y = b.Categories[i];
+    if (x.Begun != y.Begun || x.Done != y.Done || (x.Begun && !x.Done && x.NextEntry != y.NextEntry)) return false;
+  }
+  if (a.Pending.has_value() != b.Pending.has_value()) return false;
+  return !a.Pending || (a.Pending->Category == b.Pending->Category && a.Pending->Entry == b.Pending->Entry &&
+                        a.Pending->Offset == b.Pending->Offset && a.Pending->Line == b.Pending->Line);
+}
+
+TEST(RunRecordText, ReadsBackWhatItWrote) {
+  TRunRecord open = SampleRecord();
+  TRunRecord complete = SampleRecord();
+  complete.Complete = true;
+  complete.Pending.reset();
+  for (const TRunRecord& r : {open, complete, TRunRecord{}}) {
+    std::optional<TRunRecord> back = ParseRunRecord(FormatRunRecord(r));
+    ASSERT_TRUE(back.has_value()) << FormatRunRecord(r);
+    EXPECT_TRUE(SameRecord(*back, r)) << FormatRunRecord(r);
+  }
+}
+
+TEST(RunRecordText, IsPlainLinesAUserCanRead) {
+  TRunRecord r;
+  r.IndexSize = 10;
+  r.IndexHash = 0xabc;
+  r.Categories[2] = {true, true, 0};
+  r.Categories[7] = {true, false, 4};
+  r.Pending = TPendingBook{7, 4, 100, "line"};
+  const std::string text = FormatRunRecord(r);
+  EXPECT_THAT(text, testing::StartsWith("Sorvik run record 1\nindex 10 0000000000000abc\nstate open\n"
+                                        "category 2 done\ncategory 7 next 4\npending 7 4 100 4\nline\ncheck "));
+}
+
+struct DamageRow {
+  const char* name;
+  std::string (*damage)(std::string);
+  friend void PrintTo(const DamageRow& r, std::ostream* os) { *os << r.name; }
+};
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to) {
+  text.replace(text.find(from), from.size(), to);
+  return text;
+}
+
+// The text with its check line made right again, so that only the fault put in can refuse it.
+std::string Rechecked(const std::string& text) {
+  const std::string body = text.substr(0, text.rfind("check "));
+  char check[32];
+  std::snprintf(check, sizeof check, "check %016llx\n", static_cast<unsigned long long>(HashBytes(body)));
+  return body + check;
+}
+
+std::string PendingHead() {
+  const TRunRecord sample = SampleRecord();
+  return "pending 5 3 987654321 " + std::to_string(sample.Pending->Line.size());
+}
+
+class RunRecordDamage : public testing::TestWithParam<DamageRow> {};
+
+TEST_P(RunRecordDamage, IsRefused) {
+  const std::string good = FormatRunRecord(SampleRecord());
+  ASSERT_TRUE(ParseRunRecord(good).has_value());
+  ASSERT_TRUE(ParseRunRecord(Rechecked(good)).has_value());
+  EXPECT_FALSE(ParseRunRecord(GetParam().damage(good)).has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RunRecordDamage,
+    testing::Values(
+        DamageRow{"Empty", [](std::string) { return std::string(); }},
+        DamageRow{"Garbage", [](std::string) { return std::string("\x81\x40\x00zz\n", 6); }},
+        DamageRow{"OtherVersion", [](std::string t) { return Replaced(t, "record 1", "record 2"); }},
+        DamageRow{"CutShort", [](std::string t) { return t.substr(0, t.size() - 5); }},
+        DamageRow{"CutBeforeTheCheck", [](std::string t) { return t.substr(0, t.find("check ")); }},
+        DamageRow{"OneDigitChanged",
+                  [](std::string t) { return Replaced(t, "category 5 next 3", "category 5 next 4"); }},
+        DamageRow{"BytesAfterTheCheck", [](std::string t) { return t + "x\n"; }},
+        // Each of the following is re-checked, so that only the fault itself can make it fail.
+        DamageRow{"CarriageReturnLines",
+                  [](std::string t) { return Rechecked(Replaced(t, "state open\n", "state open\r\n")); }},
+        DamageRow{"CategoryOutOfRange",
+                  [](std::string t) { return Rechecked(Replaced(t, "category 39 next 0", "category 40 next 0")); }},
+        DamageRow{"CategoriesOutOfOrder",
+                  [](std::string t) {
+                    return Rechecked(
+                        Replaced(t, "category 0 done\ncategory 5 next 3", "category 5 next 3\ncategory 0 done"));
+                  }},
+        DamageRow{"SignedNumber",
+                  [](std::string t) { return Rechecked(Replaced(t, "category 5 next 3", "category 5 next +3")); }},
+        DamageRow{"PendingLongerThanTheFile",
+                  [](std::string t) { return Rechecked(Replaced(t, PendingHead(), "pending 5 3 987654321 9999")); }},
+        DamageRow{"PendingNotTheNextEntry",
+                  [](std::string t) { return Rechecked(Replaced(t, "pending 5 3", "pending 5 2")); }},
+        DamageRow{"PendingInADoneCategory",
+                  [](std::string t) { return Rechecked(Replaced(t, "pending 5 3", "pending 0 0")); }},
+        DamageRow{"CapitalHexDigits",
+                  [](std::string t) { return Rechecked(Replaced(t, "abcdef0123456789", "ABCDEF0123456789")); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RunRecordIndex, KnowsItsIssueByTheIndexBytes) {
+  TRunRecord r;
+  r.IndexSize = 5;
+  r.IndexHash = HashBytes("7号ab");
+  EXPECT_FALSE(r.OfIndex("7号ab"));  // six bytes in UTF-8: the size tells them apart first
+  r.IndexSize = std::string_view("7号ab").size();
+  EXPECT_TRUE(r.OfIndex("7号ab"));
+  EXPECT_FALSE(r.OfIndex("8号ab"));
+}
+
+struct PendingRow {
+  const char* name;
+  std::string file;  // the book master file's bytes from the pending offset on
+  TPendingLine expected;
+  friend void PrintTo(const PendingRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class PendingLineTable : public testing::TestWithParam<PendingRow> {};
+
+TEST_P(PendingLineTable, IsFoundWhereItWasToGo) {
+  const TPendingBook pending{3, 0, 40, "\"a\",\"b\""};
+  const std::string& tail = GetParam().file;
+  const std::string probe = tail.substr(0, PendingProbeLength(pending));
+  EXPECT_EQ(FindPendingLine(pending, probe, pending.Offset + tail.size()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, PendingLineTable,
+    testing::Values(PendingRow{"NothingAfterTheOffset", "", TPendingLine::Missing},
+                    PendingRow{"TheLine", "\"a\",\"b\"\r\n", TPendingLine::Written},
+                    PendingRow{"TheLineAndLaterOnes", "\"a\",\"b\"\r\n\"c\",\"d\"\r\n", TPendingLine::Written},
+                    PendingRow{"TheLineAfterTheBreakTheAppendAdded", "\r\n\"a\",\"b\"\r\n", TPendingLine::Written},
+                    PendingRow{"CutInTheLine", "\"a\",\"", TPendingLine::HalfWritten},
+                    PendingRow{"CutBeforeItsLineBreak", "\"a\",\"b\"\r", TPendingLine::HalfWritten},
+                    PendingRow{"OnlyTheAddedBreak", "\r\n", TPendingLine::HalfWritten},
+                    // Someone else's bytes, even where a line of ours could begin, are never taken for ours.
+                    PendingRow{"AnotherLine", "\"c\",\"d\"\r\n", TPendingLine::Missing},
+                    PendingRow{"OurLineWithoutItsBreakThenMore", "\"a\",\"b\"x", TPendingLine::Missing}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PendingLine, FileShorterThanTheOffsetIsMissing) {
+  const TPendingBook pending{0, 0, 40, "x"};
+  EXPECT_EQ(FindPendingLine(pending, "", 12), TPendingLine::Missing);
+}
+
+}  // namespace
+}  // namespace sorvik

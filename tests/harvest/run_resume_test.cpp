@@ -1,0 +1,395 @@
+// Runs of one issue cut short in every way, then a run that ends normally: each book lands once.
+#include <gmock/gmock.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "books/categories.h"
+#include "fake_run_form.h"
+#include "harvest/run_driver.h"
+#include "harvest/run_record.h"
+#include "support/file_names.h"
+#include "test_env.h"
+
+namespace sorvik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Sj;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::Not;
+
+const std::string kRoot = "http://site.test";
+
+// The site's books in page order: three under 哲学 (the second without a detail page, so it is
+// written from its list line), one under 心理学, and two under 倫理学 whose second entry's link
+// has no HREF and so shares the first one's detail address.
+struct SiteBook {
+  int category;
+  const char* id;  // of its detail address
+  const char* title;
+  bool hasDetailPage;
+  bool hasHref;
+};
+const SiteBook kBooks[] = {{0, "a1", "本A1", true, true}, {0, "a2", "本A2", false, true},
+                           {0, "a3", "本A3", true, true}, {1, "b1", "本B1", true, true},
+                           {2, "c1", "本C1", true, true}, {2, "c2", "本C2", true, false}};
+constexpr int kBookCount = 6;
+
+// A run ended where a kill would end it: nothing of the run after it happens.
+struct Killed {};
+
+// How one run is cut short; `nth` counts from 1 within that run.
+struct Cut {
+  enum Kind {
+    None,
+    StopInDetailFetch,
+    SkipInDetailFetch,
+    StopBetweenItems,
+    KillInWait,
+    KillAfterAppend,
+    KillInListFetch
+  };
+  Kind kind = None;
+  int nth = 0;
+};
+
+// One start of the plug-in: a window of its own over the same host folder and site.
+class RunWindow : public test::FakeRunForm {
+ public:
+  explicit RunWindow(Cut cut) : cut_(cut) {}
+
+  int DownloadFile(const std::string& url, const std::string& fileName) override {
+    const bool detail = url.find("/detail/") != std::string::npos;
+    const bool list = url.find("/japa/j_") != std::string::npos;
+    if (list && Is(Cut::KillInListFetch, ++lists_)) throw Killed{};
+    const int n = detail ? ++details_ : 0;
+    if (detail && (Is(Cut::StopInDetailFetch, n) || Is(Cut::SkipInDetailFetch, n))) {
+      // The button press aborts the download in progress: it ends without a page.
+      (cut_.kind == Cut::StopInDetailFetch ? Stop : Skip) = true;
+      fs::remove(fileName);
+      return 0;
+    }
+    if (detail && !Stop) detailFetches.push_back(url);
+    return FakeRunForm::DownloadFile(url, fileName);
+  }
+  void ProcessMessages() override {
+    if (Is(Cut::StopBetweenItems, ++messages_)) Stop = true;
+  }
+  void Wait(double seconds) override {
+    FakeRunForm::Wait(seconds);
+    if (Is(Cut::KillInWait, Waits)) throw Killed{};
+  }
+  void MemoAdd(const std::string& line) override {
+    // The memo shows a book's title right after its line was appended. Once killed, a full memo's
+    // second try must not go on either.
+    if (killedInMemo_ || (IsTitle(line) && Is(Cut::KillAfterAppend, ++titles_))) {
+      killedInMemo_ = true;
+      throw Killed{};
+    }
+    FakeRunForm::MemoAdd(line);
+  }
+
+  std::vector<std::string> detailFetches;
+
+ private:
+  bool Is(Cut::Kind kind, int n) const { return cut_.kind == kind && cut_.nth == n; }
+  static bool IsTitle(const std::string& line) {
+    for (const SiteBook& b : kBooks)
+      if (line == Sj(b.title)) return true;
+    return false;
+  }
+
+  Cut cut_;
+  int details_ = 0, lists_ = 0, messages_ = 0, titles_ = 0;
+  bool killedInMemo_ = false;
+};
+
+std::string ListUrl(int issue, int category) {
+  return kRoot + "/" + (issue == 7 ? "0007" : "0008") + "/japa/j_" + std::string(CategoryCodes[category]) + ".htm";
+}
+
+// The lines of a code page 932 file, CR LF each; a last line without one shows as such.
+std::vector<std::string> Lines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::size_t from = 0;
+  for (std::size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", from)) {
+    lines.push_back(bytes.substr(from, at - from));
+    from = at + 2;
+  }
+  if (from < bytes.size()) lines.push_back("<no CR LF> " + bytes.substr(from));
+  return lines;
+}
+
+class Resume : public testing::Test {
+ protected:
+  void SetUp() override {
+    site_ = test::MakeDir("site");
+    ServeIssue(7);
+    // What one uninterrupted run writes, in a host of its own.
+    host_ = test::MakeHostLayout("reference");
+    WriteTrcIni();
+    Run();
+    reference_ = Master();
+    ASSERT_EQ(Lines(reference_).size(), static_cast<std::size_t>(kBookCount));
+    host_ = test::MakeHostLayout("host");
+    WriteTrcIni();
+  }
+
+  void WriteTrcIni() { test::WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=" + kRoot + "\r\n"); }
+
+  void Serve(const std::string& url, const std::string& utf8) { pages_[url] = Sj(utf8); }
+  void ServeIssue(int issue) {
+    Serve(kRoot + "/trc-japa/shinkan.htm", "<html><b>" + std::to_string(issue) + "号 12月19日発行</b></html>\n");
+    std::map<int, std::string> lists;
+    for (const SiteBook& b : kBooks) {
+      const std::string detail = kRoot + "/detail/" + b.id;
+      std::string& list = lists[b.category];
+      if (list.empty()) list = "<html><body><p>【新刊】</p>\n";
+      list += std::string(b.hasHref ? "<a href=\"" + detail + "\">" : "<a name=\"x\">") + b.title + "</a><br>\n" +
+              "シリーズ<br>\n" + "著者" + b.title + ";東京書房/発売 ;1500円;913;x;4-1234-5678-9\n";
+      if (b.hasDetailPage) Serve(detail, std::string("<td>本体1200円</td><hr>") + b.title + "の説明</td>");
+    }
+    for (auto& [category, list] : lists) Serve(ListUrl(issue, category), list + "</body></html>\n");
+  }
+
+  // One start of the plug-in, cut short as `cut` says, with categories 0 to 2 ticked unless
+  // `ticks` names others.
+  RunWindow& Run(Cut cut = {}, std::vector<int> ticks = {0, 1, 2}) {
+    runs_.push_back(std::make_unique<RunWindow>(cut));
+    RunWindow& w = *runs_.back();
+    w.Pages = pages_;
+    w.DataFolder = (host_ / "data").string();
+    w.ExeDir = (host_ / "plugin").string() + "/";
+    w.HostSettings = hostSettings_;
+    w.Ticks.fill(false);
+    for (int i : ticks) w.Ticks[i] = true;
+    ExecuteRun(w);
+    return w;
+  }
+
+  std::string Master() const {
+    fs::path p = host_ / "QuirvoMas.csv";
+    return fs::exists(p) ? test::ReadBytes(p) : "";
+  }
+  fs::path Record() const { return host_ / "data" / kRunRecordFile; }
+  std::string SkipLine(int issue) const {
+    return kRoot + "/" + (issue == 7 ? "0007" : "0008") + "/japa/t_a.htm" + Sj("スキップ");
+  }
+
+  fs::path site_, host_;
+  std::map<std::string, std::string> pages_;
+  std::map<std::string, std::string> hostSettings_;
+  std::string reference_;
+  std::vector<std::unique_ptr<RunWindow>> runs_;
+};
+
+struct CutRow {
+  const char* name;
+  std::vector<Cut> cuts;  // one run each, in order
+  friend void PrintTo(const CutRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class CutShort : public Resume, public testing::WithParamInterface<CutRow> {};
+
+TEST_P(CutShort, ThenOneNormalRunGivesOneUninterruptedRunsFile) {
+  for (const Cut& cut : GetParam().cuts) Run(cut);
+  const std::size_t written = Lines(Master()).size();
+  ASSERT_LE(written, static_cast<std::size_t>(kBookCount));
+
+  RunWindow& last = Run();
+  EXPECT_EQ(Master(), reference_);
+  // Books written before are neither fetched nor waited for again.
+  EXPECT_EQ(last.Waits, kBookCount - static_cast<int>(written));
+  EXPECT_EQ(last.detailFetches.size(), static_cast<std::size_t>(last.Waits));
+  EXPECT_THAT(last.Log, Not(Contains(testing::StartsWith("ERROR "))));  // it ended normally
+
+  // A run that completed the issue leaves things as a run always has: the next one skips.
+  RunWindow& next = Run();
+  EXPECT_THAT(next.Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
+  EXPECT_EQ(Master(), reference_);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CutShort,
+    testing::Values(CutRow{"StopDuringADetailFetch", {{Cut::StopInDetailFetch, 1}}},
+                    CutRow{"SkipDuringADetailFetch", {{Cut::SkipInDetailFetch, 3}}},
+                    CutRow{"StopBetweenTwoEntries", {{Cut::StopBetweenItems, 14}}},
+                    CutRow{"KillDuringTheWait", {{Cut::KillInWait, 2}}},
+                    CutRow{"KillRightAfterAnAppend", {{Cut::KillAfterAppend, 3}}},
+                    CutRow{"KillDuringAListPageFetch", {{Cut::KillInListFetch, 2}}},
+                    // The entry without HREF shares the one before it's address: only its place tells it apart.
+                    CutRow{"StopAtTheEntrySharingAnAddress", {{Cut::StopInDetailFetch, 6}}},
+                    CutRow{"KillAfterTheIssuesLastAppend", {{Cut::KillAfterAppend, 6}}},
+                    CutRow{"SeveralInARow",
+                           {{Cut::KillAfterAppend, 1},
+                            {Cut::StopInDetailFetch, 2},
+                            {Cut::KillInWait, 1},
+                            {Cut::SkipInDetailFetch, 1},
+                            {Cut::StopBetweenItems, 1}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A kill right after the record named the book coming next can fall before, in or after its
+// append: the book master file shows which, and the next run writes the book only if it is not
+// there, cutting off a line it left half-written.
+struct AppendRow {
+  const char* name;
+  std::size_t (*kept)(std::size_t length);  // how much of the killed run's last line the file keeps
+  friend void PrintTo(const AppendRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class KilledAroundAnAppend : public Resume, public testing::WithParamInterface<AppendRow> {};
+
+TEST_P(KilledAroundAnAppend, TheNextRunWritesTheBookOnce) {
+  Run({Cut::KillAfterAppend, 2});
+  std::string master = Master();
+  const std::size_t lastLine = master.rfind("\r\n", master.size() - 3) + 2;
+  master.resize(lastLine + GetParam().kept(master.size() - lastLine));
+  test::WriteBytes(host_ / "QuirvoMas.csv", master);
+  Run();
+  EXPECT_EQ(Master(), reference_);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KilledAroundAnAppend,
+                         testing::Values(AppendRow{"BeforeIt", [](std::size_t) -> std::size_t { return 0; }},
+                                         AppendRow{"InTheLine", [](std::size_t) -> std::size_t { return 25; }},
+                                         AppendRow{"BeforeItsLineBreak", [](std::size_t n) { return n - 1; }},
+                                         AppendRow{"AfterIt", [](std::size_t n) { return n; }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Resume, ResumedRunSaysHowFarTheIssueHadCome) {
+  Run({Cut::StopInDetailFetch, 3});
+  RunWindow& resumed = Run();
+  const std::string line = Sj("前回の続きから取得 (取得済み 0分野, 途中の分野で 2件)");
+  EXPECT_THAT(resumed.Log, ElementsAre("*** Sorvik DLL ***", line, ListUrl(7, 0) + Sj("ダウンロード"),
+                                       ListUrl(7, 1) + Sj("ダウンロード"), ListUrl(7, 2) + Sj("ダウンロード")));
+  EXPECT_THAT(resumed.Memo, ElementsAre(line, Sj("本A3"), Sj("本B1"), Sj("本C1"), Sj("本C2")));
+}
+
+TEST_F(Resume, DoneCategoriesAreNotVisitedAgain) {
+  Run({Cut::StopInDetailFetch, 5});  // 哲学 and 心理学 done, 倫理学 stopped at its first book
+  RunWindow& resumed = Run();
+  EXPECT_THAT(resumed.Fetched,
+              ElementsAre(kRoot + "/trc-japa/shinkan.htm", kRoot + "/trc-japa/shinkan.htm",
+                          kRoot + "/trc-japa/shinkan.htm", ListUrl(7, 2), kRoot + "/detail/c1", kRoot + "/detail/c1"));
+  EXPECT_EQ(Master(), reference_);
+}
+
+TEST_F(Resume, FirstCategoryFailingIsHarvestedByTheNextRunAfterTheOthers) {
+  const fs::path list0 = pages_[ListUrl(7, 0)];
+  pages_.erase(ListUrl(7, 0));
+  RunWindow& failed = Run();
+  EXPECT_THAT(failed.Memo, ElementsAre(Sj("Sorvik失敗"), Sj("本B1"), Sj("本C1"), Sj("本C2")));
+  pages_[ListUrl(7, 0)] = list0;
+  Run();
+  // The same lines, each once; the failed category's come after the ones the first run wrote.
+  std::vector<std::string> expected = Lines(reference_);
+  std::rotate(expected.begin(), expected.begin() + 3, expected.end());
+  EXPECT_THAT(Lines(Master()), ElementsAreArray(expected));
+  EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
+}
+
+TEST_F(Resume, NewIssueStartsAfreshAndCountsWhatThePreviousLeft) {
+  Run({Cut::StopInDetailFetch, 4});  // 哲学 done; 心理学 and 倫理学 left
+  const std::string before = Master();
+  ASSERT_EQ(Lines(before).size(), 3u);
+  ServeIssue(8);
+  RunWindow& next = Run();
+  const std::string line = Sj("新しい号を取得 (前の号で未完了の分野 2)");
+  EXPECT_THAT(next.Log, ElementsAre("*** Sorvik DLL ***", line, ListUrl(8, 0) + Sj("ダウンロード"),
+                                    kRoot + "/detail/a2" + Sj("の詳細ページを失敗、一覧の行から書き込みます"),
+                                    ListUrl(8, 1) + Sj("ダウンロード"), ListUrl(8, 2) + Sj("ダウンロード")));
+  EXPECT_EQ(next.Memo.front(), line);
+  EXPECT_EQ(Master(), before + reference_);  // the new issue's books are the same lines
+  EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(8)));
+}
+
+TEST_F(Resume, ChangeCheckOffHarvestsTheWholeIssueEveryTime) {
+  Run({Cut::StopInDetailFetch, 4});
+  const std::string before = Master();
+  hostSettings_["CheckEdited_Checked"] = "False";
+  RunWindow& full = Run();
+  EXPECT_EQ(full.Waits, kBookCount);
+  EXPECT_EQ(Master(), before + reference_);
+  // That run harvested the issue to its end: with the check on again, the issue is done.
+  hostSettings_.clear();
+  EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
+}
+
+TEST_F(Resume, TicksChangedSinceCount) {
+  Run({Cut::StopInDetailFetch, 2}, {0, 1});  // 哲学 stopped after its first book
+  RunWindow& next = Run({}, {1, 2});         // 哲学 unticked, 倫理学 newly ticked
+  EXPECT_THAT(next.Memo, ElementsAre(Sj("前回の続きから取得 (取得済み 0分野, 途中の分野で 1件)"), Sj("本B1"),
+                                     Sj("本C1"), Sj("本C2")));
+  // Every ticked category is done now, so the issue is: 哲学's remaining books stay unwritten.
+  EXPECT_THAT(Run({}, {0, 1, 2}).Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
+  EXPECT_EQ(Lines(Master()).size(), 4u);
+}
+
+struct DamagedRecordRow {
+  const char* name;
+  std::string (*damage)(const std::string& record);
+  const char* logLine;  // UTF-8
+  friend void PrintTo(const DamagedRecordRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class DamagedRecord : public Resume, public testing::WithParamInterface<DamagedRecordRow> {};
+
+// With the record gone the run does what it did before records were kept: the saved index is
+// the issue's (the first category's turn succeeded), so the run is skipped.
+TEST_P(DamagedRecord, IsNeverFatalAndTheLogSaysSo) {
+  Run({Cut::StopInDetailFetch, 4});
+  const std::string before = Master();
+  test::WriteBytes(Record(), GetParam().damage(test::ReadBytes(Record())));
+  RunWindow& next = Run();
+  EXPECT_THAT(next.Log, ElementsAre("*** Sorvik DLL ***", Sj(GetParam().logLine), SkipLine(7)));
+  EXPECT_EQ(Master(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DamagedRecord,
+    testing::Values(DamagedRecordRow{"Garbage", [](const std::string&) { return std::string("\x81\x40garbage"); },
+                                     "取得記録を読めません: 記録を使わずに続行"},
+                    DamagedRecordRow{"CutShort", [](const std::string& r) { return r.substr(0, r.size() / 2); },
+                                     "取得記録を読めません: 記録を使わずに続行"},
+                    DamagedRecordRow{
+                        "FromAnotherVersion",
+                        [](const std::string& r) { return "Sorvik run record 2" + r.substr(r.find('\n')); },
+                        "取得記録を読めません: 記録を使わずに続行"},
+                    DamagedRecordRow{"OfAnotherIssue",
+                                     [](const std::string&) {
+                                       TRunRecord other;
+                                       other.IndexSize = 3;
+                                       other.Categories[0].Begun = true;
+                                       return FormatRunRecord(other);
+                                     },
+                                     "取得記録は別の号のもの: 記録を使わずに続行"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Resume, DamagedRecordWithANewIndexHarvestsTheIssue) {
+  Run({Cut::StopInDetailFetch, 4});
+  test::WriteBytes(Record(), "damaged");
+  ServeIssue(8);
+  RunWindow& next = Run();
+  EXPECT_EQ(next.Log[1], Sj("取得記録を読めません: 記録を使わずに続行"));
+  EXPECT_EQ(next.Waits, kBookCount);
+}
+
+TEST_F(Resume, RecordThatCannotBeWrittenLeavesTheRunAsItWas) {
+  // A folder where the record belongs: the data folder itself stays usable.
+  fs::create_directories(Record());
+  RunWindow& run = Run({Cut::StopInDetailFetch, 2});
+  EXPECT_EQ(run.Log[1], "ERROR " + (host_ / "data").string() + "/old/sorvik.resume" +
+                            Sj(" に書き込めません: 中断すると続きから再開できません"));
+  // Without a record the book in hand is written from its list line, as it always was.
+  EXPECT_THAT(run.Memo, ElementsAre(Sj("本A1"), Sj("本A2"), Sj("Sorvik失敗"), Sj("Sorvik失敗")));
+}
+
+}  // namespace
+}  // namespace sorvik

@@ -1,0 +1,321 @@
+// The main window's logic without any window: buttons, the pause wait, first activation, closing.
+#include "shell/main_window_logic.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <stdexcept>
+
+#include "fake_main_window_view.h"
+#include "support/cp932.h"
+#include "test_env.h"
+
+namespace sorvik {
+namespace {
+
+using test::Sj;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+
+// A host folder as a user has it, and the logic over a fake window; a harvest is a stand-in run.
+class WindowLogic : public testing::Test {
+ protected:
+  void SetUp() override {
+    host_ = test::MakeHostLayout("host");
+    test::WriteBytes(host_ / "Quirvo.ini", "[TSetup]\r\nDataDir_Text=" + (host_ / "data").string() + "\r\n");
+    view_.onClose = [this] { logic_->CloseRequested(); };
+  }
+
+  TMainWindowLogic& Make(bool settingsMode) {
+    logic_ = std::make_unique<TMainWindowLogic>(view_, settingsMode);
+    logic_->SetExecutableDir((host_ / "plugin").string() + "/");
+    logic_->SetRun([this](TRunForm& form) {
+      ++runs_;
+      if (run_) run_(form);
+    });
+    logic_->FormCreate();
+    return *logic_;
+  }
+  TMainWindowLogic& Activated(bool settingsMode) {
+    Make(settingsMode).FormActivate();
+    return *logic_;
+  }
+  // The window goes away, as at the end of the process.
+  void Destroy() {
+    logic_->FormDestroy();
+    logic_.reset();
+  }
+  std::filesystem::path LogFile() const { return host_ / "data" / "Quirvo.log"; }
+  std::string Log() const { return test::ReadBytes(LogFile()); }
+  std::string PluginIni() const {
+    return std::filesystem::exists(host_ / "trc.ini") ? test::ReadBytes(host_ / "trc.ini") : "";
+  }
+  long Count(const std::string& call) const { return std::count(view_.calls.begin(), view_.calls.end(), call); }
+
+  std::filesystem::path host_;
+  test::TFakeMainWindowView view_;
+  std::unique_ptr<TMainWindowLogic> logic_;
+  std::function<void(TRunForm&)> run_;
+  int runs_ = 0;
+};
+
+// -- button states and the pause wait
+
+TEST_F(WindowLogic, TheWindowOpensWithPlayOffAndStopTurnsEveryButtonOff) {
+  TMainWindowLogic& logic = Make(true);
+  EXPECT_EQ(view_.Buttons(), "pSTU");
+  logic.FormActivate();
+  EXPECT_EQ(view_.Buttons(), "pSTU");
+  logic.ButtonStopClick();
+  EXPECT_EQ(view_.Buttons(), "pstu");
+  EXPECT_TRUE(logic.FStopRequested);
+  EXPECT_THAT(Log(), HasSubstr(Sj("停止ボタン押下") + "\r\n"));
+}
+
+struct PauseEnd {
+  const char* name;
+  void (TMainWindowLogic::*press)();
+  const char* buttonsAfter;
+  bool pausedAfter;
+  friend void PrintTo(const PauseEnd& row, std::ostream* os) { *os << row.name; }
+};
+
+class PauseWait : public WindowLogic, public testing::WithParamInterface<PauseEnd> {};
+
+TEST_P(PauseWait, EndsAtTheMessageThatChangesAFlagAndRestoresTheButtons) {
+  TMainWindowLogic& logic = Activated(true);
+  std::string during;
+  bool leftoverHandled = false;
+  view_.messages.push_back([&] { during = view_.Buttons(); });  // a message that changes nothing
+  view_.messages.push_back([&] { (logic.*GetParam().press)(); });
+  view_.messages.push_back([&] { leftoverHandled = true; });
+  logic.ButtonPauseClick();
+  EXPECT_EQ(during, "PSTu");
+  EXPECT_EQ(view_.Buttons(), GetParam().buttonsAfter);
+  EXPECT_EQ(logic.FPaused, GetParam().pausedAfter);
+  EXPECT_FALSE(leftoverHandled) << "the flags are tested after every message";
+}
+
+INSTANTIATE_TEST_SUITE_P(Presses, PauseWait,
+                         testing::Values(PauseEnd{"Play", &TMainWindowLogic::ButtonPlayClick, "pSTU", false},
+                                         PauseEnd{"Stop", &TMainWindowLogic::ButtonStopClick, "pstU", true},
+                                         PauseEnd{"Skip", &TMainWindowLogic::ButtonSkipClick, "pSTU", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(WindowLogic, APauseWithAStopOrSkipPendingReturnsBeforeHandlingAnyMessage) {
+  TMainWindowLogic& logic = Activated(true);
+  view_.messages.push_back([] { FAIL() << "no message should be handled"; });
+  logic.ButtonSkipClick();
+  logic.ButtonPauseClick();
+  EXPECT_EQ(view_.Buttons(), "pSTU");
+  logic.ButtonStopClick();
+  logic.ButtonPauseClick();
+  EXPECT_EQ(view_.Buttons(), "pstU");
+  EXPECT_EQ(view_.messages.size(), 1u);
+}
+
+TEST_F(WindowLogic, ClosingDuringAPauseEndsItAndQuitsOnlyOnceItHasUnwound) {
+  TMainWindowLogic& logic = Activated(true);
+  long quitsInsideThePause = -1;
+  view_.messages.push_back([&] {
+    view_.Close();
+    quitsInsideThePause = Count("Quit");
+  });
+  logic.ButtonPauseClick();
+  EXPECT_EQ(quitsInsideThePause, 0);
+  EXPECT_EQ(Count("Quit"), 1);
+  EXPECT_TRUE(logic.FStopRequested);
+  EXPECT_EQ(view_.Buttons(), "pSTU");
+}
+
+TEST_F(WindowLogic, SkipMarksTheActivityLineOnceAndLogsEveryPress) {
+  TMainWindowLogic& logic = Activated(true);
+  logic.SetActivity(Sj("小説ダウンロード中..."));
+  logic.ButtonSkipClick();
+  logic.ButtonSkipClick();
+  EXPECT_EQ(view_.activity, Sj("小説ダウンロード中...スキップ..."));
+  EXPECT_TRUE(logic.FSkipRequested);
+  const std::string log = Log();
+  const std::string line = Sj("スキップボタン押下") + "\r\n";
+  EXPECT_EQ(log.find(line), log.rfind(line) - line.size());
+}
+
+struct EscapeCase {
+  const char* name;
+  bool memoFocus;
+  const char* buttonsBefore;
+  bool stops;
+  bool skips;
+  friend void PrintTo(const EscapeCase& row, std::ostream* os) { *os << row.name; }
+};
+
+class EscapeKey : public WindowLogic, public testing::WithParamInterface<EscapeCase> {};
+
+TEST_P(EscapeKey, PressesStopBeforeSkipAndNothingFromTheMemo) {
+  TMainWindowLogic& logic = Activated(true);
+  for (int i = 0; i < 4; ++i) view_.enabled[i] = std::isupper(GetParam().buttonsBefore[i]);
+  view_.memoFocus = GetParam().memoFocus;
+  logic.EscapePressed();
+  EXPECT_EQ(logic.FStopRequested, GetParam().stops);
+  EXPECT_EQ(logic.FSkipRequested, GetParam().skips);
+}
+
+INSTANTIATE_TEST_SUITE_P(Focus, EscapeKey,
+                         testing::Values(EscapeCase{"FromTheMemo", true, "pSTU", false, false},
+                                         EscapeCase{"StopFirst", false, "pSTU", true, false},
+                                         EscapeCase{"SkipWhenStopIsOff", false, "pStU", false, true},
+                                         EscapeCase{"NothingWhenBothAreOff", false, "pstU", false, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// -- first activation
+
+TEST_F(WindowLogic, SettingsModeFillsTheListOnceAndShowsTheSettingsPage) {
+  test::WriteBytes(host_ / "trc.ini", "[Setting]\r\ncount=2\r\nChecked1=False\r\n");
+  TMainWindowLogic& logic = Make(true);
+  view_.page = kRunPage;
+  logic.FormActivate();
+  view_.ticks[5] = false;  // the user unticks one
+  logic.FormActivate();    // and comes back to the window
+  EXPECT_EQ(view_.categoryFills, 1);
+  ASSERT_EQ(view_.categories.size(), 40u);
+  EXPECT_EQ(view_.categories[32], Sj("小説"));
+  std::vector<int> unticked;
+  for (int i = 0; i < 40; ++i)
+    if (!view_.ticks[i]) unticked.push_back(i);
+  EXPECT_THAT(unticked, ElementsAre(1, 5));
+  EXPECT_EQ(view_.caption, Sj("Sorvik設定"));
+  EXPECT_EQ(view_.page, kSettingsPage);
+  EXPECT_EQ(logic.FDataDir, (host_ / "data").string());
+  EXPECT_EQ(runs_, 0);
+  const std::string log = Log();
+  EXPECT_EQ(log.find("--- START ---"), log.rfind("--- START ---"));
+}
+
+TEST_F(WindowLogic, HarvestModeRunsOnceEvenWhenTheWindowIsActivatedDuringTheRun) {
+  TMainWindowLogic& logic = Make(false);
+  bool stopSeenByRun = true;
+  run_ = [&](TRunForm& form) {
+    logic.FormActivate();
+    stopSeenByRun = form.StopRequested();
+  };
+  logic.FormActivate();
+  logic.FormActivate();
+  EXPECT_EQ(runs_, 1);
+  EXPECT_FALSE(stopSeenByRun);
+  EXPECT_EQ(view_.caption, "Sorvik");
+  // The window closes itself after the run, which stores the ticks as they were.
+  EXPECT_FALSE(view_.open);
+  EXPECT_EQ(Count("Quit"), 1);
+  EXPECT_THAT(PluginIni(), HasSubstr("count=40\r\n"));
+}
+
+// -- closing
+
+TEST_F(WindowLogic, ClosingStoresPlacementThenPageThenTicksAndQuits) {
+  TMainWindowLogic& logic = Activated(true);
+  view_.page = kRunPage;
+  view_.ticks[3] = false;
+  bool stopAtPlacement = true;
+  std::string iniAtPlacement = "untouched";
+  view_.onSavePlacement = [&] {
+    stopAtPlacement = logic.FStopRequested;
+    iniAtPlacement = PluginIni();
+  };
+  view_.Close();
+  EXPECT_FALSE(stopAtPlacement);
+  EXPECT_EQ(iniAtPlacement, "");
+  EXPECT_TRUE(logic.FStopRequested);
+  const std::string ini = PluginIni();
+  // Sections are added where they are first written: the page's before the ticks'.
+  ASSERT_NE(ini.find("[TFormDLL]"), std::string::npos);
+  EXPECT_LT(ini.find("[TFormDLL]"), ini.find("[Setting]"));
+  EXPECT_THAT(ini, HasSubstr("PageControl1_ActivePage=TabSheet1\r\n"));
+  EXPECT_THAT(ini, HasSubstr("count=40\r\n"));
+  EXPECT_THAT(ini, HasSubstr("Checked3=False\r\n"));
+  EXPECT_THAT(view_.calls, ElementsAre("Repaint", "Close", "SavePlacement", "Quit"));
+  // Stored at the close request, so not again as the window goes away.
+  Destroy();
+  EXPECT_EQ(Count("SavePlacement"), 1);
+}
+
+TEST_F(WindowLogic, AStoreThatFailsIsReportedAndTheOthersStillStore) {
+  Activated(true);
+  view_.onSavePlacement = [] { throw std::runtime_error("placement lost"); };
+  view_.Close();
+  EXPECT_EQ(view_.status, "placement lost");
+  EXPECT_THAT(Log(), HasSubstr("Quirvo.log: placement lost (C.ERROR)\r\n"));
+  EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet2\r\n"));
+  EXPECT_THAT(PluginIni(), HasSubstr("Checked39=True\r\n"));
+  EXPECT_EQ(Count("Quit"), 1);
+}
+
+TEST_F(WindowLogic, AWindowGoneWithoutACloseStillKeepsItsPlacementAndPageButNotTheTicks) {
+  Activated(true);
+  Destroy();
+  EXPECT_EQ(Count("SavePlacement"), 1);
+  EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet2\r\n"));
+  EXPECT_THAT(PluginIni(), Not(HasSubstr("[Setting]")));
+  EXPECT_THAT(Log(), HasSubstr("--- END ---"));
+}
+
+TEST_F(WindowLogic, ACloseDuringARunStopsItAndQuitsOnlyOnceTheRunHasUnwound) {
+  TMainWindowLogic& logic = Make(false);
+  bool stopSeenByRun = false;
+  long quitsDuringRun = -1;
+  run_ = [&](TRunForm& form) {
+    view_.messages.push_back([&] { view_.Close(); });
+    form.ProcessMessages();
+    stopSeenByRun = form.StopRequested();
+    quitsDuringRun = Count("Quit");
+  };
+  logic.FormActivate();
+  EXPECT_TRUE(stopSeenByRun);
+  EXPECT_EQ(quitsDuringRun, 0);
+  EXPECT_EQ(Count("Quit"), 1);
+  // Once at the user's close, once more after the run, as after any run.
+  EXPECT_EQ(Count("SavePlacement"), 2);
+  EXPECT_EQ(Count("Close"), 1);
+  EXPECT_THAT(PluginIni(), HasSubstr("Checked39=True\r\n"));
+}
+
+TEST_F(WindowLogic, ACloseBeforeTheFirstActivationStoresNothingAndStartsNothing) {
+  test::WriteBytes(host_ / "trc.ini", "[Setting]\r\ncount=1\r\nChecked0=False\r\n");
+  TMainWindowLogic& logic = Make(false);
+  view_.Close();
+  EXPECT_EQ(Count("Quit"), 1);
+  logic.FormActivate();  // already queued when the close came
+  Destroy();
+  EXPECT_EQ(runs_, 0);
+  EXPECT_EQ(view_.categoryFills, 0);
+  EXPECT_EQ(Count("SavePlacement"), 0);
+  EXPECT_EQ(PluginIni(), "[Setting]\r\ncount=1\r\nChecked0=False\r\n");
+  EXPECT_FALSE(std::filesystem::exists(LogFile()));
+}
+
+// -- the exception hook
+
+TEST_F(WindowLogic, AnEscapingExceptionGoesToTheStatusBarAndTheLogOnly) {
+  TMainWindowLogic& logic = Activated(true);
+  logic.Guarded([] { throw std::runtime_error("boom"); });
+  EXPECT_EQ(view_.status, "boom");
+  EXPECT_THAT(Log(), HasSubstr("Quirvo.log: boom (C.ERROR)\r\n"));
+  // A log that can no longer take the line does not make the hook fail.
+  std::filesystem::remove(LogFile());
+  std::filesystem::create_directory(LogFile());
+  EXPECT_NO_THROW(logic.Guarded([] { throw 42; }));
+  EXPECT_EQ(view_.status, "Unknown error");
+}
+
+TEST_F(WindowLogic, AFailedRunStillClosesTheWindowBeforeTheHookReportsIt) {
+  TMainWindowLogic& logic = Make(false);
+  run_ = [](TRunForm&) { throw std::runtime_error("run broke"); };
+  view_.onSavePlacement = [this] { EXPECT_EQ(view_.status, ""); };
+  logic.Guarded([&] { logic.FormActivate(); });
+  EXPECT_FALSE(view_.open);
+  EXPECT_EQ(Count("Quit"), 1);
+  EXPECT_EQ(view_.status, "run broke");
+}
+
+}  // namespace
+}  // namespace sorvik
