@@ -372,7 +372,10 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
 }
 
 // Ends the worker's part: it delivers and posts nothing more, and its blocking call, if any,
-// is ended by closing the handle it runs on.
+// is ended by closing the handle it runs on. The handle is closed under the mutex, so the worker
+// cannot close it a second time, nor close the session first and let a later request reuse the
+// handle's value before this close. WinINet returns from such a close at once; Wine even leaves
+// the call running until its data comes, which no one waits for.
 void Cancel(TTransfer& t) {
   std::lock_guard<std::mutex> lock(t.mutex);
   t.cancelled = true;
