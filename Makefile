@@ -4,21 +4,25 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(filter true 1 yes,$(CI)),ON,OFF)
 CMAKE_COMMON := -G Ninja -DSORVIK_WERROR=$(WERROR)
 
-.PHONY: all deps build test demo bench fuzz sanitize clean
+.PHONY: all deps configure build test demo bench fuzz sanitize clean
 
 all: build
 
 deps:
 	@./scripts/install-deps
 
-build: deps
+configure: deps
 	cmake -S . -B build $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+build: configure
 	cmake --build build -j $(JOBS)
 
 test: build
 	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600
 
-demo: build
+# Only what the demo runs: the plug-in (with the tool that embeds its version) and the site server.
+demo: configure
+	cmake --build build -j $(JOBS) --target sorvik sorvik-fixture-server
 	./scripts/run-demo build
 
 bench: deps

@@ -1,15 +1,19 @@
-// Where the running program's executable lies.
+// Where the running program's executable lies, as it was started.
 #pragma once
 
 #include <string>
 
 namespace sorvik {
 
-// The full path of the running executable, or "" when the system cannot tell.
+// The full path the running program was started by, made absolute against the current folder at
+// start-up and with "." segments dropped, a symbolic link to the executable left unresolved: a
+// plug-in folder that holds a link to the program is the folder the user means. When that path no
+// longer names the running program (moved, replaced, or started from a descriptor), the kernel's
+// path of the executable itself; "" when the system cannot tell either.
 std::string ExecutablePath();
 
-// The folder of the running executable, ending in "/" ("" when the system cannot tell), so that a
-// bare file name can be appended to it.
+// The folder of ExecutablePath(), ending in "/" ("" when the system cannot tell), so that a bare
+// file name can be appended to it.
 std::string ExecutableFolder();
 
 }  // namespace sorvik

@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -361,6 +362,125 @@ TEST_F(EndToEnd, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
   EXPECT_THAT(std::vector<std::string>(log.end() - static_cast<std::ptrdiff_t>(tail.size()), log.end()),
               ElementsAreArray(tail));
 }
+
+TEST_F(EndToEnd, APluginFolderHoldingALinkToTheProgramGetsTheHostsFiles) {
+  // The program lies elsewhere; the plug-in folder holds only a link to it, and the host names no
+  // data folder, so the log goes to the folder above the plug-in's too.
+  const std::filesystem::path installed = test::MakeDir("installed") / "sorvik";
+  std::filesystem::rename(Plugin() / "sorvik", installed);
+  std::filesystem::create_symlink(installed, Plugin() / "sorvik");
+  WriteIni(host_ / "Quirvo.ini", {"[TSetup]", "TimeOut_Text=10", "CheckEdited_Checked=True"});
+  LaySite();
+  WriteTicks({kComputers, kNovels});
+  Harvest("harvest");
+
+  EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
+  EXPECT_THAT(Cp932Lines(host_ / "Quirvo.log"), ElementsAreArray(RunBlock(CategoryLines({kComputers, kNovels}))));
+  EXPECT_FALSE(std::filesystem::exists(installed.parent_path().parent_path() / "QuirvoMas.csv"));
+  EXPECT_FALSE(std::filesystem::exists(installed.parent_path().parent_path() / "Quirvo.log"));
+}
+
+TEST_F(EndToEnd, AnyOtherFirstArgumentStillHarvests) {
+  LaySite();
+  WriteTicks({kComputers, kNovels});
+  auto run = Start({"--HELP"}, "harvest");
+  ExpectCleanEnd(*run, kRunLimit);
+  EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
+}
+
+// -- information requests
+
+// Every file below the test's private root (host folder, HOME, XDG folders, TMPDIR) with its type,
+// size and modification time; `skip` is left out.
+std::map<std::string, std::string> FilesBelow(const std::filesystem::path& root, const std::filesystem::path& skip) {
+  std::map<std::string, std::string> files;
+  for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::end(it); ++it) {
+    if (it->path() == skip) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    const auto status = it->symlink_status();
+    std::string state = std::to_string(static_cast<int>(status.type()));
+    if (status.type() == std::filesystem::file_type::regular) {
+      state += " " + std::to_string(it->file_size()) + " " +
+               std::to_string(it->last_write_time().time_since_epoch().count());
+    }
+    files[it->path().string()] = state;
+  }
+  return files;
+}
+
+// Takes the variables away for its lifetime, so that a child started meanwhile has no display.
+class TWithoutVariables {
+ public:
+  explicit TWithoutVariables(std::vector<std::string> names) : names_(std::move(names)) {
+    for (const std::string& name : names_) {
+      const char* value = std::getenv(name.c_str());
+      saved_.push_back(value ? std::optional<std::string>(value) : std::nullopt);
+      unsetenv(name.c_str());
+    }
+  }
+  ~TWithoutVariables() {
+    for (std::size_t i = 0; i < names_.size(); ++i)
+      if (saved_[i]) setenv(names_[i].c_str(), saved_[i]->c_str(), 1);
+  }
+
+ private:
+  std::vector<std::string> names_;
+  std::vector<std::optional<std::string>> saved_;
+};
+
+struct InformationRow {
+  const char* name;
+  const char* argument;
+  std::vector<std::string> lines;  // lines the output must hold; @PLUGIN@ is the plug-in folder
+  friend void PrintTo(const InformationRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class EndToEndInformation : public EndToEnd, public testing::WithParamInterface<InformationRow> {};
+
+TEST_P(EndToEndInformation, PrintsAndEndsWithoutGuardDisplayOrFiles) {
+  LaySite();
+  // A copy in settings mode holds the single-instance guard; the question is still answered.
+  auto settings = Start({"/c"}, "settings");
+  ASSERT_TRUE(WaitForLogLine("Version 1.0.0.0", *settings)) << settings->Errors();
+  const std::filesystem::path output = test::MakeDir("information-output");
+  const std::filesystem::path root = test::TestDir().parent_path();
+  const auto before = FilesBelow(root, output);
+
+  std::optional<int> status;
+  std::unique_ptr<TChildProcess> information;
+  {
+    TWithoutVariables noDisplay({"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"});
+    information = std::make_unique<TChildProcess>(Plugin() / "sorvik", std::vector<std::string>{GetParam().argument},
+                                                  Plugin(), output / "information");
+    status = information->Wait(20s);
+  }
+  ASSERT_TRUE(status.has_value()) << "still running after 20 s; killed";
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << test::DescribeWaitStatus(*status) << "\n"
+                                                               << information->Errors();
+  std::vector<std::string> lines;
+  const std::string out = information->Output();
+  for (std::size_t from = 0, at; (at = out.find('\n', from)) != std::string::npos; from = at + 1)
+    lines.push_back(out.substr(from, at - from));
+  for (const std::string& line : GetParam().lines)
+    EXPECT_THAT(lines, testing::Contains(Replace(line, {{"@PLUGIN@", Plugin().string()}}))) << out;
+  EXPECT_EQ(information->Errors(), "");
+  EXPECT_EQ(FilesBelow(root, output), before);
+  EXPECT_TRUE(settings->Running()) << "the copy holding the guard must be left alone";
+  settings->Signal(SIGTERM);
+  ExpectCleanEnd(*settings, 20s);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Argument, EndToEndInformation,
+    testing::Values(InformationRow{"help",
+                                   "--help",
+                                   {"Usage: sorvik [/c]", "  @PLUGIN@/../QuirvoMas.csv",
+                                    "  sorvik /c         settings mode (\"/c\" in any letter case): the check list of "
+                                    "the 40 subject"}},
+                    InformationRow{"version", "--version", {"Sorvik 1.0.0.0 (Tavrel)"}}),
+    [](const testing::TestParamInfo<InformationRow>& info) { return std::string(info.param.name); });
 
 // -- settings mode
 

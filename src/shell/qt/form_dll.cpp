@@ -139,6 +139,12 @@ void TFormDLL::BuildComponents() {
   StatusText = new QLabel(StatusBar1);
   StatusText->setObjectName("StatusText");
   StatusBar1->addWidget(StatusText, 1);
+  // A download reports every piece it receives, and each new text lays out and repaints the whole
+  // status bar: the bar takes the newest text a quarter second after the first unshown one.
+  statusShow_ = new QTimer(this);
+  statusShow_->setSingleShot(true);
+  statusShow_->setInterval(250);
+  connect(statusShow_, &QTimer::timeout, this, [this] { StatusText->setText(Show(status_)); });
   RunProgress = new QProgressBar(StatusBar1);
   RunProgress->setObjectName("RunProgress");
   RunProgress->setMaximumWidth(120);
@@ -205,7 +211,10 @@ void TFormDLL::SetCaption(const std::string& text) { setWindowTitle(Show(text));
 
 void TFormDLL::SetActivity(const std::string& text) { Panel1->setText(Show(text)); }
 
-void TFormDLL::SetStatusText(const std::string& text) { StatusText->setText(Show(text)); }
+void TFormDLL::SetStatusText(const std::string& text) {
+  status_ = text;
+  if (!statusShow_->isActive()) statusShow_->start();
+}
 
 void TFormDLL::SetProgress(int done, int total) {
   if (total <= 0) {

@@ -2,6 +2,7 @@
 #include <QIcon>
 #include <QString>
 
+#include "shell/command_line.h"
 #include "shell/qt/application.h"
 #include "shell/qt/form_dll.h"
 #include "support/single_instance.h"
@@ -14,11 +15,18 @@ bool IsSettingsMode(int argc, char** argv) { return argc > 1 && QString::fromLoc
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Answered before the guard and the application object: a copy that only prints needs no
+  // display, touches no file and does not keep a running plug-in from starting.
+  if (sorvik::AnswerInformationRequest(argc, argv, stdout)) return 0;
   if (!sorvik::CheckSingleInstance("QuirvoPlugIn")) return 0;
   int rc = 0;
   {
     sorvik::TApplication app(argc, argv);
     sorvik::TApplication::setApplicationName("Sorvik");
+    // The buttons' pictures are the style's own. Looked up in the desktop's icon themes first, they
+    // cost thousands of file probes and a good part of the start-up's processor time on X11; a
+    // search path without any theme in it sends the style straight to its built-in pictures.
+    QIcon::setThemeSearchPaths({QStringLiteral(":/icons")});
     sorvik::TApplication::setWindowIcon(QIcon(":/MAINICON"));
     // The window decides when the application ends: only once a run has unwound.
     sorvik::TApplication::setQuitOnLastWindowClosed(false);
