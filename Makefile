@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(filter true 1 yes,$(CI)),ON,OFF)
 CMAKE_COMMON := -G Ninja -DSORVIK_WERROR=$(WERROR)
 
-.PHONY: all deps configure build test demo bench fuzz sanitize clean
+.PHONY: all deps configure build windows test demo bench bench-windows fuzz sanitize clean
 
 all: build
 
@@ -17,8 +17,15 @@ configure: deps
 build: configure
 	cmake --build build -j $(JOBS)
 
-test: build
+# Windows: cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake); its tests run under Wine.
+windows: deps
+	cmake -S . -B build-windows $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	cmake --build build-windows -j $(JOBS)
+
+test: build windows
 	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600
+	ctest --test-dir build-windows --output-on-failure -j $(JOBS) --timeout 600
 
 # Only what the demo runs: the plug-in (with the tool that embeds its version) and the site server.
 demo: configure
@@ -29,6 +36,12 @@ bench: deps
 	cmake -S . -B build-bench $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release -DSORVIK_TESTS=OFF
 	cmake --build build-bench -j $(JOBS)
 	./scripts/run-bench build-bench
+
+# The tokenizer's rate under Wine; the prefix is the Windows test suite's own.
+bench-windows: windows
+	scripts/wine-prefix start $(CURDIR)/build-windows/wine-prefix
+	WINEPREFIX=$(CURDIR)/build-windows/wine-prefix scripts/wine-run build-windows/bench/tokenizer_rate_bench.exe
+	scripts/wine-prefix stop $(CURDIR)/build-windows/wine-prefix
 
 FUZZ_SECONDS ?= 60
 fuzz: deps
@@ -44,4 +57,4 @@ sanitize: deps
 	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) --timeout 900
 
 clean:
-	rm -rf build build-bench build-fuzz build-sanitize
+	rm -rf build build-windows build-bench build-fuzz build-sanitize

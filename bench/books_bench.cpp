@@ -9,7 +9,6 @@
 #include <fstream>
 #include <string>
 
-#include "books/book_master_file.h"
 #include "books/book_master_line.h"
 #include "books/book_master_writer.h"
 #include "books/detail_page.h"
@@ -158,7 +157,7 @@ void BM_WriteBookRecord(benchmark::State& st) {
       st.ResumeTiming();
     }
     run.Book.Title = Utf8ToCp932("本の題名");
-    TBookMasterFile master(masterPath);
+    TBookMasterSink master(masterPath);
     WriteBookRecord(kListLine, category, run, master, detailPath);
   }
   st.counters["books_per_s"] = benchmark::Counter(static_cast<double>(st.iterations()), benchmark::Counter::kIsRate);

@@ -2,6 +2,11 @@
 
 function(sorvik_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic)
+  # GCC 12 at -O3 warns of overlapping copies inside std::string's own concatenation, which
+  # cannot overlap (GCC bug 105651); later versions no longer do.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-restrict)
+  endif()
   if(SORVIK_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
@@ -20,8 +25,26 @@ endfunction()
 # every GoogleTest case becomes its own CTest entry, so each runs in a process of its own with a
 # private HOME, XDG folders and TMPDIR. QT gives the test a QApplication (offscreen), CORE a
 # QCoreApplication (an event loop, no widgets).
+#
+# On Windows the executable is one CTest entry run under Wine (a Wine process start costs far more
+# than a test case), in the build folder's own Wine prefix, which the fixture "wine_prefix" makes.
+# Its cases share that one process, so they must not depend on running alone.
 function(sorvik_add_test name)
   cmake_parse_arguments(ARG "QT;CORE" "" "SOURCES;LIBS" ${ARGN})
+  if(WIN32)
+    if(ARG_QT OR ARG_CORE)
+      message(FATAL_ERROR "${name}: a Qt test has no Windows form")
+    endif()
+    add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:sorvik_testmain>)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} sorvik_testsupport GTest::gmock GTest::gtest)
+    sorvik_warnings(${name})
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES
+      ENVIRONMENT "WINEPREFIX=${SORVIK_WINEPREFIX}"
+      FIXTURES_REQUIRED wine_prefix
+      TIMEOUT 600)
+    return()
+  endif()
   if(ARG_QT)
     set(main sorvik_testmain_qt)
   elseif(ARG_CORE)

@@ -3,7 +3,6 @@
 
 #include <exception>
 
-#include "books/book_master_file.h"
 #include "books/book_master_line.h"
 #include "books/detail_page.h"
 #include "books/detail_page_failure.h"
@@ -64,7 +63,7 @@ std::string BookMasterPath(const TRunForm& form) { return form.ExecutableDir() +
 
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State) {
   if (ListLine.empty()) return;
-  TBookMasterFile master(BookMasterPath(State.Form));
+  TBookMasterSink master(BookMasterPath(State.Form));
   WriteBookRecord(ListLine, CategoryName, State, master, DetailPagePath());
 }
 

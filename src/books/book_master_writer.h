@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "books/run_state.h"
+#include "support/book_master_file.h"
 
 namespace sorvik {
 
@@ -20,6 +21,18 @@ class TBookLineSink {
   // Called once after a successful Open, however the steps between ended. WriteBookRecord lets
   // its exception pass only when nothing else failed first.
   virtual void Close() = 0;
+};
+
+// The host's book master file as the place for the lines.
+class TBookMasterSink : public TBookLineSink {
+ public:
+  explicit TBookMasterSink(std::string path) : file_(std::move(path)) {}
+  void Open() override { file_.Open(); }
+  void WriteLine(std::string_view line) override { file_.WriteLine(line); }
+  void Close() override { file_.Close(); }
+
+ private:
+  TBookMasterFile file_;
 };
 
 // For a non-empty ListLine: clears the detail fields of State.Book (DetailUrl, Title and

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "support/file_names.h"
+#include "support/files.h"
 
 namespace sorvik {
 
@@ -11,11 +12,5 @@ namespace sorvik {
 // + kDetailPageFile (fetched by WriteBookRecord, read by ParseDetailPage); throw as GetTempDir does.
 std::string ListPagePath();
 std::string DetailPagePath();
-
-// True for an existing regular file (following links, as opening it would).
-bool FileExists(const std::string& path);
-// Removes the file if it is there; a file that cannot be removed is left, and the fetch that
-// follows overwrites it or fails on its own.
-void DeleteFileQuietly(const std::string& path);
 
 }  // namespace sorvik

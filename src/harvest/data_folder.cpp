@@ -1,13 +1,11 @@
 // Preparing and checking the data folder before a run.
 #include "harvest/data_folder.h"
 
-#include <filesystem>
-#include <system_error>
-
 #include "harvest/run_failure.h"
 #include "support/console_report.h"
 #include "support/file_error.h"
 #include "support/file_names.h"
+#include "support/files.h"
 #include "support/fixed_text.h"
 #include "support/folder_probe.h"
 
@@ -22,9 +20,7 @@ const JText kNoFolder{"データフォルダが指定されていません"};
 std::string PrepareDataFolder(const std::string& dataDir) {
   if (dataDir.empty()) return kUnusable.str() + kNoFolder.str();
   const std::string old = dataDir + "/" + kSavedIndexFolder;
-  std::error_code ec;
-  std::filesystem::create_directories(old, ec);
-  if (ec) return kUnusable.str() + EFileError(ec.value(), TFileAction::CreateFolder, old).what();
+  if (int error = CreateFolders(old)) return kUnusable.str() + EFileError(error, TFileAction::CreateFolder, old).what();
   for (const std::string& dir : {dataDir, old}) {
     if (int error = FolderWriteError(dir)) return kUnusable.str() + EFileError(error, TFileAction::Write, dir).what();
   }

@@ -3,9 +3,7 @@
 
 #include <cstdio>
 #include <exception>
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "books/book_master_writer.h"
 #include "books/categories.h"
@@ -20,6 +18,7 @@
 #include "harvest/site_address.h"
 #include "support/file_compare.h"
 #include "support/file_names.h"
+#include "support/files.h"
 #include "support/fixed_text.h"
 #include "support/temp_dir.h"
 
@@ -33,19 +32,6 @@ const JText kDownload{"ダウンロード"};
 const JText kFailedSuffix{"を失敗"};
 const JText kMemoFailed{"Sorvik失敗"};
 const JText kSkipped{"スキップ"};
-
-// Copies the fresh index over the saved one through a temporary file and a rename, so the
-// saved copy is always either the old index or the new one, never half of it.
-void RefreshSavedIndex(const std::string& fresh, const std::string& saved) {
-  std::error_code ec;
-  const std::string partial = saved + ".part";
-  if (!std::filesystem::copy_file(fresh, partial, std::filesystem::copy_options::overwrite_existing, ec)) {
-    std::filesystem::remove(partial, ec);
-    return;
-  }
-  std::filesystem::rename(partial, saved, ec);
-  if (ec) std::filesystem::remove(partial, ec);
-}
 
 int CountDueFrom(const TRunForm& form, const TIssueProgress& progress, int first) {
   int n = 0;
@@ -130,7 +116,7 @@ void HarvestCategories(TRunForm& form) {
       progress.EndCategory(!form.StopRequested() && !form.SkipRequested());
       // Only the first ticked category's turn still finds the fresh index: each turn deletes it.
       if (!form.StopRequested() && !form.SkipRequested() && FileExists(freshIndex)) {
-        RefreshSavedIndex(freshIndex, savedIndex);
+        ReplaceWithCopy(freshIndex, savedIndex);
       }
     }
     DeleteFileQuietly(freshIndex);

@@ -7,6 +7,7 @@
 
 #include "htmlpars/byte_scan.h"
 #include "support/file_error.h"
+#include "support/files.h"
 
 namespace sorvik {
 
@@ -31,7 +32,7 @@ void TStringList::SetText(std::string_view text) {
 
 void TStringList::LoadFromFile(const std::string& path) {
   Clear();
-  std::FILE* f = std::fopen(path.c_str(), "rb");
+  std::FILE* f = OpenFile(path, "rb");
   if (!f) throw EFileError(errno, TFileAction::Open, path);
   char chunk[65536];
   std::size_t got;

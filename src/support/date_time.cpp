@@ -4,8 +4,9 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
-#include <ctime>
 #include <stdexcept>
+
+#include "support/local_time.h"
 
 namespace sorvik {
 namespace {
@@ -43,10 +44,8 @@ std::string FormatYyyymmdd(double dateTime) {
 }
 
 double Today() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return EncodeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+  TLocalTime now = LocalTimeNow();
+  return EncodeDate(now.Year, now.Month, now.Day);
 }
 
 }  // namespace sorvik

@@ -1,9 +1,6 @@
 // The texts of failed file operations.
 #include "support/file_error.h"
 
-#include <locale.h>
-#include <string.h>
-
 #include "support/fixed_text.h"
 
 namespace sorvik {
@@ -54,12 +51,6 @@ std::string Compose(TFileAction action, const std::string& path, int error) {
 EFileError::EFileError(int error, TFileAction action, std::string path)
     : std::system_error(error, std::generic_category()), action_(action), path_(std::move(path)) {
   text_ = Compose(action_, path_, error);
-}
-
-std::string SystemReason(int error) {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
-  if (c == static_cast<locale_t>(0)) return "error " + std::to_string(error);
-  return strerror_l(error, c);
 }
 
 }  // namespace sorvik

@@ -1,18 +1,13 @@
 // The log file: lines built as bytes first, then appended with one write each.
 #include "support/log_file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <ctime>
-#include <filesystem>
 #include <system_error>
 
 #include "support/executable_path.h"
+#include "support/files.h"
 #include "support/jtrim.h"
+#include "support/local_time.h"
 #include "support/version_info.h"
 
 namespace sorvik {
@@ -32,36 +27,17 @@ std::string FormatTime(const LogClockReading& t) {
   return buffer;
 }
 
-// O_APPEND puts every write at the end of the file even when another program appends between
-// two of ours; the file is open only for the length of one write.
-void AppendToFile(const std::string& fileName, std::string_view bytes) {
-  int fd = open(fileName.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), fileName);
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error = n < 0 ? errno : EIO;
-      close(fd);
-      throw std::system_error(error, std::generic_category(), fileName);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-  if (close(fd) != 0) throw std::system_error(errno, std::generic_category(), fileName);
-}
-
+// The folder part without its separator; "" for a bare name or a folder at the root.
 std::string FolderOf(const std::string& path) {
-  std::size_t slash = path.rfind('/');
-  return slash == std::string::npos || slash == 0 ? std::string() : path.substr(0, slash);
+  std::size_t start = FileNameStart(path);
+  return start <= 1 ? std::string() : path.substr(0, start - 1);
 }
 
 }  // namespace
 
 LogClockReading LocalClockNow() {
-  std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec};
+  TLocalTime now = LocalTimeNow();
+  return {now.Year, now.Month, now.Day, now.Hour, now.Minute, now.Second};
 }
 
 std::string StartBlock(const LogClockReading& now, std::string_view fileVersion) {
@@ -73,8 +49,7 @@ std::string StartBlock(const LogClockReading& now, std::string_view fileVersion)
 std::string MessageLine(std::string_view text) { return std::string(text).append(kEol); }
 
 std::string ErrorLine(std::string_view logFileName, std::string_view text) {
-  std::size_t slash = logFileName.rfind('/');
-  std::string_view bare = slash == std::string_view::npos ? logFileName : logFileName.substr(slash + 1);
+  std::string_view bare = logFileName.substr(FileNameStart(logFileName));
   return std::string(bare).append(": ").append(text).append(" (C.ERROR)").append(kEol);
 }
 
@@ -83,7 +58,7 @@ std::string EndLine(const LogClockReading& date, const LogClockReading& time) {
 }
 
 std::string ResolveLogFileName(const std::string& name, const std::string& executableDir) {
-  return !name.empty() && name[0] == '/' ? name : executableDir + name;
+  return IsAbsolutePath(name) ? name : executableDir + name;
 }
 
 TLogFile::TLogFile() : TLogFile(LocalClockNow, ExecutablePath()) {}
@@ -114,15 +89,11 @@ bool TLogFile::HasName() const { return !TrimControls(LogFileName).empty(); }
 
 void TLogFile::WriteStartMark() {
   if (!FActive || !HasName()) return;
-  std::size_t slash = executablePath_.rfind('/');
-  std::string executableDir = slash == std::string::npos ? std::string() : executablePath_.substr(0, slash + 1);
+  std::string executableDir = executablePath_.substr(0, FileNameStart(executablePath_));
   LogFileName = ResolveLogFileName(LogFileName, executableDir);
   // With its parents, as a host's data folder may be missing two levels down; when it cannot be
   // made, the write below tells.
-  if (std::string folder = FolderOf(LogFileName); !folder.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-  }
+  if (std::string folder = FolderOf(LogFileName); !folder.empty()) CreateFolders(folder);
   TVersion version;
   GetVersionInfo(executablePath_, version);
   try {

@@ -25,13 +25,14 @@ LogClockReading LocalClockNow();
 std::string StartBlock(const LogClockReading& now, std::string_view fileVersion);
 // The text unchanged.
 std::string MessageLine(std::string_view text);
-// "<file name of the log>: <text> (C.ERROR)", the file name being what follows the last "/".
+// "<file name of the log>: <text> (C.ERROR)", the file name being what follows the last separator
+// (FileNameStart of support/files.h).
 std::string ErrorLine(std::string_view logFileName, std::string_view text);
 // "--- END ---" TAB "yyyy-mm-dd" TAB "hh:nn:ss" (24-hour clock), date and time from two readings.
 std::string EndLine(const LogClockReading& date, const LogClockReading& time);
 
-// A name that does not begin with "/" is taken as relative to the program's folder
-// `executableDir` (which ends in "/").
+// A name that is not absolute (IsAbsolutePath of support/files.h) is taken as relative to the
+// program's folder `executableDir` (which ends in a separator).
 std::string ResolveLogFileName(const std::string& name, const std::string& executableDir);
 
 class TLogFile {

@@ -1,10 +1,10 @@
-// Reading the version block's string table into TVersion, key by key in the record's order.
+// Reading the version information's string table into TVersion, key by key in the record's order.
 #include "support/version_info.h"
 
 #include <cstdio>
 #include <optional>
 
-#include "support/version_block.h"
+#include "support/version_data.h"
 
 namespace sorvik {
 namespace {
@@ -32,15 +32,11 @@ constexpr KeyField kKeys[] = {
 };
 
 // "041103A4" for Japanese in code page 932: the string table belonging to the first translation.
-std::optional<std::string> StringTableName(std::string_view block) {
-  std::optional<std::string_view> translation = FindVersionValue(block, "\\VarFileInfo\\Translation");
-  if (!translation || translation->size() < 4) return std::nullopt;
-  auto word = [&](std::size_t at) {
-    return static_cast<unsigned>(static_cast<unsigned char>((*translation)[at])) |
-           static_cast<unsigned>(static_cast<unsigned char>((*translation)[at + 1])) << 8;
-  };
+std::optional<std::string> StringTableName(const TVersionData& data) {
+  std::optional<TTranslation> translation = FindTranslation(data);
+  if (!translation) return std::nullopt;
   char name[9];
-  std::snprintf(name, sizeof name, "%04X%04X", word(0), word(2));
+  std::snprintf(name, sizeof name, "%04X%04X", unsigned{translation->Language}, unsigned{translation->CodePage});
   return std::string(name);
 }
 
@@ -48,13 +44,13 @@ std::optional<std::string> StringTableName(std::string_view block) {
 
 bool GetVersionInfo(const std::string& fileName, TVersion& version) {
   version = TVersion{};
-  std::optional<std::string> block = ReadVersionBlock(fileName);
-  if (!block) return true;
-  std::optional<std::string> table = StringTableName(*block);
+  std::optional<TVersionData> data = ReadVersionData(fileName);
+  if (!data) return true;
+  std::optional<std::string> table = StringTableName(*data);
   if (!table) return true;
   for (const KeyField& k : kKeys) {
-    std::optional<std::string_view> value = FindVersionValue(*block, "\\StringFileInfo\\" + *table + "\\" + k.key);
-    if (value) version.*k.field = std::string(value->substr(0, kMaxValueBytes));
+    std::optional<std::string> value = FindVersionText(*data, "\\StringFileInfo\\" + *table + "\\" + k.key);
+    if (value) version.*k.field = value->substr(0, kMaxValueBytes);
   }
   return true;
 }

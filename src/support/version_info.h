@@ -19,8 +19,8 @@ struct TVersion {
   std::string ScrnSave;
 };
 
-// Fills `version` from the version block embedded in the file `fileName` (support/version_block.h):
-// the string table of the block's first translation. A file without a block, or a block without a
+// Fills `version` from the version information of the file `fileName` (support/version_data.h):
+// the string table of its first translation. A file without version information, or one without a
 // translation, leaves every field empty; an absent key leaves its field empty; a value is cut at
 // 256 bytes. Always returns true.
 bool GetVersionInfo(const std::string& fileName, TVersion& version);

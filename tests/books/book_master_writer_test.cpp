@@ -1,15 +1,14 @@
 // WriteBookRecord as a whole: the fetch, the wait, the detail page, the line, the memo, the file.
 #include "books/book_master_writer.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
-#include <sys/file.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
+#include <system_error>
 
 #include "book_fixtures.h"
-#include "books/book_master_file.h"
+#include "books/book_master_writer.h"
 #include "books/page_files.h"
 #include "fake_run_form.h"
 #include "support/cp932.h"
@@ -26,11 +25,34 @@ using testing::IsEmpty;
 constexpr const char* kUrl = "http://www.example.jp/trc/d/4123456789.htm";
 const std::string kListLine = Sj("山田太郎;東京書房/発売 ;1500円;B913;x;4-1234-5678-9 注記");
 
+// Whether another writer could have the book master file now: it is kept out while the file is open.
+bool AnotherWriterGetsIn(const std::string& path) {
+  TBookMasterFile other(path);
+  try {
+    other.Open();
+  } catch (const std::system_error&) {
+    return false;
+  }
+  other.Close();
+  return true;
+}
+
+// A book master file whose disk is full: opens, refuses the line, and notes that it was closed.
+class FullDiskSink : public TBookLineSink {
+ public:
+  void Open() override {}
+  void WriteLine(std::string_view) override { throw std::system_error(ENOSPC, std::generic_category(), "full"); }
+  void Close() override { closed = true; }
+  bool closed = false;
+};
+
 class WriteBookRecordTest : public testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(form.ExeDir);
     masterPath = form.ExeDir + "../QuirvoMas.csv";
+    // Cases may share one process (on Windows they do): each starts without a master file.
+    fs::remove(masterPath);
     state.ReleaseDate = EncodeDate(2003, 4, 8);
     state.Book.DetailUrl = kUrl;
     state.Book.Title = Sj("本の題名");
@@ -141,11 +163,7 @@ TEST_F(WriteBookRecordTest, MasterFileThatCannotBeOpenedRaisesBeforeAnythingIsWr
 
 TEST_F(WriteBookRecordTest, TheFileIsLockedWhileTheMemoShowsTheTitle) {
   bool lockedOut = false;
-  form.OnMemoAdd = [&](const std::string&) {
-    int other = ::open(masterPath.c_str(), O_RDWR);
-    lockedOut = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) != 0;
-    if (other >= 0) ::close(other);
-  };
+  form.OnMemoAdd = [&](const std::string&) { lockedOut = !AnotherWriterGetsIn(masterPath); };
   WriteBookRecord(Sj("著;"), "k", state);
   EXPECT_TRUE(lockedOut);
 }
@@ -165,15 +183,13 @@ TEST_F(WriteBookRecordTest, SecondMemoRefusalPassesOnAndTheLineStays) {
   EXPECT_THROW(WriteBookRecord(Sj("著;"), "k", state), std::length_error);
   EXPECT_THAT(Cp932ToUtf8(Master()), testing::StartsWith("\"\",\"本の題名\""));
   // The file was closed on the way out: another writer can have it.
-  int other = ::open(masterPath.c_str(), O_RDWR);
-  ASSERT_GE(other, 0);
-  EXPECT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-  ::close(other);
+  EXPECT_TRUE(AnotherWriterGetsIn(masterPath));
 }
 
 TEST_F(WriteBookRecordTest, WriteFailureRaisesAfterClosingAndShowsNothing) {
-  TBookMasterFile full("/dev/full");
+  FullDiskSink full;
   EXPECT_THROW(WriteBookRecord(Sj("著;"), "k", state, full, DetailPagePath()), std::system_error);
+  EXPECT_TRUE(full.closed);
   EXPECT_THAT(form.Memo, IsEmpty());
 }
 

@@ -122,6 +122,8 @@ class ScanListPageTest : public testing::Test {
   void SetUp() override {
     std::filesystem::create_directories(form.ExeDir);
     masterPath = form.ExeDir + "../QuirvoMas.csv";
+    // Cases may share one process (on Windows they do): each starts without the files of another.
+    for (const std::string& f : {masterPath, ListPagePath(), DetailPagePath()}) std::filesystem::remove(f);
     form.Pages["u1"] = Sj("<td>本体1200円</td><hr>一の説明</td>");
     form.Pages["u2"] = Sj("<td>本体900円</td><hr>二の説明</td>");
   }

@@ -141,7 +141,8 @@ std::vector<std::string> ProgramFields() {
 TEST(VersionBlockTool, EmbedsTheProgramsValuesOnceHoweverOftenRun) {
   const fs::path file = test::MakeDir("tool") / "Sorvik";
   test::WriteBytes(file, kProgram);
-  const std::string command = std::string("'") + SORVIK_VERSIONBLOCK_TOOL + "' '" + file.string() + "'";
+  const std::string command =
+      std::string("'") + SORVIK_VERSIONBLOCK_TOOL + "' '" + SORVIK_VERSION_TABLE + "' '" + file.string() + "'";
   ASSERT_EQ(std::system(command.c_str()), 0);
   const std::string once = test::ReadBytes(file);
   EXPECT_THAT(once, testing::StartsWith(kProgram));

@@ -1,40 +1,19 @@
 // The private folders of a test process and small file helpers.
 #include "test_env.h"
 
-#include <unistd.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 
 #include "support/cp932.h"
-#include "support/single_instance.h"
+#include "test_process.h"
 
 namespace sorvik::test {
-namespace {
 
 std::filesystem::path& Root() {
   static std::filesystem::path root;
   return root;
-}
-
-}  // namespace
-
-void SetUpTestProcess() {
-  char tmpl[] = "/tmp/sorvik-test-XXXXXX";
-  if (!mkdtemp(tmpl)) throw std::runtime_error("mkdtemp failed");
-  Root() = tmpl;
-  const std::filesystem::path r = Root();
-  for (const char* d : {"home", "config", "runtime", "tmp", "work"}) std::filesystem::create_directories(r / d);
-  std::filesystem::permissions(r / "runtime", std::filesystem::perms::owner_all);
-  setenv("HOME", (r / "home").c_str(), 1);
-  setenv("XDG_CONFIG_HOME", (r / "config").c_str(), 1);
-  setenv("XDG_RUNTIME_DIR", (r / "runtime").c_str(), 1);
-  setenv("TMPDIR", (r / "tmp").c_str(), 1);
-  // Copies of the plug-in started by this test meet each other at the single-instance guard, and
-  // never the copies of tests running beside it, nor a plug-in the user runs.
-  setenv(kGuardTestNamespaceVariable, r.filename().c_str(), 1);
 }
 
 void TearDownTestProcess() {
@@ -58,7 +37,7 @@ std::filesystem::path MakeHostLayout(const std::string& name) {
   std::filesystem::path host = MakeDir(name);
   std::filesystem::create_directories(host / "plugin");
   std::filesystem::create_directories(host / "data");
-  if (chdir((host / "plugin").c_str()) != 0) throw std::runtime_error("cannot enter " + (host / "plugin").string());
+  std::filesystem::current_path(host / "plugin");
   return host;
 }
 

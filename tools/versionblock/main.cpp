@@ -1,57 +1,66 @@
-// sorvik-versionblock: appends the program's version block to a built executable.
+// sorvik-versionblock: appends the program's version block, made from the version table, to a built executable.
 #include <cstdio>
 #include <exception>
+#include <fstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "support/fixed_text.h"
+#include "support/cp932.h"
 #include "support/version_block.h"
 
 namespace {
 
-using sorvik::JText;
 using sorvik::VersionEntry;
-
-// The one translation: Japanese, code page 932. Its string table is named after the two numbers.
-constexpr unsigned kLanguage = 0x0411;
-constexpr unsigned kCodePage = 0x03A4;
-
-const JText kFileDescription{"Quirvoプラグイン"};
 
 std::string LittleEndian16(unsigned value) {
   return {static_cast<char>(value & 0xFF), static_cast<char>((value >> 8) & 0xFF)};
 }
 
-std::vector<VersionEntry> ProgramVersion() {
+// The table's entries in its order, the translation first; blank lines and "#" comments skipped.
+std::vector<VersionEntry> ReadTable(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  std::vector<VersionEntry> strings;
+  std::string translation;
+  unsigned language = 0, codePage = 0;
+  std::string line;
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || line[0] == '#') continue;
+    const std::size_t eq = line.find('=');
+    if (eq == std::string::npos) throw std::runtime_error(path + ": no '=' in: " + line);
+    const std::string key = line.substr(0, eq), value = line.substr(eq + 1);
+    if (key == "Translation") {
+      if (std::sscanf(value.c_str(), "%x %x", &language, &codePage) != 2) {
+        throw std::runtime_error(path + ": Translation is two hexadecimal numbers: " + value);
+      }
+      translation = LittleEndian16(language) + LittleEndian16(codePage);
+    } else {
+      strings.push_back({key, sorvik::Utf8ToCp932(value)});
+    }
+  }
+  if (translation.empty()) throw std::runtime_error(path + ": no Translation");
   char table[9];
-  std::snprintf(table, sizeof table, "%04X%04X", kLanguage, kCodePage);
-  const std::string prefix = std::string("\\StringFileInfo\\") + table + "\\";
-  // No copyright entry: the program's version information has none.
-  return {
-      {"\\VarFileInfo\\Translation", LittleEndian16(kLanguage) + LittleEndian16(kCodePage)},
-      {prefix + "CompanyName", "Tavrel"},
-      {prefix + "FileDescription", kFileDescription.str()},
-      {prefix + "FileVersion", "1.0.0.0"},
-      {prefix + "InternalName", "Sorvik"},
-      {prefix + "LegalTrademarks", ""},
-      {prefix + "OriginalFilename", "Sorvik.EXE"},
-      {prefix + "ProductName", "Sorvik"},
-      {prefix + "ProductVersion", "1.0.0.0"},
-      {prefix + "Comments", ""},
-  };
+  std::snprintf(table, sizeof table, "%04X%04X", language, codePage);
+  std::vector<VersionEntry> entries{{"\\VarFileInfo\\Translation", translation}};
+  for (VersionEntry& e : strings)
+    entries.push_back({std::string("\\StringFileInfo\\") + table + "\\" + e.path, e.value});
+  return entries;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
+  if (argc != 3) {
     std::fprintf(stderr,
-                 "usage: sorvik-versionblock EXECUTABLE\n"
-                 "Appends the program's version information to EXECUTABLE, replacing any appended before.\n");
+                 "usage: sorvik-versionblock TABLE EXECUTABLE\n"
+                 "Appends the version information of TABLE (src/shell/resources/version_info.txt) to\n"
+                 "EXECUTABLE, replacing any appended before.\n");
     return 2;
   }
   try {
-    sorvik::AppendVersionBlock(argv[1], ProgramVersion());
+    sorvik::AppendVersionBlock(argv[2], ReadTable(argv[1]));
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sorvik-versionblock: %s\n", e.what());
     return 1;

@@ -3,9 +3,10 @@
 
 #include <QEvent>
 #include <QRect>
-#include <QSettings>
 #include <QStringList>
 #include <QWidget>
+
+#include "support/placement_store.h"
 
 namespace sorvik {
 namespace {
@@ -81,33 +82,28 @@ void TFormPlacement::FollowFrame() {
 }
 
 void TFormPlacement::Restore() {
-  QSettings settings("Tavrel", "Quirvo");
-  settings.beginGroup(group_);
+  const TPlacementStore store(group_.toStdString());
   QRect normal;
-  if (ParseRect(settings.value("NormPos").toString(), normal)) Place(normal);
-  const int show = settings.value("ShowCmd", kShowNormal).toInt();
+  if (ParseRect(QString::fromStdString(store.Read("NormPos").value_or("")), normal)) Place(normal);
+  const int show = QString::fromStdString(store.Read("ShowCmd").value_or("")).toInt();
   if (show == kShowMaximized) window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
   if (show == kShowMinimized) window_.setWindowState(window_.windowState() | Qt::WindowMinimized);
-  settings.endGroup();
 }
 
 void TFormPlacement::Save() {
-  QSettings settings("Tavrel", "Quirvo");
-  settings.beginGroup(group_);
+  TPlacementStore store(group_.toStdString());
   const Qt::WindowStates state = window_.windowState();
   const int show = state & Qt::WindowMaximized   ? kShowMaximized
                    : state & Qt::WindowMinimized ? kShowMinimized
                                                  : kShowNormal;
-  settings.setValue("FormVersion", 0);
-  settings.setValue("Flags", 0);
-  settings.setValue("ShowCmd", show);
-  settings.setValue("PixelsPerInch", 96);
-  settings.setValue("MinMaxPos", QStringLiteral("-1,-1,-1,-1"));
   const QRect inner = window_.normalGeometry().isValid() ? window_.normalGeometry() : window_.geometry();
-  settings.setValue("NormPos", RectText(inner.marginsAdded(FrameMargins(window_))));
-  settings.setValue("Visible", window_.isVisible() ? 1 : 0);
-  settings.endGroup();
-  settings.sync();
+  store.Write("FormVersion", "0");
+  store.Write("Flags", "0");
+  store.Write("ShowCmd", std::to_string(show));
+  store.Write("PixelsPerInch", "96");
+  store.Write("MinMaxPos", "-1,-1,-1,-1");
+  store.Write("NormPos", RectText(inner.marginsAdded(FrameMargins(window_))).toStdString());
+  store.Write("Visible", window_.isVisible() ? "1" : "0");
 }
 
 }  // namespace sorvik

@@ -10,8 +10,9 @@ class QWidget;
 
 namespace sorvik {
 
-// Stored under QSettings("Tavrel", "Quirvo"), group named after the window's class, as the seven
-// values "FormVersion", "Flags", "ShowCmd", "PixelsPerInch", "MinMaxPos", "NormPos", "Visible".
+// Stored in the placement store (support/placement_store.h) under the host's key, subkey named
+// after the window's class, as the seven values "FormVersion", "Flags", "ShowCmd",
+// "PixelsPerInch", "MinMaxPos", "NormPos", "Visible".
 // Every rectangle and size here is an outer one, the desktop's frame included, as the window's
 // design gives them and as Windows keeps a placement: a frame that is added or changed later
 // leaves the outer size as it was, so a window neither grows nor creeps by its frame.

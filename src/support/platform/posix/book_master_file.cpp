@@ -1,5 +1,5 @@
 // Appending to the book master file: create or append, end-of-file cut, whole lines only, exclusive lock.
-#include "books/book_master_file.h"
+#include "support/book_master_file.h"
 
 #include <fcntl.h>
 #include <sys/file.h>

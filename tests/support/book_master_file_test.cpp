@@ -1,5 +1,5 @@
 // The book master file on disk: created, appended to, cut at its end-of-file byte, locked, failing.
-#include "books/book_master_file.h"
+#include "support/book_master_file.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>

@@ -1,10 +1,8 @@
-// The host's book master file, opened for appending one line at a time.
+// The host's book master file on disk, opened for appending one line at a time.
 #pragma once
 
 #include <string>
 #include <string_view>
-
-#include "books/book_master_writer.h"
 
 namespace sorvik {
 
@@ -13,18 +11,18 @@ namespace sorvik {
 // 0x1A among its last 128 bytes so the new line takes its place; the first line written then
 // begins with the line end that the file's last line lacks. Every failure throws EFileError
 // naming the file and the system's reason.
-class TBookMasterFile : public TBookLineSink {
+class TBookMasterFile {
  public:
   explicit TBookMasterFile(std::string path) : path_(std::move(path)) {}
   TBookMasterFile(const TBookMasterFile&) = delete;
   TBookMasterFile& operator=(const TBookMasterFile&) = delete;
-  ~TBookMasterFile() override;
+  ~TBookMasterFile();
 
-  void Open() override;
+  void Open();
   // The line and its CR LF go out as one piece, so another appender never lands inside it. When
   // the write fails part way (a full disk), the file is cut back to where the line began.
-  void WriteLine(std::string_view line) override;
-  void Close() override;
+  void WriteLine(std::string_view line);
+  void Close();
 
  private:
   void CutAtEndOfFileMark();

@@ -1,0 +1,66 @@
+# cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake: fails when an #include of src/ breaks the layer rules.
+#  1. A layer includes only its own headers and those of the layers below it:
+#     shell -> harvest -> books -> htmlpars -> support.
+#  2. Qt is included only by the shell, by harvest (its Qt fetcher), and by the Linux forms of
+#     support (src/support/platform/posix/).
+#  3. Only src/support/platform/ and the two thin windows of the shell ask which platform they are
+#     built for (_WIN32, __linux__, Q_OS_...) or include a system's own headers (<windows.h>,
+#     <unistd.h>, <sys/...>, ...). The windows are shell/qt/ and shell/win32/; until the Qt window
+#     moves there, its application object (signals through a socket pair) stands in for it.
+if(NOT SOURCE_DIR)
+  message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake")
+endif()
+
+set(layers support htmlpars books harvest shell)
+set(system_headers
+  windows\\.h winsock2\\.h shellapi\\.h io\\.h direct\\.h
+  unistd\\.h fcntl\\.h iconv\\.h dirent\\.h pthread\\.h poll\\.h dlfcn\\.h
+  sys/ netinet/ arpa/)
+string(JOIN "|" system_pattern ${system_headers})
+
+file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
+set(faults "")
+foreach(source IN LISTS sources)
+  string(REGEX MATCH "^[^/]+" layer "${source}")
+  list(FIND layers "${layer}" rank)
+  if(rank LESS 0)
+    continue()
+  endif()
+  set(in_platform FALSE)
+  if(source MATCHES "^support/platform/" OR source MATCHES "^shell/(qt|win32)/" OR source STREQUAL "shell/application.cpp")
+    set(in_platform TRUE)
+  endif()
+  set(qt_allowed FALSE)
+  if(layer STREQUAL "shell" OR layer STREQUAL "harvest" OR source MATCHES "^support/platform/posix/")
+    set(qt_allowed TRUE)
+  endif()
+
+  file(STRINGS ${SOURCE_DIR}/src/${source} lines REGEX "^[ \t]*#[ \t]*(include|if|ifdef|ifndef|elif)")
+  foreach(line IN LISTS lines)
+    if(line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"([a-z]+)/")
+      list(FIND layers "${CMAKE_MATCH_1}" target_rank)
+      if(target_rank GREATER rank)
+        list(APPEND faults "src/${source}: ${layer} includes ${CMAKE_MATCH_1}, a layer above it: ${line}")
+      endif()
+    elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(Q[A-Za-z]*)")
+      if(NOT qt_allowed)
+        list(APPEND faults "src/${source}: Qt below the shell and the fetcher: ${line}")
+      endif()
+    elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(${system_pattern})")
+      if(NOT in_platform)
+        list(APPEND faults "src/${source}: a system header outside the platform folder: ${line}")
+      endif()
+    elseif(line MATCHES "(_WIN32|_WIN64|WIN32|__MINGW|__linux__|__unix__|__APPLE__|_MSC_VER|Q_OS_)")
+      if(NOT in_platform)
+        list(APPEND faults "src/${source}: a platform test outside the platform folder: ${line}")
+      endif()
+    endif()
+  endforeach()
+endforeach()
+
+if(faults)
+  list(JOIN faults "\n" text)
+  message(FATAL_ERROR "Layer rules broken:\n${text}")
+endif()
+list(LENGTH sources count)
+message(STATUS "Layer rules hold in ${count} files of ${SOURCE_DIR}/src")

@@ -1,0 +1,19 @@
+# The Windows build's test machinery: GoogleTest compiled from Debian's sources, and Wine's prefix.
+
+# Debian's googletest package installs the sources, built here with the cross compiler.
+set(SORVIK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources (Debian's googletest package)")
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
+add_subdirectory(${SORVIK_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+if(NOT TARGET GTest::gtest)
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gmock ALIAS gmock)
+endif()
+
+# One prefix per build folder, made once (wineboot takes some 20 s), with a wineserver kept running
+# while the suite runs: every test process then starts in well under a second.
+set(SORVIK_WINEPREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
+add_test(NAME wine_prefix_start COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix start ${SORVIK_WINEPREFIX})
+add_test(NAME wine_prefix_stop COMMAND ${PROJECT_SOURCE_DIR}/scripts/wine-prefix stop ${SORVIK_WINEPREFIX})
+set_tests_properties(wine_prefix_start PROPERTIES FIXTURES_SETUP wine_prefix TIMEOUT 300)
+set_tests_properties(wine_prefix_stop PROPERTIES FIXTURES_CLEANUP wine_prefix TIMEOUT 60)

@@ -1,0 +1,43 @@
+// File and folder operations on code page 932 paths, and the path rules of the platform.
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace sorvik {
+
+// True for a path that does not depend on the current folder: one that begins with "/" on Linux;
+// on Windows one with a drive (":") or one that begins with "\" or "/".
+bool IsAbsolutePath(std::string_view path);
+
+// Where the file-name part of `path` begins: after its last separator (on Windows also after a
+// drive's ":"), never inside a double-byte character; 0 when the path has none.
+std::size_t FileNameStart(std::string_view path);
+
+// True for an existing regular file (following links, as opening it would).
+bool FileExists(const std::string& path);
+
+// Removes the file if it is there; a file that cannot be removed is left as it is.
+void DeleteFileQuietly(const std::string& path);
+
+// Creates the folder (one level); when it exists already or cannot be made, nothing is said.
+void CreateFolder(const std::string& path);
+
+// Makes the folder with every missing parent; 0 when it is there afterwards, else the system's
+// error number (a file in the way, no permission).
+int CreateFolders(const std::string& path);
+
+// Opens a file as std::fopen does, the path taken as code page 932 bytes.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// Appends `bytes` at the end of the file, creating it when missing; every write lands at the end
+// even when another program appends in between. Throws std::system_error naming the file.
+void AppendToFile(const std::string& path, std::string_view bytes);
+
+// Replaces `target` with a copy of `source` in one step (a copy beside the target, then moved
+// over it), so the target is always either its old content or the new one, never part of it.
+// Returns false, leaving the target as it was, when the copy or the move fails.
+bool ReplaceWithCopy(const std::string& source, const std::string& target);
+
+}  // namespace sorvik

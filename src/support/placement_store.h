@@ -1,0 +1,30 @@
+// The store of a window's placement: named text values under the host application's key.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace sorvik {
+
+// The host application's key, below which each window keeps its values in a subkey of its own.
+inline constexpr const char* kHostSettingsKey = "software\\Tavrel\\Quirvo";
+
+// Windows: the registry, HKEY_CURRENT_USER\<key>\<subkey>, each value a string.
+// Linux: QSettings in the user's config folder, the key's last two names as organisation and
+// application ("Tavrel", "Quirvo"), group <subkey>.
+class TPlacementStore {
+ public:
+  explicit TPlacementStore(std::string subkey, std::string key = kHostSettingsKey)
+      : key_(std::move(key)), subkey_(std::move(subkey)) {}
+
+  // The value, or nothing when it (or the key) is missing or cannot be read.
+  std::optional<std::string> Read(const std::string& name) const;
+  // Writes the value, creating the key when missing. Throws std::runtime_error when it cannot.
+  void Write(const std::string& name, const std::string& value);
+
+ private:
+  std::string key_;
+  std::string subkey_;
+};
+
+}  // namespace sorvik

@@ -1,0 +1,14 @@
+// The local wall clock on Windows.
+#include "support/local_time.h"
+
+#include <windows.h>
+
+namespace sorvik {
+
+TLocalTime LocalTimeNow() {
+  SYSTEMTIME t;
+  GetLocalTime(&t);
+  return {t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond};
+}
+
+}  // namespace sorvik

@@ -1,0 +1,62 @@
+// Code page 932 strings to UTF-16 and back at the Windows calls, and paths that must survive the trip.
+#pragma once
+
+#include <windows.h>
+// A macro of windows.h with the name of one of ours (support/ini_file.h).
+#undef WriteProfileString
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace sorvik::win32 {
+
+// Code page 932 is stated at every conversion: the system's own ("ANSI") code page may be any.
+inline constexpr UINT kCodePage932 = 932;
+
+// The UTF-16 form of code page 932 bytes; an invalid byte becomes U+FFFD.
+std::wstring Widen(std::string_view cp932);
+
+// The code page 932 form of a UTF-16 text, or nothing when a character has no place in the code
+// page (no best-fit look-alikes: "é" is not "e").
+std::optional<std::string> NarrowExactly(std::wstring_view text);
+
+// As NarrowExactly, with "?" for what the code page lacks.
+std::string Narrow(std::wstring_view text);
+
+// A path the system gave, as code page 932 bytes that name the same file: when a character of it
+// has no place in the code page, the short (8.3) form of the path is taken, whose names are plain
+// ASCII. Falls back to Narrow when the volume keeps no short names.
+std::string NarrowPath(const std::wstring& path);
+
+// The full path of a code page 932 path, relative ones taken against the current folder.
+std::wstring FullPath(std::string_view cp932);
+
+// std::system_error for the calling thread's last Windows error, naming `what`.
+std::system_error LastError(const std::string& what);
+
+// Closes a handle when it goes out of scope.
+class Handle {
+ public:
+  explicit Handle(HANDLE h = INVALID_HANDLE_VALUE) : h_(h) {}
+  ~Handle() { reset(); }
+  Handle(const Handle&) = delete;
+  Handle& operator=(const Handle&) = delete;
+  HANDLE get() const { return h_; }
+  bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
+  void reset(HANDLE h = INVALID_HANDLE_VALUE) {
+    if (valid()) CloseHandle(h_);
+    h_ = h;
+  }
+  HANDLE release() {
+    HANDLE h = h_;
+    h_ = INVALID_HANDLE_VALUE;
+    return h;
+  }
+
+ private:
+  HANDLE h_;
+};
+
+}  // namespace sorvik::win32

@@ -1,0 +1,100 @@
+// The book master file on Windows: appended at its end, cut at its end-of-file byte, writers kept out.
+#include "support/book_master_file.h"
+
+#include <gmock/gmock.h>
+#include <windows.h>
+
+#include <filesystem>
+
+#include "test_env.h"
+
+namespace sorvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+class MasterFile : public testing::Test {
+ protected:
+  void SetUp() override { path_ = test::MakeDir("master") / "QuirvoMas.csv"; }
+  void AppendOne(std::string_view line) {
+    TBookMasterFile f(path_.string());
+    f.Open();
+    f.WriteLine(line);
+    f.Close();
+  }
+  // A handle as another program opens the file: `access` with every sharing allowed.
+  HANDLE OpenOther(DWORD access) const {
+    return CreateFileW(path_.wstring().c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  }
+  fs::path path_;
+};
+
+TEST_F(MasterFile, CreatedWhenMissingThenOnlyAppendedTo) {
+  AppendOne("\"a\",1");
+  AppendOne("\"b\",2");
+  EXPECT_EQ(test::ReadBytes(path_), "\"a\",1\r\n\"b\",2\r\n");
+}
+
+TEST_F(MasterFile, NewLineTakesThePlaceOfTheEndOfFileMark) {
+  test::WriteBytes(path_,
+                   "old\r\n\x1A"
+                   "pad\x1A");
+  AppendOne("new");
+  EXPECT_EQ(test::ReadBytes(path_), "old\r\nnew\r\n");
+  test::WriteBytes(path_, "\x1A" + std::string(128, 'y'));
+  AppendOne("new");
+  EXPECT_EQ(test::ReadBytes(path_), "\x1A" + std::string(128, 'y') + "new\r\n") << "a mark 129 bytes back stays";
+}
+
+TEST_F(MasterFile, SecondWriterHoldingTheFileMakesTheOpenFailAndChangesNothing) {
+  test::WriteBytes(path_, "old\r\n\x1A");
+  HANDLE other = OpenOther(GENERIC_WRITE);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  TBookMasterFile f(path_.string());
+  EXPECT_THROW(f.Open(), std::system_error);
+  CloseHandle(other);
+  EXPECT_EQ(test::ReadBytes(path_), "old\r\n\x1A");
+  EXPECT_NO_THROW(AppendOne("new")) << "free again once the other has closed it";
+}
+
+TEST_F(MasterFile, ProgramHoldingALockMakesTheOpenFailAtOnce) {
+  test::WriteBytes(path_, "old\r\n");
+  HANDLE other = OpenOther(GENERIC_READ);
+  ASSERT_NE(other, INVALID_HANDLE_VALUE);
+  OVERLAPPED all{};
+  ASSERT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &all));
+  TBookMasterFile f(path_.string());
+  EXPECT_THROW(f.Open(), std::system_error);
+  UnlockFileEx(other, 0, MAXDWORD, MAXDWORD, &all);
+  CloseHandle(other);
+}
+
+TEST_F(MasterFile, WhileOpenOthersMayReadButNotWrite) {
+  test::WriteBytes(path_, "old\r\n");
+  TBookMasterFile f(path_.string());
+  f.Open();
+  EXPECT_EQ(OpenOther(GENERIC_WRITE), INVALID_HANDLE_VALUE);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
+  TBookMasterFile second(path_.string());
+  EXPECT_THROW(second.Open(), std::system_error);
+  HANDLE reader = OpenOther(GENERIC_READ);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  char bytes[16] = {};
+  DWORD got = 0;
+  EXPECT_TRUE(ReadFile(reader, bytes, sizeof bytes, &got, nullptr)) << "the lines already there stay readable";
+  EXPECT_EQ(std::string(bytes, got), "old\r\n");
+  CloseHandle(reader);
+  f.WriteLine("new");
+  f.Close();
+  EXPECT_EQ(test::ReadBytes(path_), "old\r\nnew\r\n");
+}
+
+TEST_F(MasterFile, FolderWhereTheFileBelongsMakesTheOpenFail) {
+  fs::create_directory(path_);
+  TBookMasterFile f(path_.string());
+  EXPECT_THROW(f.Open(), std::system_error);
+}
+
+}  // namespace
+}  // namespace sorvik
