@@ -2,10 +2,7 @@
 // run.
 #include "books/book_progress.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <vector>
@@ -14,6 +11,7 @@
 #include "books/list_page_scanner.h"
 #include "books/page_files.h"
 #include "fake_run_form.h"
+#include "file_held.h"
 #include "support/cp932.h"
 
 namespace sorvik {
@@ -45,9 +43,7 @@ class NotingProgress : public TBookProgress {
   void Appending(std::string_view line) override {
     lines.emplace_back(line);
     masterAtAppending.push_back(fs::exists(masterPath) ? test::ReadBytes(masterPath) : "<none>");
-    int other = ::open(masterPath.c_str(), O_RDWR);
-    lockedAtAppending = other >= 0 && ::flock(other, LOCK_EX | LOCK_NB) != 0;
-    if (other >= 0) ::close(other);
+    lockedAtAppending = test::HeldByAWriter(masterPath);
   }
 };
 

@@ -2,6 +2,7 @@
 #include "support/files.h"
 
 #include <algorithm>
+#include <cerrno>
 
 #include "support/cp932.h"
 #include "support/platform/win32/wide.h"
@@ -34,6 +35,21 @@ bool FileExists(const std::string& path) {
 void DeleteFileQuietly(const std::string& path) { DeleteFileW(win32::Widen(path).c_str()); }
 
 void CreateFolder(const std::string& path) { CreateDirectoryW(win32::Widen(path).c_str(), nullptr); }
+
+// Each level from the top, whether or not it is there already (a drive, a share, a folder): what
+// counts is whether the whole path is a folder afterwards.
+int CreateFolders(const std::string& path) {
+  const std::wstring full = win32::FullPath(path);
+  DWORD deepestError = ERROR_SUCCESS;
+  for (std::size_t end = full.find_first_of(L"\\/", 1);; end = full.find_first_of(L"\\/", end + 1)) {
+    if (!CreateDirectoryW(full.substr(0, end).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+      deepestError = GetLastError();
+    if (end == std::wstring::npos) break;
+  }
+  const DWORD attributes = GetFileAttributesW(full.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return attributes & FILE_ATTRIBUTE_DIRECTORY ? 0 : ENOTDIR;
+  return win32::ErrnoOf(deepestError != ERROR_SUCCESS ? deepestError : GetLastError());
+}
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
   std::wstring wideMode;

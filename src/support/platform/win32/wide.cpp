@@ -1,6 +1,7 @@
 // Conversions between code page 932 and UTF-16 at the Windows calls.
 #include "support/platform/win32/wide.h"
 
+#include <cerrno>
 #include <vector>
 
 #include "support/cp932.h"
@@ -87,6 +88,33 @@ std::wstring FullPath(std::string_view cp932) {
 
 std::system_error LastError(const std::string& what) {
   return std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
+}
+
+int ErrnoOf(DWORD error) {
+  switch (error) {
+    case ERROR_ACCESS_DENIED:
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+      return EACCES;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_NETPATH:
+    case ERROR_INVALID_DRIVE:
+      return ENOENT;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+      return EEXIST;
+    case ERROR_DIRECTORY:
+      return ENOTDIR;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+      return ENOSPC;
+    default:
+      return EIO;
+  }
 }
 
 }  // namespace sorvik::win32

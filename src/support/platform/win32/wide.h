@@ -36,6 +36,10 @@ std::wstring FullPath(std::string_view cp932);
 // std::system_error for the calling thread's last Windows error, naming `what`.
 std::system_error LastError(const std::string& what);
 
+// The C runtime's error number (errno) nearest to a Windows error, for the units whose callers
+// take the POSIX forms' numbers (EACCES, ENOENT, ...); EIO for the rest.
+int ErrnoOf(DWORD error);
+
 // Closes a handle when it goes out of scope.
 class Handle {
  public:
