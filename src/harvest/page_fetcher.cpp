@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "support/file_error.h"
+#include "support/files.h"
 #include "support/number_text.h"
 
 namespace sorvik {
@@ -24,10 +25,8 @@ int TimeOutInterval(std::int32_t seconds) {
   return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
-std::string FilePart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// The text after the path's last separator (on Windows also after a drive's ":").
+std::string FilePart(const std::string& path) { return path.substr(FileNameStart(path)); }
 
 }  // namespace
 
@@ -42,7 +41,7 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
   if (form_.StopRequested()) return 0;
 
   HttpCli1->SetURL(url);
-  std::FILE* file = std::fopen(fileName.c_str(), "wb");
+  std::FILE* file = OpenFile(fileName, "wb");
   if (!file) throw EFileError(errno, TFileAction::Create, fileName);
   HttpCli1->SetRcvdStream(file);
   FCurrentFile = FilePart(fileName);
@@ -85,7 +84,7 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
     // The last bytes may not have reached the disk: no page to report, and the file stays.
     throw EFileError(errno, TFileAction::Write, fileName);
   }
-  if (result == 0) std::remove(fileName.c_str());
+  if (result == 0) DeleteFileQuietly(fileName);
   return result;
 }
 
