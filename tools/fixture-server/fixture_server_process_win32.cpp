@@ -3,8 +3,11 @@
 // Wine starts a native program detached: no process handle, no pipes, not even a parent. So the
 // server is told its folders as native paths, reports its port in a lease file instead of on its
 // output, and ends when that file is removed.
-#include <windows.h>
 #include <winsock2.h>
+
+#include "fixture_server_process.h"
+// After winsock2.h, which must come first.
+#include <windows.h>
 
 #include <atomic>
 #include <chrono>
@@ -12,8 +15,6 @@
 #include <fstream>
 #include <stdexcept>
 #include <thread>
-
-#include "fixture_server_process.h"
 
 namespace sorvik::fixture {
 namespace {
