@@ -3,11 +3,13 @@
 // Wine starts a native program detached: no process handle, no pipes, not even a parent. So the
 // server is told its folders as native paths, reports its port in a lease file instead of on its
 // output, and ends when that file is removed.
-#include <winsock2.h>
-
 #include "fixture_server_process.h"
-// After winsock2.h, which must come first.
+
+// winsock2.h must come before windows.h.
+// clang-format off
+#include <winsock2.h>
 #include <windows.h>
+// clang-format on
 
 #include <atomic>
 #include <chrono>
