@@ -1,8 +1,8 @@
-// The WinINet fetcher's cost under Wine: processor time per MB received, peak memory fetching a 500 MB page.
+// The WinINet fetcher's cost under Wine: processor time per MB and while waiting, peak memory on a 500 MB page.
 //
-// Google Benchmark has no Windows build here, so this program measures the same two figures as
-// fetcher_bench does on Linux and prints them one a line. Wine is not Windows: the figures are a
-// sanity check of the design (a bounded hand-over, no busy wait), not a claim about Windows.
+// Google Benchmark has no Windows build here, so this program measures the two figures that
+// fetcher_bench measures on Linux, and the cost of a silent wait, and prints them one a line. Wine is not Windows: the
+// figures are a sanity check of the design (a bounded hand-over, no busy wait), not a claim about Windows.
 #include <windows.h>
 // After windows.h, which it needs.
 #include <psapi.h>
@@ -27,9 +27,7 @@ constexpr double kPeakLimitMB = 50;
 
 class BenchForm : public sorvik::TQuietRunForm {
  public:
-  std::string ReadHostSetting(const std::string&) override {
-    return getenv("BENCH_TIMEOUT") ? getenv("BENCH_TIMEOUT") : "60";
-  }
+  std::string ReadHostSetting(const std::string&) override { return "60"; }
 };
 
 // User and kernel time of every thread of this process, in seconds.
@@ -120,6 +118,17 @@ int main(int argc, char** argv) {
     std::remove(target.c_str());
     std::printf("BM_FetchProcessorTimePerMB/200  cpu_ms_per_MB=%.3f  MB_per_s=%.0f  %s\n",
                 processor * 1000 / (3.0 * 200), 3.0 * 200 / seconds, failures ? "FAILED" : "");
+
+    // The wait itself: a server silent for two seconds after its headers. A wait that spun
+    // would cost two seconds of processor time here.
+    {
+      const double before = ProcessorSeconds();
+      const int stored = fetcher.DownloadFile(server.Url("/x?size=10&silence-after-headers=2000"), target);
+      const double spent = ProcessorSeconds() - before;
+      std::remove(target.c_str());
+      if (stored != 10) ++failures;
+      std::printf("BM_WaitingOutA2sSilence  cpu_ms=%.1f  %s\n", spent * 1000, stored != 10 ? "FAILED" : "");
+    }
 
     // Peak memory while a 500 MB page arrives, in a process of its own.
     const std::string bigUrl = server.Url("/page.html?size=" + std::to_string(500 * kMB));
