@@ -5,14 +5,15 @@
 #include <gmock/gmock.h>
 
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 #include "books/book_master_writer.h"
 #include "books/list_page_scanner.h"
 #include "books/page_files.h"
 #include "fake_run_form.h"
-#include "file_held.h"
 #include "support/cp932.h"
+#include "support/durable_file.h"
 
 namespace sorvik {
 namespace {
@@ -43,7 +44,9 @@ class NotingProgress : public TBookProgress {
   void Appending(std::string_view line) override {
     lines.emplace_back(line);
     masterAtAppending.push_back(fs::exists(masterPath) ? test::ReadBytes(masterPath) : "<none>");
-    lockedAtAppending = test::HeldByAWriter(masterPath);
+    // The cut takes the appender's own exclusive lock on either platform, so it fails exactly
+    // while the writer holds the file; to a length no file reaches it cuts nothing.
+    lockedAtAppending = fs::exists(masterPath) && !CutFileBack(masterPath, std::numeric_limits<std::uint64_t>::max());
   }
 };
 

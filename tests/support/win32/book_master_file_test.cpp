@@ -1,11 +1,13 @@
-// The book master file on Windows: appended at its end, cut at its end-of-file byte, writers kept out.
+// The book master file on Windows: appended at its end, cut at its mark, lines kept whole, writers kept out.
 #include "support/book_master_file.h"
 
 #include <gmock/gmock.h>
 #include <windows.h>
 
 #include <filesystem>
+#include <optional>
 
+#include "support/file_error.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -27,6 +29,16 @@ class MasterFile : public testing::Test {
     return CreateFileW(path_.wstring().c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   }
+  // The failure the open raises, or nothing when it opens.
+  std::optional<EFileError> OpenFailure() const {
+    TBookMasterFile f(path_.string());
+    try {
+      f.Open();
+    } catch (const EFileError& e) {
+      return e;
+    }
+    return std::nullopt;
+  }
   fs::path path_;
 };
 
@@ -44,16 +56,35 @@ TEST_F(MasterFile, NewLineTakesThePlaceOfTheEndOfFileMark) {
   EXPECT_EQ(test::ReadBytes(path_), "old\r\nnew\r\n");
   test::WriteBytes(path_, "\x1A" + std::string(128, 'y'));
   AppendOne("new");
-  EXPECT_EQ(test::ReadBytes(path_), "\x1A" + std::string(128, 'y') + "new\r\n") << "a mark 129 bytes back stays";
+  EXPECT_EQ(test::ReadBytes(path_), "\x1A" + std::string(128, 'y') + "\r\nnew\r\n") << "a mark 129 bytes back stays";
+}
+
+// The first new line never glues onto a last line that lacks its line end.
+TEST_F(MasterFile, FirstNewLineStartsALineOfItsOwn) {
+  const std::pair<std::string, std::string> rows[] = {{"old", "old\r\nnew\r\n"},
+                                                      {"old\r", "old\r\nnew\r\n"},
+                                                      {"old\n", "old\nnew\r\nnext\r\n"},
+                                                      {"old\x1A", "old\r\nnew\r\n"}};
+  for (const auto& [before, after] : rows) {
+    test::WriteBytes(path_, before);
+    TBookMasterFile f(path_.string());
+    f.Open();
+    f.WriteLine("new");
+    if (before == "old\n") f.WriteLine("next");
+    f.Close();
+    EXPECT_EQ(test::ReadBytes(path_), after) << testing::PrintToString(before);
+  }
 }
 
 TEST_F(MasterFile, SecondWriterHoldingTheFileMakesTheOpenFailAndChangesNothing) {
   test::WriteBytes(path_, "old\r\n\x1A");
   HANDLE other = OpenOther(GENERIC_WRITE);
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
-  TBookMasterFile f(path_.string());
-  EXPECT_THROW(f.Open(), std::system_error);
+  const std::optional<EFileError> failure = OpenFailure();
   CloseHandle(other);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->Action(), TFileAction::HeldByAnother);
+  EXPECT_EQ(failure->what(), path_.string() + test::Sj(" は他のプログラムが書き込み中です"));
   EXPECT_EQ(test::ReadBytes(path_), "old\r\n\x1A");
   EXPECT_NO_THROW(AppendOne("new")) << "free again once the other has closed it";
 }
@@ -64,10 +95,11 @@ TEST_F(MasterFile, ProgramHoldingALockMakesTheOpenFailAtOnce) {
   ASSERT_NE(other, INVALID_HANDLE_VALUE);
   OVERLAPPED all{};
   ASSERT_TRUE(LockFileEx(other, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &all));
-  TBookMasterFile f(path_.string());
-  EXPECT_THROW(f.Open(), std::system_error);
+  const std::optional<EFileError> failure = OpenFailure();
   UnlockFileEx(other, 0, MAXDWORD, MAXDWORD, &all);
   CloseHandle(other);
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->Action(), TFileAction::HeldByAnother);
 }
 
 TEST_F(MasterFile, WhileOpenOthersMayReadButNotWrite) {
@@ -76,8 +108,9 @@ TEST_F(MasterFile, WhileOpenOthersMayReadButNotWrite) {
   f.Open();
   EXPECT_EQ(OpenOther(GENERIC_WRITE), INVALID_HANDLE_VALUE);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SHARING_VIOLATION));
-  TBookMasterFile second(path_.string());
-  EXPECT_THROW(second.Open(), std::system_error);
+  const std::optional<EFileError> second = OpenFailure();
+  ASSERT_TRUE(second);
+  EXPECT_EQ(second->Action(), TFileAction::HeldByAnother);
   HANDLE reader = OpenOther(GENERIC_READ);
   ASSERT_NE(reader, INVALID_HANDLE_VALUE);
   char bytes[16] = {};
@@ -92,8 +125,10 @@ TEST_F(MasterFile, WhileOpenOthersMayReadButNotWrite) {
 
 TEST_F(MasterFile, FolderWhereTheFileBelongsMakesTheOpenFail) {
   fs::create_directory(path_);
-  TBookMasterFile f(path_.string());
-  EXPECT_THROW(f.Open(), std::system_error);
+  const std::optional<EFileError> failure = OpenFailure();
+  ASSERT_TRUE(failure);
+  EXPECT_EQ(failure->Action(), TFileAction::Open);
+  EXPECT_EQ(failure->what(), path_.string() + test::Sj(" を開けません: Permission denied"));
 }
 
 }  // namespace

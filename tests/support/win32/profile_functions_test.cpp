@@ -1,10 +1,11 @@
-// The ini files through the system's profile functions, and the cross-check with our own ini rules.
+// The ini files on Windows: values through the system's profile functions, sections and writes by our ini rules.
 #include <gmock/gmock.h>
 #include <windows.h>
 
 #include <filesystem>
 
 #include "../ini_cases.h"
+#include "file_identity.h"
 #include "support/cp932.h"
 #include "support/ini_file.h"
 #include "test_env.h"
@@ -45,6 +46,28 @@ TEST_F(ProfileFunctions, WriteCreatesTheFileAndItsSection) {
   EXPECT_EQ(ReadProfileString(File("trc.ini"), "Setting", "Checked0", ""), "True");
 }
 
+// Several entries at once, as the ticks of the categories are kept: one new file takes the old
+// one's place with all of them set and every other byte as it was.
+TEST_F(ProfileFunctions, EntriesAreWrittenInOneReplacementKeepingTheRest) {
+  const std::string before =
+      "; ticks\r\n[Other]\r\ncount=7\r\n[Setting]\r\nCOUNT = 3\r\nChecked0=True\r\n\r\n[Last]\r\nk=v\r\n";
+  test::WriteBytes(dir_ / "trc.ini", before);
+  const auto identity = test::FileIdentity(dir_ / "trc.ini");
+  WriteProfileStrings(File("trc.ini"), "setting", {{"count", "40"}, {"Checked1", "False"}, {"checked0", "False"}});
+  EXPECT_NE(test::FileIdentity(dir_ / "trc.ini"), identity) << "replaced whole, not rewritten in place";
+  EXPECT_EQ(test::ReadBytes(dir_ / "trc.ini"),
+            "; ticks\r\n[Other]\r\ncount=7\r\n[Setting]\r\nCOUNT = 40\r\nChecked0=False\r\nChecked1=False\r\n\r\n"
+            "[Last]\r\nk=v\r\n");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()), 1) << "nothing left beside it";
+  const TProfileSection section = ReadProfileSection(File("trc.ini"), "SETTING");
+  EXPECT_EQ(section.Value("count"), "40");
+  EXPECT_EQ(section.Value("Checked1"), "False");
+  EXPECT_EQ(section.Value("k"), std::nullopt);
+  EXPECT_EQ(ReadProfileString(File("trc.ini"), "Setting", "Checked0", ""), "False") << "the system reads it back";
+  EXPECT_EQ(ReadProfileString(File("trc.ini"), "Other", "count", ""), "7");
+  EXPECT_EQ(ReadProfileSection(File("none.ini"), "Setting").Value("count"), std::nullopt);
+}
+
 TEST_F(ProfileFunctions, LongValueIsReadWhole) {
   const std::string value(5000, 'x');
   WriteProfileString(File("long.ini"), "S", "k", value);
@@ -72,6 +95,7 @@ TEST_F(ProfileFunctions, ReadOnlyFileRaisesCannotWriteAndStaysAsItWas) {
   } catch (const IniWriteError& e) {
     EXPECT_EQ(e.what(), File("ro.ini") + Sj(" に書き込めません"));
   }
+  EXPECT_THROW(WriteProfileStrings(File("ro.ini"), "S", {{"k", "2"}, {"j", "3"}}), IniWriteError);
   SetFileAttributesW(path.c_str(), FILE_ATTRIBUTE_NORMAL);
   EXPECT_EQ(test::ReadBytes(dir_ / "ro.ini"), "[S]\r\nk=1\r\n");
 }
@@ -79,10 +103,14 @@ TEST_F(ProfileFunctions, ReadOnlyFileRaisesCannotWriteAndStaysAsItWas) {
 TEST_F(ProfileFunctions, FolderInPlaceOfTheFileRaisesCannotWrite) {
   const std::string path = test::DirectoryInPlaceOf(dir_, "trc.ini");
   EXPECT_THROW(WriteProfileString(path, "S", "k", "v"), IniWriteError);
+  EXPECT_THROW(WriteProfileStrings(path, "S", {{"k", "v"}, {"j", "w"}}), IniWriteError);
+  EXPECT_TRUE(fs::is_directory(path));
+  EXPECT_THROW(WriteProfileString(test::PathBelowARegularFile(dir_, "trc.ini"), "S", "k", "v"), IniWriteError);
+  EXPECT_THROW(WriteProfileString(File("missing\\trc.ini"), "S", "k", "v"), IniWriteError) << "no folder is made";
 }
 
-// The cross-check: our ini rules (the Linux form) and the system's profile functions read the
-// same value from each tricky file.
+// The cross-check: our ini rules (the Linux form, and here the section read) and the system's
+// profile functions read the same value from each tricky file.
 class ProfileFunctionsAgreeWithOurRules : public testing::TestWithParam<test::IniCase> {};
 
 TEST_P(ProfileFunctionsAgreeWithOurRules, OnTheFile) {
@@ -96,6 +124,7 @@ TEST_P(ProfileFunctionsAgreeWithOurRules, OnTheFile) {
   const std::string system = ReadProfileString(file.string(), c.section, c.key, missing);
   EXPECT_EQ(system, c.expected.value_or(missing)) << "the profile functions";
   EXPECT_EQ(FindProfileValue(c.file, c.section, c.key).value_or(missing), system) << "our rules";
+  EXPECT_EQ(ReadProfileSection(file.string(), c.section).Value(c.key).value_or(missing), system) << "the section";
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, ProfileFunctionsAgreeWithOurRules, testing::ValuesIn(test::IniCases()),

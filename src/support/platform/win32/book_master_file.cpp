@@ -1,25 +1,54 @@
-// Appending to the book master file on Windows: create or append, end-of-file cut, writers kept out.
+// Appending to the book master file on Windows: create or append, end-of-file cut, whole lines only, writers kept out.
 #include "support/book_master_file.h"
 
 #include <fcntl.h>
 #include <io.h>
 
 #include <algorithm>
+#include <cerrno>
 
+#include "support/cp932_marks.h"
+#include "support/file_error.h"
 #include "support/platform/win32/wide.h"
 
 namespace sorvik {
 namespace {
 
-constexpr char kEndOfFile = '\x1A';
 constexpr LONGLONG kEndOfFileWindow = 128;
 
-[[noreturn]] void Fail(DWORD err, const std::string& what, const std::string& path) {
-  throw std::system_error(static_cast<int>(err), std::system_category(), what + " " + path);
+[[noreturn]] void Fail(DWORD error, TFileAction action, const std::string& path) {
+  throw EFileError(win32::ErrnoOf(error), action, path);
 }
 
 // The handle lives in a C runtime descriptor, the member the class keeps on both platforms.
 HANDLE HandleOf(int fd) { return reinterpret_cast<HANDLE>(_get_osfhandle(fd)); }
+
+LONGLONG SizeOf(HANDLE file, const std::string& path) {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(file, &size)) Fail(GetLastError(), TFileAction::Read, path);
+  return size.QuadPart;
+}
+
+// Reads up to `n` bytes at `offset`; fewer only at the end of the file.
+std::size_t ReadAt(HANDLE file, char* buffer, std::size_t n, LONGLONG offset, const std::string& path) {
+  std::size_t got = 0;
+  while (got < n) {
+    OVERLAPPED at{};
+    const LONGLONG from = offset + static_cast<LONGLONG>(got);
+    at.Offset = static_cast<DWORD>(from);
+    at.OffsetHigh = static_cast<DWORD>(from >> 32);
+    DWORD r = 0;
+    if (!ReadFile(file, buffer + got, static_cast<DWORD>(n - got), &r, &at)) {
+      if (GetLastError() == ERROR_HANDLE_EOF) break;
+      Fail(GetLastError(), TFileAction::Read, path);
+    }
+    if (r == 0) break;
+    got += r;
+  }
+  return got;
+}
+
+bool Refused(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
 }  // namespace
 
@@ -37,23 +66,27 @@ TBookMasterFile::~TBookMasterFile() {
 void TBookMasterFile::Open() {
   win32::Handle file(CreateFileW(win32::Widen(path_).c_str(), GENERIC_READ | FILE_WRITE_DATA | FILE_APPEND_DATA,
                                  FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-  if (!file.valid()) Fail(GetLastError(), "Cannot open the book master file", path_);
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file.get(), &size)) Fail(GetLastError(), "Cannot examine the book master file", path_);
+  if (!file.valid()) {
+    const DWORD error = GetLastError();
+    Fail(error, Refused(error) ? TFileAction::HeldByAnother : TFileAction::Open, path_);
+  }
+  const LONGLONG size = SizeOf(file.get(), path_);
   OVERLAPPED at{};
-  at.Offset = size.LowPart;
-  at.OffsetHigh = static_cast<DWORD>(size.HighPart);
-  const ULONGLONG rest = ~0ULL - static_cast<ULONGLONG>(size.QuadPart);
+  at.Offset = static_cast<DWORD>(size);
+  at.OffsetHigh = static_cast<DWORD>(size >> 32);
+  const ULONGLONG rest = ~0ULL - static_cast<ULONGLONG>(size);
   if (!LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, static_cast<DWORD>(rest),
                   static_cast<DWORD>(rest >> 32), &at)) {
-    Fail(GetLastError(), "Another program is writing the book master file", path_);
+    const DWORD error = GetLastError();
+    Fail(error, Refused(error) ? TFileAction::HeldByAnother : TFileAction::Open, path_);
   }
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file.get()), _O_BINARY);
-  if (fd < 0) Fail(ERROR_TOO_MANY_OPEN_FILES, "Cannot open the book master file", path_);
+  if (fd < 0) Fail(ERROR_TOO_MANY_OPEN_FILES, TFileAction::Open, path_);
   file.release();
   fd_ = fd;
   try {
     CutAtEndOfFileMark();
+    SettleLineStart();
   } catch (...) {
     _close(fd_);
     fd_ = -1;
@@ -65,35 +98,45 @@ void TBookMasterFile::Open() {
 // appended behind it would be invisible to readers that stop there.
 void TBookMasterFile::CutAtEndOfFileMark() {
   HANDLE file = HandleOf(fd_);
-  LARGE_INTEGER size{};
-  if (!GetFileSizeEx(file, &size)) Fail(GetLastError(), "Cannot examine the book master file", path_);
-  if (size.QuadPart <= 0) return;
-  const LONGLONG start = size.QuadPart - std::min(size.QuadPart, kEndOfFileWindow);
+  const LONGLONG size = SizeOf(file, path_);
+  if (size <= 0) return;
+  const LONGLONG start = size - std::min(size, kEndOfFileWindow);
   char tail[kEndOfFileWindow];
-  DWORD got = 0;
-  OVERLAPPED at{};
-  at.Offset = static_cast<DWORD>(start);
-  at.OffsetHigh = static_cast<DWORD>(start >> 32);
-  if (!ReadFile(file, tail, static_cast<DWORD>(size.QuadPart - start), &got, &at)) {
-    Fail(GetLastError(), "Cannot read the book master file", path_);
-  }
-  const char* mark = std::find(tail, tail + got, kEndOfFile);
+  const std::size_t got = ReadAt(file, tail, static_cast<std::size_t>(size - start), start, path_);
+  const char* mark = std::find(tail, tail + got, kEndOfFileByte);
   if (mark == tail + got) return;
   LARGE_INTEGER cut{};
   cut.QuadPart = start + (mark - tail);
   if (!SetFilePointerEx(file, cut, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) {
-    Fail(GetLastError(), "Cannot cut the book master file", path_);
+    Fail(GetLastError(), TFileAction::Truncate, path_);
   }
+}
+
+// A last line left without its line end (by an editor, a cut at the mark, or a crash in the
+// middle of a write) would have the new line glued to it, making one line of too many columns.
+// A bare LF ends a line for the host's reader as CR LF does; a lone CR is half of one.
+void TBookMasterFile::SettleLineStart() {
+  lineStart_.clear();
+  HANDLE file = HandleOf(fd_);
+  const LONGLONG size = SizeOf(file, path_);
+  if (size <= 0) return;
+  char last[2];
+  const LONGLONG from = size - std::min<LONGLONG>(size, 2);
+  const std::size_t got = ReadAt(file, last, static_cast<std::size_t>(size - from), from, path_);
+  if (got == 0 || last[got - 1] == '\n') return;
+  lineStart_ = last[got - 1] == '\r' ? "\n" : "\r\n";
 }
 
 // Every write is placed at the end of the file by the system (the offset 0xFFFFFFFF:0xFFFFFFFF
 // is FILE_APPEND_DATA's "at the end"), in one piece, so another appender never lands inside it.
 void TBookMasterFile::WriteLine(std::string_view line) {
   std::string whole;
-  whole.reserve(line.size() + 2);
-  whole.append(line);
-  whole.append("\r\n");
+  whole.reserve(lineStart_.size() + line.size() + 2);
+  whole.append(lineStart_).append(line).append("\r\n");
   HANDLE file = HandleOf(fd_);
+  const LONGLONG lineBegins = SizeOf(file, path_);
+  // A short write (a full disk) is continued, not started again, so no byte is doubled; the
+  // sharing mode and the lock keep other writers from appending in between.
   std::size_t done = 0;
   while (done < whole.size()) {
     OVERLAPPED atEnd{};
@@ -101,12 +144,21 @@ void TBookMasterFile::WriteLine(std::string_view line) {
     atEnd.OffsetHigh = 0xFFFFFFFF;
     DWORD n = 0;
     const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(whole.size() - done, 1u << 30));
-    if (!WriteFile(file, whole.data() + done, chunk, &n, &atEnd)) {
-      Fail(GetLastError(), "Cannot write the book master file", path_);
+    const BOOL wrote = WriteFile(file, whole.data() + done, chunk, &n, &atEnd);
+    if (!wrote || n == 0) {
+      const DWORD error = wrote ? ERROR_WRITE_FAULT : GetLastError();
+      // A line is there whole or not at all: the next run's first line must not be glued to a
+      // part of this one. Should even the cut fail, the next Open starts its line anew.
+      if (done > 0) {
+        LARGE_INTEGER cut{};
+        cut.QuadPart = lineBegins;
+        if (SetFilePointerEx(file, cut, nullptr, FILE_BEGIN)) SetEndOfFile(file);
+      }
+      Fail(error, TFileAction::Write, path_);
     }
-    if (n == 0) Fail(ERROR_WRITE_FAULT, "Cannot write the book master file", path_);
     done += n;
   }
+  lineStart_.clear();
 }
 
 void TBookMasterFile::Close() {
@@ -114,7 +166,7 @@ void TBookMasterFile::Close() {
   int fd = fd_;
   fd_ = -1;
   // Closing releases the lock and the sharing mode.
-  if (_close(fd) != 0) Fail(ERROR_WRITE_FAULT, "Cannot close the book master file", path_);
+  if (_close(fd) != 0) throw EFileError(errno, TFileAction::Close, path_);
 }
 
 }  // namespace sorvik

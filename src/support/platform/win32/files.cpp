@@ -36,20 +36,32 @@ void DeleteFileQuietly(const std::string& path) { DeleteFileW(win32::Widen(path)
 
 void CreateFolder(const std::string& path) { CreateDirectoryW(win32::Widen(path).c_str(), nullptr); }
 
-// Each level from the top, whether or not it is there already (a drive, a share, a folder): what
-// counts is whether the whole path is a folder afterwards.
-int CreateFolders(const std::string& path) {
-  const std::wstring full = win32::FullPath(path);
-  DWORD deepestError = ERROR_SUCCESS;
-  for (std::size_t end = full.find_first_of(L"\\/", 1);; end = full.find_first_of(L"\\/", end + 1)) {
-    if (!CreateDirectoryW(full.substr(0, end).c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-      deepestError = GetLastError();
-    if (end == std::wstring::npos) break;
+namespace {
+
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Made level by level on the UTF-16 form, where "\" can no longer be the second byte of a
+// double-byte character.
+int CreateFoldersWide(std::wstring path) {
+  while (path.size() > 1 && IsSeparator(path.back())) path.pop_back();
+  if (path.empty() || path.back() == L':') return 0;
+  const DWORD attributes = GetFileAttributesW(path.c_str());
+  if (attributes != INVALID_FILE_ATTRIBUTES) return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? 0 : ENOTDIR;
+  const std::size_t cut = path.find_last_of(L"\\/");
+  if (cut != std::wstring::npos && cut > 0) {
+    if (int error = CreateFoldersWide(path.substr(0, cut))) return error;
   }
-  const DWORD attributes = GetFileAttributesW(full.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES) return attributes & FILE_ATTRIBUTE_DIRECTORY ? 0 : ENOTDIR;
-  return win32::ErrnoOf(deepestError != ERROR_SUCCESS ? deepestError : GetLastError());
+  if (CreateDirectoryW(path.c_str(), nullptr)) return 0;
+  const DWORD error = GetLastError();
+  // Made by another program in between.
+  const DWORD now = GetFileAttributesW(path.c_str());
+  if (now != INVALID_FILE_ATTRIBUTES && (now & FILE_ATTRIBUTE_DIRECTORY)) return 0;
+  return win32::ErrnoOf(error);
 }
+
+}  // namespace
+
+int CreateFolders(const std::string& path) { return CreateFoldersWide(win32::Widen(path)); }
 
 std::FILE* OpenFile(const std::string& path, const char* mode) {
   std::wstring wideMode;

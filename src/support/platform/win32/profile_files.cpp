@@ -1,15 +1,16 @@
-// The ini files on Windows: the system's profile functions, the file name converted from code page 932.
+// The ini files on Windows: one value through the system's profile functions, sections and writes by our ini rules.
+#include "support/durable_file.h"
 #include "support/ini_file.h"
 #include "support/platform/win32/wide.h"
 
 namespace sorvik {
 namespace {
 
-// The Unicode profile functions, so that the file name is converted from code page 932 and a
+// The Unicode profile function, so that the file name is converted from code page 932 and a
 // folder named in Japanese is found whatever the system's code page. The file's own bytes are
-// still read and written by the system through its code page, exactly as the ANSI functions
-// would; section, key and value go through that same code page here, so the bytes come back as
-// the file holds them.
+// still read by the system through its code page, exactly as the ANSI function would; section
+// and key go in and the value comes back through that same code page here, so the bytes come
+// back as the file holds them.
 std::wstring FromAnsi(std::string_view bytes) {
   std::wstring out;
   if (bytes.empty()) return out;
@@ -57,17 +58,37 @@ std::string ReadProfileString(const std::string& fileName, std::string_view sect
   return ToAnsi(buffer);
 }
 
+// The section comes from one read of the file's bytes under our ini rules, which the tests hold
+// to what the profile functions read; asking the system key by key would read the file each time.
+TProfileSection ReadProfileSection(const std::string& fileName, std::string_view section) {
+  std::optional<std::string> text = ReadFileBytes(fileName);
+  return text ? FindProfileSection(*text, section) : TProfileSection();
+}
+
 void WriteProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                         std::string_view value) {
-  const std::wstring file = win32::FullPath(fileName);
-  // Windows refuses a read-only file itself; Wine run by root would write it regardless, as its
-  // files are Unix files, so the attribute is looked at here.
-  const DWORD attributes = GetFileAttributesW(file.c_str());
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) throw IniWriteError(fileName);
-  if (!WritePrivateProfileStringW(FromAnsi(section).c_str(), FromAnsi(key).c_str(), FromAnsi(value).c_str(),
-                                  file.c_str())) {
-    throw IniWriteError(fileName);
+  WriteProfileStrings(fileName, section, {{std::string(key), std::string(value)}});
+}
+
+// Not WritePrivateProfileString: the system rewrites the file in place, so a full disk or a crash
+// part way leaves a file cut short, and several entries would mean as many rewrites. Here the
+// file is read once, every entry set in its bytes, and the file replaced whole.
+void WriteProfileStrings(const std::string& fileName, std::string_view section,
+                         const std::vector<TProfileEntry>& entries) {
+  std::string text;
+  const DWORD attributes = GetFileAttributesW(win32::Widen(fileName).c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    // Only a missing file is made anew; a missing folder, or a path through a file, is a failure.
+    if (GetLastError() != ERROR_FILE_NOT_FOUND) throw IniWriteError(fileName);
+  } else {
+    // Windows refuses to replace a read-only file itself; Wine run by root would replace it
+    // regardless, as its files are Unix files, so the attribute is looked at here.
+    if (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) throw IniWriteError(fileName);
+    std::optional<std::string> bytes = ReadFileBytes(fileName);
+    if (!bytes) throw IniWriteError(fileName);
+    text = std::move(*bytes);
   }
+  if (!ReplaceFileWhole(fileName, SetProfileValues(text, section, entries))) throw IniWriteError(fileName);
 }
 
 }  // namespace sorvik

@@ -86,35 +86,47 @@ std::wstring FullPath(std::string_view cp932) {
   return full;
 }
 
-std::system_error LastError(const std::string& what) {
-  return std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
-}
-
 int ErrnoOf(DWORD error) {
   switch (error) {
+    case ERROR_SUCCESS:
+      return 0;
     case ERROR_ACCESS_DENIED:
+    case ERROR_INVALID_ACCESS:
+      return EACCES;
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION:
-      return EACCES;
+      return EBUSY;
     case ERROR_FILE_NOT_FOUND:
     case ERROR_PATH_NOT_FOUND:
-    case ERROR_INVALID_NAME:
     case ERROR_BAD_NETPATH:
     case ERROR_INVALID_DRIVE:
       return ENOENT;
+    case ERROR_DIRECTORY:
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+      return ENOTDIR;
     case ERROR_FILE_EXISTS:
     case ERROR_ALREADY_EXISTS:
       return EEXIST;
-    case ERROR_DIRECTORY:
-      return ENOTDIR;
-    case ERROR_WRITE_PROTECT:
-      return EROFS;
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL:
       return ENOSPC;
+    case ERROR_WRITE_PROTECT:
+      return EROFS;
+    case ERROR_TOO_MANY_OPEN_FILES:
+      return EMFILE;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+      return ENOMEM;
+    case ERROR_FILENAME_EXCED_RANGE:
+      return ENAMETOOLONG;
     default:
       return EIO;
   }
+}
+
+std::system_error LastError(const std::string& what) {
+  return std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
 }
 
 }  // namespace sorvik::win32

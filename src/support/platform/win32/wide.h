@@ -33,12 +33,12 @@ std::string NarrowPath(const std::wstring& path);
 // The full path of a code page 932 path, relative ones taken against the current folder.
 std::wstring FullPath(std::string_view cp932);
 
+// The errno-style number for a Windows error, as the units that report the system's reason take
+// it (ERROR_DISK_FULL is ENOSPC); an error without a close counterpart is EIO.
+int ErrnoOf(DWORD error);
+
 // std::system_error for the calling thread's last Windows error, naming `what`.
 std::system_error LastError(const std::string& what);
-
-// The C runtime's error number (errno) nearest to a Windows error, for the units whose callers
-// take the POSIX forms' numbers (EACCES, ENOENT, ...); EIO for the rest.
-int ErrnoOf(DWORD error);
 
 // Closes a handle when it goes out of scope.
 class Handle {
@@ -47,6 +47,7 @@ class Handle {
   ~Handle() { reset(); }
   Handle(const Handle&) = delete;
   Handle& operator=(const Handle&) = delete;
+  Handle(Handle&& other) noexcept : h_(other.release()) {}
   HANDLE get() const { return h_; }
   bool valid() const { return h_ != INVALID_HANDLE_VALUE && h_ != nullptr; }
   void reset(HANDLE h = INVALID_HANDLE_VALUE) {

@@ -1,0 +1,75 @@
+// Folders made with their parents, probed by making a file, and the reasons their failures give.
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <filesystem>
+
+#include "support/cp932.h"
+#include "support/file_error.h"
+#include "support/files.h"
+#include "support/folder_probe.h"
+#include "test_env.h"
+
+namespace sorvik {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Sj;
+
+std::string Cp932Of(const fs::path& path) {
+  return Utf8ToCp932(reinterpret_cast<const char*>(path.u8string().c_str()));
+}
+
+std::size_t EntriesIn(const fs::path& dir) {
+  return std::distance(fs::directory_iterator(dir), fs::directory_iterator());
+}
+
+TEST(FolderProbe, FolderNamedInJapaneseCanBeWrittenAndIsLeftEmpty) {
+  const fs::path dir = test::MakeDir("probe") / fs::path(u8"データ表");
+  fs::create_directories(dir);
+  EXPECT_EQ(FolderWriteError(Cp932Of(dir)), 0);
+  EXPECT_EQ(FolderWriteError(Cp932Of(dir) + "\\"), 0) << "with the separator at its end";
+  EXPECT_EQ(EntriesIn(dir), 0u);
+}
+
+TEST(FolderProbe, FolderThatCannotHoldAFileGivesTheReason) {
+  const fs::path dir = test::MakeDir("probe-fails");
+  const std::string belowAFile = test::PathBelowARegularFile(dir, "data");
+  const std::string missing = (dir / "missing" / "data").string();
+  for (const std::string& path : {belowAFile, missing}) {
+    const int error = FolderWriteError(path);
+    EXPECT_THAT(error, testing::AnyOf(ENOENT, ENOTDIR)) << path;
+    EXPECT_THAT(EFileError(error, TFileAction::Write, path).what(),
+                testing::AnyOf(path + Sj(" に書き込めません: No such file or directory"),
+                               path + Sj(" に書き込めません: Not a directory")));
+  }
+}
+
+TEST(CreateFolders, MakesEveryMissingLevelOfAJapanesePath) {
+  const fs::path base = test::MakeDir("folders");
+  const std::string deep = Cp932Of(base / fs::path(u8"データ表")) + "\\a/b\\";
+  EXPECT_EQ(CreateFolders(deep), 0);
+  EXPECT_TRUE(fs::is_directory(base / fs::path(u8"データ表") / "a" / "b"));
+  EXPECT_EQ(CreateFolders(deep), 0) << "there already";
+}
+
+TEST(CreateFolders, FileInTheWayIsNotADirectory) {
+  const fs::path base = test::MakeDir("folders-fail");
+  test::WriteBytes(base / "file", "x");
+  EXPECT_EQ(CreateFolders((base / "file").string()), ENOTDIR);
+  EXPECT_EQ(CreateFolders((base / "file" / "below").string()), ENOTDIR);
+  EXPECT_TRUE(fs::is_regular_file(base / "file"));
+}
+
+// The reasons read as on Linux, in English whatever the language of Windows.
+TEST(SystemReason, IsTheEnglishTextOfTheErrorNumber) {
+  const std::pair<int, const char*> rows[] = {{ENOSPC, "No space left on device"},   {EACCES, "Permission denied"},
+                                              {ENOENT, "No such file or directory"}, {ENOTDIR, "Not a directory"},
+                                              {EROFS, "Read-only file system"},      {EIO, "Input/output error"}};
+  for (const auto& [error, text] : rows) EXPECT_EQ(SystemReason(error), text) << error;
+  EXPECT_EQ(EFileError(ENOSPC, TFileAction::Write, "C:\\h\\QuirvoMas.csv").what(),
+            "C:\\h\\QuirvoMas.csv" + Sj(" に書き込めません: No space left on device"));
+}
+
+}  // namespace
+}  // namespace sorvik
