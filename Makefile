@@ -18,10 +18,12 @@ configure: deps
 build: configure
 	cmake --build build -j $(JOBS)
 
-# Windows: cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake); its tests run under Wine.
+# Windows: cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake); its tests run under Wine,
+# the fetcher's against the fixture server of the Linux build.
+NATIVE_FIXTURE_SERVER := $(CURDIR)/build/tools/fixture-server/sorvik-fixture-server
 windows: deps
 	cmake -S . -B build-windows $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DSORVIK_NATIVE_FIXTURE_SERVER=$(NATIVE_FIXTURE_SERVER)
 	cmake --build build-windows -j $(JOBS)
 
 test: build windows
@@ -52,10 +54,12 @@ bench: deps
 	cmake --build build-bench -j $(JOBS)
 	./scripts/run-bench build-bench
 
-# The tokenizer's rate under Wine; the prefix is the Windows test suite's own.
-bench-windows: windows
+# The tokenizer's rate and the fetcher's costs under Wine; the prefix is the Windows test suite's own.
+bench-windows: configure windows
+	cmake --build build -j $(JOBS) --target sorvik-fixture-server
 	scripts/wine-prefix start $(CURDIR)/build-windows/wine-prefix
 	WINEPREFIX=$(CURDIR)/build-windows/wine-prefix scripts/wine-run build-windows/bench/tokenizer_rate_bench.exe
+	WINEPREFIX=$(CURDIR)/build-windows/wine-prefix scripts/wine-run build-windows/bench/fetcher_bench_win32.exe
 	scripts/wine-prefix stop $(CURDIR)/build-windows/wine-prefix
 
 FUZZ_SECONDS ?= 60

@@ -1,9 +1,10 @@
 # cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake: fails when an #include of src/ breaks the layer rules.
 #  1. A layer includes only its own headers and those of the layers below it:
 #     shell -> harvest -> books -> htmlpars -> support.
-#  2. Qt is included only by the shell, by harvest (its Qt fetcher), and by the Linux forms of
-#     support (src/support/platform/posix/).
-#  3. Only src/support/platform/ and the two thin windows of the shell ask which platform they are
+#  2. Qt is included only by the shell, by the page fetcher's Qt client and timer
+#     (src/harvest/http/qt/), and by the Linux forms of support (src/support/platform/posix/).
+#  3. Only src/support/platform/, the fetcher's two clients (src/harvest/http/qt/ and
+#     src/harvest/http/win32/) and the two thin windows of the shell ask which platform they are
 #     built for (_WIN32, __linux__, Q_OS_...) or include a system's own headers (<windows.h>,
 #     <unistd.h>, <sys/...>, ...). The windows are shell/qt/ and shell/win32/; until the Qt window
 #     moves there, its application object (signals through a socket pair) stands in for it.
@@ -27,11 +28,12 @@ foreach(source IN LISTS sources)
     continue()
   endif()
   set(in_platform FALSE)
-  if(source MATCHES "^support/platform/" OR source MATCHES "^shell/(qt|win32)/" OR source STREQUAL "shell/application.cpp")
+  if(source MATCHES "^support/platform/" OR source MATCHES "^(shell|harvest/http)/(qt|win32)/"
+     OR source STREQUAL "shell/application.cpp")
     set(in_platform TRUE)
   endif()
   set(qt_allowed FALSE)
-  if(layer STREQUAL "shell" OR layer STREQUAL "harvest" OR source MATCHES "^support/platform/posix/")
+  if(layer STREQUAL "shell" OR source MATCHES "^harvest/http/qt/" OR source MATCHES "^support/platform/posix/")
     set(qt_allowed TRUE)
   endif()
 
@@ -44,7 +46,7 @@ foreach(source IN LISTS sources)
       endif()
     elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(Q[A-Za-z]*)")
       if(NOT qt_allowed)
-        list(APPEND faults "src/${source}: Qt below the shell and the fetcher: ${line}")
+        list(APPEND faults "src/${source}: Qt outside the shell, the Qt client and the Linux forms: ${line}")
       endif()
     elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(${system_pattern})")
       if(NOT in_platform)

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "support/file_error.h"
+#include "support/files.h"
 #include "support/number_text.h"
 
 namespace sorvik {
@@ -16,49 +17,48 @@ namespace {
 constexpr std::int32_t kDefaultTimeOutSeconds = 60;
 
 // A time-out of 0 seconds means none, and so does a negative one: the Windows timer took the
-// interval as unsigned, which made it weeks long. Beyond Qt's int range the longest interval is
-// taken instead of letting the product wrap round to a short or negative one.
+// interval as unsigned, which made it weeks long. Beyond the timers' int range the longest interval
+// is taken instead of letting the product wrap round to a short or negative one.
 int TimeOutInterval(std::int32_t seconds) {
   if (seconds <= 0) return 0;
   const std::int64_t ms = std::int64_t{seconds} * 1000;
   return ms > INT_MAX ? INT_MAX : static_cast<int>(ms);
 }
 
-std::string FilePart(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
+// The text after the path's last separator (on Windows also after a drive's ":").
+std::string FilePart(const std::string& path) { return path.substr(FileNameStart(path)); }
 
 }  // namespace
 
-TPageFetcher::TPageFetcher(TRunForm& form) : form_(form) {
-  QObject::connect(&Timer1, &QTimer::timeout, &Timer1, [this] { Timer1Timer(); });
-  HttpCli1.OnDocData = [this] { HttpCli1DocData(); };
+TPageFetcher::TPageFetcher(TRunForm& form, std::unique_ptr<THttpClient> client, std::unique_ptr<TTimer> timer)
+    : HttpCli1(std::move(client)), Timer1(std::move(timer)), form_(form) {
+  Timer1->OnTimer = [this] { Timer1Timer(); };
+  HttpCli1->OnDocData = [this] { HttpCli1DocData(); };
 }
 
 int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileName) {
   // After a stop nothing at all happens: no request, no file touched, the status text kept.
   if (form_.StopRequested()) return 0;
 
-  HttpCli1.SetURL(url);
-  std::FILE* file = std::fopen(fileName.c_str(), "wb");
+  HttpCli1->SetURL(url);
+  std::FILE* file = OpenFile(fileName, "wb");
   if (!file) throw EFileError(errno, TFileAction::Create, fileName);
-  HttpCli1.SetRcvdStream(file);
+  HttpCli1->SetRcvdStream(file);
   FCurrentFile = FilePart(fileName);
-  Timer1.setInterval(TimeOutInterval(ReadInt(form_.ReadHostSetting("TimeOut_Text"), kDefaultTimeOutSeconds)));
+  Timer1->SetInterval(TimeOutInterval(ReadInt(form_.ReadHostSetting("TimeOut_Text"), kDefaultTimeOutSeconds)));
   EnableTimer();
 
   // The client holds no stream and the timer stays off between fetches, whatever happened.
   auto detach = [&] {
     DisableTimer();
-    HttpCli1.SetRcvdStream(nullptr);
+    HttpCli1->SetRcvdStream(nullptr);
   };
   int result = 0;
   try {
     try {
-      HttpCli1.Get();
+      HttpCli1->Get();
       const long size = std::ftell(file);
-      const std::int64_t stored = size >= 0 ? size : HttpCli1.RcvdCount();
+      const std::int64_t stored = size >= 0 ? size : HttpCli1->RcvdCount();
       form_.SetStatusText("Received " + std::to_string(stored) + " bytes");
       result = stored > INT_MAX ? INT_MAX : static_cast<int>(stored);
     } catch (const EHttpException& e) {
@@ -84,30 +84,30 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
     // The last bytes may not have reached the disk: no page to report, and the file stays.
     throw EFileError(errno, TFileAction::Write, fileName);
   }
-  if (result == 0) std::remove(fileName.c_str());
+  if (result == 0) DeleteFileQuietly(fileName);
   return result;
 }
 
 void TPageFetcher::Timer1Timer() {
-  HttpCli1.Abort();
+  HttpCli1->Abort();
   DisableTimer();
 }
 
 void TPageFetcher::HttpCli1DocData() {
   DisableTimer();
-  form_.SetStatusText(FCurrentFile + ": " + std::to_string(HttpCli1.RcvdCount()) + " Bytes");
+  form_.SetStatusText(FCurrentFile + ": " + std::to_string(HttpCli1->RcvdCount()) + " Bytes");
   EnableTimer();
 }
 
-void TPageFetcher::Abort() { HttpCli1.Abort(); }
+void TPageFetcher::Abort() { HttpCli1->Abort(); }
 
-void TPageFetcher::SetProxy(const std::string& host, const std::string& port) { HttpCli1.SetProxy(host, port); }
+void TPageFetcher::SetProxy(const std::string& host, const std::string& port) { HttpCli1->SetProxy(host, port); }
 
-void TPageFetcher::DisableTimer() { Timer1.stop(); }
+void TPageFetcher::DisableTimer() { Timer1->Stop(); }
 
 // An interval of 0 arms nothing: "TimeOut_Text" set to "0" means no time-out at all.
 void TPageFetcher::EnableTimer() {
-  if (Timer1.interval() > 0) Timer1.start();
+  if (Timer1->Interval() > 0) Timer1->Start();
 }
 
 }  // namespace sorvik

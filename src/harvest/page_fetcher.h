@@ -1,11 +1,12 @@
 // TPageFetcher: DownloadFile, the one way a page is fetched, with its time-out and progress texts.
 #pragma once
 
-#include <QTimer>
+#include <memory>
 #include <string>
 
 #include "books/run_form.h"
-#include "harvest/http_client.h"
+#include "harvest/http/http_client.h"
+#include "harvest/http/timer.h"
 
 namespace sorvik {
 
@@ -14,7 +15,9 @@ namespace sorvik {
 class TPageFetcher {
  public:
   // `form` gives the stop request, the status bar and the host settings; it outlives the fetcher.
-  explicit TPageFetcher(TRunForm& form);
+  // The client and the timer are this platform's unless a test brings its own.
+  explicit TPageFetcher(TRunForm& form, std::unique_ptr<THttpClient> client = NewHttpClient(),
+                        std::unique_ptr<TTimer> timer = NewTimer());
   TPageFetcher(const TPageFetcher&) = delete;
   TPageFetcher& operator=(const TPageFetcher&) = delete;
 
@@ -36,8 +39,8 @@ class TPageFetcher {
   void SetProxy(const std::string& host, const std::string& port);
   void DisableTimer();
 
-  THttpClient HttpCli1;
-  QTimer Timer1;
+  const std::unique_ptr<THttpClient> HttpCli1;
+  const std::unique_ptr<TTimer> Timer1;
   std::string FCurrentFile;  // the file-name part of the last target file
 
  private:

@@ -1,22 +1,13 @@
-// DownloadFile against the fixture server: the failure table, the time-out, progress, proxy, stop and abort.
+// DownloadFile against the fixture server on every platform: the failure table, the time-out, progress, proxy, stop and
+// abort.
 #include "harvest/page_fetcher.h"
 
-#include <gmock/gmock.h>
-#include <gtest/gtest.h>
-
-#include <QNetworkProxyFactory>
-#include <QTimer>
 #include <climits>
-#include <cstdlib>
 #include <filesystem>
-#include <map>
-#include <optional>
 #include <system_error>
-#include <vector>
 
-#include "books/quiet_run_form.h"
-#include "fixture_server_process.h"
-#include "test_env.h"
+#include "page_fetcher_fixture.h"
+#include "support/wait.h"
 
 namespace sorvik {
 namespace {
@@ -33,30 +24,6 @@ using testing::MatchesRegex;
 using testing::Not;
 using testing::StartsWith;
 
-// What the fetcher needs of its window: the stop flag, the status bar and the host settings.
-class FetcherForm : public TQuietRunForm {
- public:
-  bool stop = false;
-  std::map<std::string, std::string> hostSettings;
-  std::vector<std::string> status;  // every status text, in order
-
-  bool StopRequested() const override { return stop; }
-  void SetStatusText(const std::string& text) override { status.push_back(text); }
-  std::string ReadHostSetting(const std::string& key) override {
-    auto it = hostSettings.find(key);
-    return it == hostSettings.end() ? std::string() : it->second;
-  }
-};
-
-constexpr char kAborted[] = "ichiran.html: 404 Connection aborted on request";
-
-// A page of some 300 KB in code page 932, so that it arrives in many pieces.
-std::string PageBytes() {
-  std::string page = "<html><head><title>" + test::Sj("新刊案内") + "</title></head><body>\n";
-  for (int i = 0; i < 10000; ++i) page += test::Sj("<p>図書館流通センター ") + std::to_string(i) + "</p>\n";
-  return page + "</body></html>\n";
-}
-
 // A failure we handle ourselves, without its own wording: code 404 and some phrase, not the abort's.
 testing::Matcher<std::string> TransportFailure() {
   return AllOf(MatchesRegex("ichiran\\.html: 404 .+"), Not(HasSubstr("aborted")));
@@ -67,29 +34,6 @@ std::string Replace(std::string text, const std::string& from, const std::string
     text.replace(at, from.size(), to);
   return text;
 }
-
-class PageFetcherTest : public testing::Test {
- protected:
-  PageFetcherTest() { test::WriteBytes(site_ / "page.html", PageBytes()); }
-
-  std::string Target(const std::string& name = "ichiran.html") const { return (out_ / name).string(); }
-  int Fetch(const std::string& url, const std::string& name = "ichiran.html") {
-    return fetcher_.DownloadFile(url, Target(name));
-  }
-  // For the cases that must prove that no request went out: every fetch then goes through it.
-  FixtureServerProcess& UseProxy() {
-    proxy_.emplace(site_);
-    fetcher_.SetProxy("127.0.0.1", std::to_string(proxy_->Port()));
-    return *proxy_;
-  }
-
-  const fs::path site_ = test::MakeDir("site");
-  const fs::path out_ = test::MakeDir("out");
-  FixtureServerProcess server_{site_};
-  std::optional<FixtureServerProcess> proxy_;
-  FetcherForm form_;
-  TPageFetcher fetcher_{form_};
-};
 
 // --- The failure table, row by row -----------------------------------------------------------
 
@@ -168,7 +112,7 @@ TEST_P(FetchTable, StatusResultAndFile) {
     EXPECT_FALSE(fs::exists(Target()));
   }
   EXPECT_EQ(fetcher_.FCurrentFile, "ichiran.html");
-  EXPECT_FALSE(fetcher_.Timer1.isActive());
+  EXPECT_FALSE(fetcher_.Timer1->IsActive());
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FetchTable, testing::ValuesIn(kFetchRows),
@@ -195,6 +139,27 @@ TEST_F(PageFetcherTest, SendsTheDesignedRequestHeaders) {
   EXPECT_THAT(lower, Not(HasSubstr("\ncache-control:")));
 }
 
+// A cache or a cookie jar in the client would make the page depend on earlier fetches.
+TEST_F(PageFetcherTest, EveryFetchAsksTheServerAnew) {
+  // The server says the page keeps for an hour; a cache would keep it.
+  const std::string url = server_.Url("/page.html?header=Cache-Control%3A%20max-age%3D3600");
+  ASSERT_EQ(Fetch(url), static_cast<int>(PageBytes().size()));
+  test::WriteBytes(site_ / "page.html", "changed");
+
+  EXPECT_EQ(Fetch(url), 7);
+  EXPECT_EQ(test::ReadBytes(Target()), "changed");
+}
+
+TEST_F(PageFetcherTest, NoCookieIsKeptOrSent) {
+  ASSERT_EQ(Fetch(server_.Url("/x?size=10&header=Set-Cookie%3A%20session%3Dabc%3B%20Path%3D%2F")), 10);
+
+  ASSERT_GT(Fetch(server_.Url("/?echo-headers=1")), 0);
+  std::string lower = test::ReadBytes(Target());
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  EXPECT_THAT(lower, Not(HasSubstr("\ncookie:")));
+  EXPECT_THAT(lower, Not(HasSubstr("session=abc")));
+}
+
 TEST_F(PageFetcherTest, ProgressCountsTheBodyOfTheCurrentResponse) {
   form_.hostSettings["TimeOut_Text"] = "5";
   ASSERT_EQ(Fetch(server_.Url("/x?size=5000"), "earlier.html"), 5000);
@@ -204,6 +169,27 @@ TEST_F(PageFetcherTest, ProgressCountsTheBodyOfTheCurrentResponse) {
 
   EXPECT_THAT(form_.status, ElementsAre("ichiran.html: 1000 Bytes", "ichiran.html: 2000 Bytes",
                                         "ichiran.html: 3000 Bytes", "Received 3000 bytes"));
+}
+
+// The Pause button waits in a loop of its own inside the fetch's wait: the transfer goes on there,
+// its progress shows, and the fetch ends only after that inner wait has.
+TEST_F(PageFetcherTest, TransferGoesOnDuringANestedWait) {
+  form_.hostSettings["TimeOut_Text"] = "1";
+  std::size_t textsBefore = 0;
+  std::size_t textsAfter = 0;
+  bool innerWaitOver = false;
+  const auto pause = After(150, [&] {
+    textsBefore = form_.status.size();
+    WaitSeconds(1.5);
+    textsAfter = form_.status.size();
+    innerWaitOver = true;
+  });
+
+  EXPECT_EQ(Fetch(server_.Url("/x?size=10000&chunk-every=100&chunk-size=1000")), 10000);
+
+  EXPECT_TRUE(innerWaitOver);
+  EXPECT_GE(textsAfter, textsBefore + 5);
+  EXPECT_EQ(form_.status.back(), "Received 10000 bytes");
 }
 
 // --- The time-out setting ----------------------------------------------------------------------
@@ -222,16 +208,16 @@ TEST_P(TimeOutTable, ArmsTheTimerForTheFetch) {
   if (row.setting) form_.hostSettings["TimeOut_Text"] = row.setting;
   bool activeDuringFetch = false;
   int intervalDuringFetch = -1;
-  QTimer::singleShot(200, [&] {
-    activeDuringFetch = fetcher_.Timer1.isActive();
-    intervalDuringFetch = fetcher_.Timer1.interval();
+  const auto probe = After(200, [&] {
+    activeDuringFetch = fetcher_.Timer1->IsActive();
+    intervalDuringFetch = fetcher_.Timer1->Interval();
   });
 
   ASSERT_EQ(Fetch(server_.Url("/x?size=10&silence-after-headers=800")), 10);
 
   EXPECT_EQ(activeDuringFetch, row.interval > 0);
   EXPECT_EQ(intervalDuringFetch, row.interval);
-  EXPECT_FALSE(fetcher_.Timer1.isActive());
+  EXPECT_FALSE(fetcher_.Timer1->IsActive());
 }
 
 const TimeOutRow kTimeOutRows[] = {
@@ -265,19 +251,14 @@ TEST_F(PageFetcherTest, ProxyOnSendsTheRequestThroughTheProxy) {
   // The host does not exist: only the proxy can have answered.
   EXPECT_EQ(Fetch("http://nonexistent.invalid/page.html?x=1"), static_cast<int>(PageBytes().size()));
   EXPECT_EQ(test::ReadBytes(Target()), PageBytes());
-  EXPECT_THAT(proxy.ProxyRequests(), ElementsAre("http://nonexistent.invalid/page.html?x=1"));
+  EXPECT_THAT(WithoutDefaultPort(proxy.ProxyRequests()), ElementsAre("http://nonexistent.invalid/page.html?x=1"));
 }
 
-TEST_F(PageFetcherTest, ProxyOffGoesDirectEvenWhenTheEnvironmentNamesOne) {
+// The fixture server and the demo site live on 127.0.0.1: a proxy that is set carries those too.
+TEST_F(PageFetcherTest, ProxyOnCarriesLoopbackAddressesToo) {
   FixtureServerProcess& proxy = UseProxy();
-  setenv("http_proxy", proxy.Origin().c_str(), 1);
-  QNetworkProxyFactory::setUseSystemConfiguration(true);
-
-  fetcher_.SetProxy("", "");
   EXPECT_EQ(Fetch(server_.Url("/page.html")), static_cast<int>(PageBytes().size()));
-  EXPECT_EQ(Fetch("http://nonexistent.invalid/page.html", "second.html"), 0);
-
-  EXPECT_THAT(proxy.ProxyRequests(), IsEmpty());
+  EXPECT_THAT(proxy.ProxyRequests(), ElementsAre(server_.Url("/page.html")));
   EXPECT_THAT(server_.ProxyRequests(), IsEmpty());
 }
 
@@ -302,7 +283,7 @@ TEST_F(PageFetcherTest, RefusedAfterStopTouchesNothing) {
 
 TEST_F(PageFetcherTest, AbortDuringTheTransferEndsTheFetch) {
   form_.hostSettings["TimeOut_Text"] = "0";
-  QTimer::singleShot(500, [&] { fetcher_.Abort(); });
+  const auto stop = After(500, [&] { fetcher_.Abort(); });
 
   EXPECT_EQ(Fetch(server_.Url("/x?size=100000&chunk-every=100&chunk-size=1000")), 0);
 
@@ -328,22 +309,8 @@ TEST_F(PageFetcherTest, TargetThatCannotBeCreatedThrowsAndTouchesNothing) {
   EXPECT_EQ(test::ReadBytes(out_ / "plain"), "x");
   EXPECT_THAT(form_.status, IsEmpty());
   EXPECT_EQ(fetcher_.FCurrentFile, "");
-  EXPECT_FALSE(fetcher_.Timer1.isActive());
+  EXPECT_FALSE(fetcher_.Timer1->IsActive());
   EXPECT_THAT(proxy.ProxyRequests(), IsEmpty());
-}
-
-TEST_F(PageFetcherTest, WriteFailurePassesToTheCallerAndLeavesTheFile) {
-  // A link to the full device: every write fails, and the link shows whether the file was deleted.
-  const fs::path full = out_ / "full.html";
-  fs::create_symlink("/dev/full", full);
-
-  EXPECT_THROW(fetcher_.DownloadFile(server_.Url("/x?size=300000"), full.string()), std::system_error);
-
-  EXPECT_TRUE(fs::is_symlink(full));
-  EXPECT_THAT(form_.status, testing::Each(EndsWith(" Bytes")));
-  EXPECT_FALSE(fetcher_.Timer1.isActive());
-  // The client holds no stream afterwards: the next fetch stores its page.
-  EXPECT_EQ(Fetch(server_.Url("/x?size=10")), 10);
 }
 
 }  // namespace

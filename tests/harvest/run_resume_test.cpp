@@ -282,7 +282,7 @@ TEST_F(Resume, DoneCategoriesAreNotVisitedAgain) {
 }
 
 TEST_F(Resume, FirstCategoryFailingIsHarvestedByTheNextRunAfterTheOthers) {
-  const fs::path list0 = pages_[ListUrl(7, 0)];
+  const std::string list0 = pages_[ListUrl(7, 0)];
   pages_.erase(ListUrl(7, 0));
   RunWindow& failed = Run();
   EXPECT_THAT(failed.Memo, ElementsAre(Sj("Sorvik失敗"), Sj("本B1"), Sj("本C1"), Sj("本C2")));

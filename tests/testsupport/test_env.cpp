@@ -1,6 +1,7 @@
 // The private folders of a test process and small file helpers.
 #include "test_env.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -28,6 +29,11 @@ const std::filesystem::path& TestDir() {
 
 std::filesystem::path MakeDir(const std::string& name) {
   std::filesystem::path p = TestDir() / name;
+  // Windows removes no folder that is a process's current one, and on Windows all the cases of a
+  // suite share one process: a host layout made by an earlier case may still be current.
+  const std::filesystem::path current = std::filesystem::current_path();
+  const auto [end, ignored] = std::mismatch(p.begin(), p.end(), current.begin(), current.end());
+  if (end == p.end()) std::filesystem::current_path(TestDir());
   std::filesystem::remove_all(p);
   std::filesystem::create_directories(p);
   return p;

@@ -67,7 +67,7 @@ FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, st
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
   const pid_t parent = getpid();
-  pid_ = fork();
+  pid_ = static_cast<int>(fork());
   if (pid_ < 0) {
     close(out[0]);
     close(out[1]);

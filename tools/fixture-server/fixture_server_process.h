@@ -1,8 +1,6 @@
 // Starts sorvik-fixture-server on a folder for a test or a benchmark, and stops it again.
 #pragma once
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -11,7 +9,8 @@
 namespace sorvik::fixture {
 
 // One running server process, listening on an ephemeral port of 127.0.0.1. The server is killed
-// by the destructor, and by the kernel should the starting thread die first.
+// by the destructor, and by the kernel should the starting thread die first. A Windows test under
+// Wine starts the same native server; it then ends when the destructor removes its port file.
 class FixtureServerProcess {
  public:
   // Serves `root`; proxy requests are logged to `proxyLog`, by default a fresh file in the
@@ -35,7 +34,8 @@ class FixtureServerProcess {
   static std::filesystem::path Executable();
 
  private:
-  pid_t pid_ = -1;
+  int pid_ = -1;                    // where the server is our child
+  std::filesystem::path portFile_;  // where it is not: its lease
   int port_ = 0;
   std::filesystem::path proxyLog_;
   bool ownLog_ = false;

@@ -1,11 +1,16 @@
 // sorvik-fixture-server: a small HTTP server on 127.0.0.1 that serves a folder and misbehaves on request.
 //
-//   sorvik-fixture-server [--root DIR] [--port N] [--log FILE]
+//   sorvik-fixture-server [--root DIR] [--port N] [--log FILE] [--port-file LEASE]
 //
 // DIR defaults to the current folder, N to 0 (an ephemeral port). When the socket listens, the
 // server prints "PORT <n>" and a newline on stdout. FILE receives the address of every request it
 // answers as a proxy, one a line. It runs until it is killed. The routes and faults are listed in
 // responder.h.
+//
+// A client that cannot read our output or signal us (a Windows test under Wine, which starts a
+// native program detached from itself) gives LEASE: the "PORT <n>" line is then written there
+// instead, as a whole file, and the server ends once that file is gone, or after an hour should
+// nobody remove it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -16,8 +21,10 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,7 +38,9 @@ namespace {
 using sorvik::fixture::TServerContext;
 
 int Usage(const char* why) {
-  std::fprintf(stderr, "sorvik-fixture-server: %s\nusage: sorvik-fixture-server [--root DIR] [--port N] [--log FILE]\n",
+  std::fprintf(stderr,
+               "sorvik-fixture-server: %s\nusage: sorvik-fixture-server [--root DIR] [--port N] [--log FILE] "
+               "[--port-file LEASE]\n",
                why);
   return 2;
 }
@@ -57,6 +66,24 @@ void Serve(int fd, TServerContext* ctx) {
   close(fd);
 }
 
+// Written beside its final name and renamed, so a reader never sees half a line.
+bool WriteLease(const std::string& lease, int port) {
+  const std::string part = lease + ".part";
+  std::FILE* f = std::fopen(part.c_str(), "w");
+  if (!f) return false;
+  const bool written = std::fprintf(f, "PORT %d\n", port) > 0;
+  if (std::fclose(f) != 0 || !written) return false;
+  return std::rename(part.c_str(), lease.c_str()) == 0;
+}
+
+void EndWithLease(std::string lease) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::hours(1);
+  std::error_code ec;
+  while (std::filesystem::exists(lease, ec) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  std::_Exit(0);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +92,7 @@ int main(int argc, char** argv) {
 
   static TServerContext ctx;
   std::string root = ".";
+  std::string lease;
   int port = 0;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
@@ -77,6 +105,8 @@ int main(int argc, char** argv) {
       if (ec != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535) return Usage("bad port");
     } else if (arg == "--log") {
       ctx.LogFile = std::string(value);
+    } else if (arg == "--port-file") {
+      lease = std::string(value);
     } else {
       return Usage("unknown option");
     }
@@ -97,8 +127,13 @@ int main(int argc, char** argv) {
     return Usage(std::strerror(errno));
   socklen_t len = sizeof addr;
   getsockname(listener, reinterpret_cast<sockaddr*>(&addr), &len);
-  std::printf("PORT %d\n", ntohs(addr.sin_port));
-  std::fflush(stdout);
+  if (lease.empty()) {
+    std::printf("PORT %d\n", ntohs(addr.sin_port));
+    std::fflush(stdout);
+  } else {
+    if (!WriteLease(lease, ntohs(addr.sin_port))) return Usage("cannot write the port file");
+    std::thread(EndWithLease, lease).detach();
+  }
 
   for (;;) {
     int fd = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);

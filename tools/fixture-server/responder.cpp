@@ -310,6 +310,13 @@ void BuildAnswer(const TRequest& req, TServerContext& ctx, TAnswer& a) {
   } else {
     AnswerFile(req, ctx, a);
   }
+  if (has("header")) {
+    // "Name: value", or the whole line as a name when it has no colon.
+    const std::string line = OneLine(req.Query.at("header"));
+    const std::size_t colon = line.find(':');
+    const std::size_t value = colon == std::string::npos ? line.size() : line.find_first_not_of(' ', colon + 1);
+    a.Headers.emplace_back(line.substr(0, colon), value == std::string::npos ? "" : line.substr(value));
+  }
 }
 
 void RecordProxyRequest(TServerContext& ctx, const std::string& url) {

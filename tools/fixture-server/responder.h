@@ -24,6 +24,8 @@ namespace sorvik::fixture {
 //                                    request accepts) that expands to N zero bytes
 //   ?echo-headers=1                  the request line and headers as received, as a text/plain body
 //   ?redirect=LOCATION               302 Found with that Location header
+//   ?header=NAME:%20VALUE            one more header line beside any of the answers here (a cookie to
+//                                    set, a cache lifetime)
 //   ?silence-before-headers=MS       wait MS ms after reading the request before sending anything
 //   ?silence-after-headers=MS        send the status line and headers, wait MS ms, then the body
 //   ?chunk-every=MS&chunk-size=N     trickle the body: wait MS ms before each piece of N bytes

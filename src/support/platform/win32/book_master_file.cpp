@@ -165,8 +165,14 @@ void TBookMasterFile::Close() {
   if (fd_ < 0) return;
   int fd = fd_;
   fd_ = -1;
+  // The line goes to the disk before the file is let go. The record of an issue's progress, written
+  // before the next book's line, counts this one done, and while we hold the file our sharing mode
+  // refuses the handle another part of the program would need to flush it.
+  const bool flushed = FlushFileBuffers(HandleOf(fd)) != 0;
+  const DWORD flushError = flushed ? 0 : GetLastError();
   // Closing releases the lock and the sharing mode.
   if (_close(fd) != 0) throw EFileError(errno, TFileAction::Close, path_);
+  if (!flushed) throw EFileError(win32::ErrnoOf(flushError), TFileAction::Write, path_);
 }
 
 }  // namespace sorvik

@@ -1,15 +1,12 @@
-// THttpClient: the page fetcher's HTTP client, a blocking GET into a file over Qt's network access.
+// THttpClient: what the page fetcher needs of an HTTP client, a blocking GET into a file; the failure it raises.
 #pragma once
 
-#include <QNetworkAccessManager>
 #include <cstdint>
 #include <cstdio>
-#include <exception>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
-
-class QNetworkReply;
 
 namespace sorvik {
 
@@ -32,13 +29,22 @@ class EHttpException : public std::runtime_error {
 // The reason phrase of a GET ended by Abort().
 inline constexpr const char* kAbortedPhrase = "Connection aborted on request";
 
-// One client serves every fetch of a run, on the GUI thread. Get() waits in a nested event loop,
-// so timers, button presses and the closing of the window are handled while it waits; any of them
-// may call Abort().
+// The page fetcher's two request headers. Every GET sends them and, beside what HTTP itself
+// needs, only "Accept-Encoding: identity": pages are stored as they come, so none may come
+// compressed. Nothing asks a cache for anything, and no cookie is sent.
+inline constexpr const char* kAgent = "Mozilla/3.0 (compatible)";
+inline constexpr const char* kAccept = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
+
+// The phrase of a final answer whose body comes in a content encoding (gzip, br, ...).
+std::string UnsupportedEncodingPhrase(const std::string& encoding);
+
+// One client serves every fetch of a run, on the GUI thread. Get() waits while it keeps serving
+// the thread's messages, so timers, button presses and the closing of the window are handled
+// while it waits; any of them may call Abort(). Each platform has its own form (NewHttpClient).
 class THttpClient {
  public:
-  THttpClient();
-  ~THttpClient();
+  THttpClient() = default;
+  virtual ~THttpClient() = default;
   THttpClient(const THttpClient&) = delete;
   THttpClient& operator=(const THttpClient&) = delete;
 
@@ -52,18 +58,19 @@ class THttpClient {
   void SetRcvdStream(std::FILE* stream) { stream_ = stream; }
 
   // An HTTP proxy for every request from now on; an empty host means a direct connection, which
-  // also ignores any proxy the system or the environment (http_proxy) names.
-  void SetProxy(const std::string& host, const std::string& port);
+  // also ignores any proxy the system or the environment names.
+  virtual void SetProxy(const std::string& host, const std::string& port) = 0;
 
-  // Runs the request until the transfer is over. It asks for the body uncompressed (the page
-  // fetcher's User-Agent and Accept, and "Accept-Encoding: identity"). Throws EHttpException as described above, and
-  // std::system_error when the body cannot be written (the stream then holds what was written).
-  // Only http: and https: addresses are fetched; any other scheme fails before anything is read.
-  void Get();
+  // Runs the request until the transfer is over, with the request headers above. Throws
+  // EHttpException as described above, and std::system_error when the body cannot be written
+  // (the stream then holds what was written). Only http: and https: addresses are fetched,
+  // redirects included, and a redirect never goes from https: down to http:; any other address
+  // fails before anything is read. A final answer with a content encoding fails as it arrives.
+  virtual void Get() = 0;
 
-  // Ends the request in progress: its Get() throws EHttpException(404, kAbortedPhrase). Does
-  // nothing when no request is in progress.
-  void Abort();
+  // Ends the request in progress at once: its Get() throws EHttpException(404, kAbortedPhrase).
+  // Does nothing when no request is in progress.
+  virtual void Abort() = 0;
 
   // Of the last request: its final status, and the reason phrase shown for it.
   int StatusCode() const { return statusCode_; }
@@ -75,21 +82,15 @@ class THttpClient {
   // an exception it throws ends the request and leaves Get() in its place.
   std::function<void()> OnDocData;
 
- private:
-  void CheckEncoding();
-  void DrainBody();
-  void Fail(std::exception_ptr error);
-
-  QNetworkAccessManager manager_;
+ protected:
   std::string url_;
   std::FILE* stream_ = nullptr;
-  QNetworkReply* reply_ = nullptr;  // only while Get() runs
-  bool aborted_ = false;
-  bool encodingChecked_ = false;
-  std::exception_ptr failure_;
   int statusCode_ = 0;
   std::string reasonPhrase_;
   std::int64_t rcvdCount_ = 0;
 };
+
+// The client of this platform: Qt's network access on Linux, WinINet on Windows.
+std::unique_ptr<THttpClient> NewHttpClient();
 
 }  // namespace sorvik

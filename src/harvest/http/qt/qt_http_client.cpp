@@ -1,5 +1,5 @@
 // The page fetcher's HTTP client: one GET at a time through a nested event loop, body to a stream.
-#include "harvest/http_client.h"
+#include "harvest/http/qt/qt_http_client.h"
 
 #include <QEventLoop>
 #include <QNetworkProxy>
@@ -10,6 +10,7 @@
 #include <memory>
 #include <system_error>
 
+#include "harvest/http/web_address.h"
 #include "support/cp932.h"
 #include "support/number_text.h"
 
@@ -20,53 +21,21 @@ namespace {
 // per-chunk work (one write, one progress text) rare.
 constexpr qint64 kChunkSize = 64 * 1024;
 
-constexpr char kAgent[] = "Mozilla/3.0 (compatible)";
-constexpr char kAccept[] = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
-
-// Addresses come from pages in code page 932; their bytes go on the wire percent-encoded, which
-// the server decodes back to the same bytes.
-QByteArray EncodedAddress(const std::string& url) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  QByteArray out;
-  out.reserve(static_cast<qsizetype>(url.size()));
-  for (unsigned char c : url) {
-    if (c <= 0x20 || c >= 0x7F) {
-      out += '%';
-      out += kHex[c >> 4];
-      out += kHex[c & 15];
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
-
 std::string Cp932(const QString& text) { return Utf8ToCp932(text.toUtf8().toStdString()); }
 
-// Only the web is fetched: Qt would also read file:, qrc: and other schemes, and an address
-// taken from a downloaded page must never copy local files into the book master file.
-bool IsWebScheme(const QUrl& url) {
-  const QString scheme = url.scheme().toLower();
-  return scheme == QLatin1String("http") || scheme == QLatin1String("https");
-}
-
-std::string UnsupportedScheme(const QUrl& url) { return "Unsupported scheme \"" + Cp932(url.scheme()) + "\""; }
+// Qt would also read file:, qrc: and other schemes; the same rules as every client's decide.
+std::string SchemeOf(const QUrl& url) { return Cp932(url.scheme().toLower()); }
 
 }  // namespace
 
-EHttpException::EHttpException(int statusCode, std::string reasonPhrase)
-    : std::runtime_error(std::to_string(statusCode) + " " + reasonPhrase),
-      statusCode_(statusCode),
-      reasonPhrase_(std::move(reasonPhrase)) {}
-
-THttpClient::THttpClient() {
+TQtHttpClient::TQtHttpClient() {
   manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
   manager_.setAutoDeleteReplies(false);
 }
 
-THttpClient::~THttpClient() = default;
+TQtHttpClient::~TQtHttpClient() = default;
 
-void THttpClient::SetProxy(const std::string& host, const std::string& port) {
+void TQtHttpClient::SetProxy(const std::string& host, const std::string& port) {
   if (host.empty()) {
     // An explicit "no proxy": the manager then consults neither the system nor http_proxy.
     manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
@@ -79,7 +48,7 @@ void THttpClient::SetProxy(const std::string& host, const std::string& port) {
                                   static_cast<quint16>(number)));
 }
 
-void THttpClient::Get() {
+void TQtHttpClient::Get() {
   statusCode_ = 0;
   reasonPhrase_.clear();
   rcvdCount_ = 0;
@@ -87,15 +56,15 @@ void THttpClient::Get() {
   encodingChecked_ = false;
   failure_ = nullptr;
 
-  const QUrl url = QUrl::fromEncoded(EncodedAddress(url_));
-  if (!IsWebScheme(url)) {
+  const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(PercentEncodedAddress(url_)));
+  if (!IsWebScheme(SchemeOf(url))) {
     statusCode_ = 404;
-    reasonPhrase_ = UnsupportedScheme(url);
+    reasonPhrase_ = UnsupportedSchemePhrase(SchemeOf(url));
     throw EHttpException(statusCode_, reasonPhrase_);
   }
   if (!url.isValid() || url.host().isEmpty()) {
     statusCode_ = 404;
-    reasonPhrase_ = "Invalid address";
+    reasonPhrase_ = kInvalidAddressPhrase;
     throw EHttpException(statusCode_, reasonPhrase_);
   }
 
@@ -107,6 +76,9 @@ void THttpClient::Get() {
   request.setRawHeader("Accept-Encoding", QByteArray("identity"));
   // Each redirect is checked like the first address, and never from https down to http.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
+  // A cookie a page sets must not change what the next page looks like.
+  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
   std::unique_ptr<QNetworkReply> reply(manager_.get(request));
   reply->setReadBufferSize(kChunkSize);
@@ -115,13 +87,13 @@ void THttpClient::Get() {
   QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [this] { CheckEncoding(); });
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [this] { DrainBody(); });
   QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [this, from = url](const QUrl& to) mutable {
-    if (!IsWebScheme(to)) {
+    if (!IsWebScheme(SchemeOf(to))) {
       statusCode_ = 404;
-      reasonPhrase_ = UnsupportedScheme(to);
+      reasonPhrase_ = UnsupportedSchemePhrase(SchemeOf(to));
       Fail(std::make_exception_ptr(EHttpException(statusCode_, reasonPhrase_)));
-    } else if (from.scheme().toLower() == QLatin1String("https") && to.scheme().toLower() == QLatin1String("http")) {
+    } else if (IsInsecureRedirect(SchemeOf(from), SchemeOf(to))) {
       statusCode_ = 404;
-      reasonPhrase_ = "Insecure redirect";
+      reasonPhrase_ = kInsecureRedirectPhrase;
       Fail(std::make_exception_ptr(EHttpException(statusCode_, reasonPhrase_)));
     } else {
       from = to;
@@ -155,7 +127,7 @@ void THttpClient::Get() {
   if (stream_ && std::fflush(stream_) != 0) throw std::system_error(errno, std::generic_category(), "write");
 }
 
-void THttpClient::Abort() {
+void TQtHttpClient::Abort() {
   if (!reply_ || reply_->isFinished()) return;
   aborted_ = true;
   reply_->abort();
@@ -163,7 +135,7 @@ void THttpClient::Abort() {
 
 // A server may compress the body although we asked it not to. We store pages as they come, so a
 // body we would have to expand first is no page: the fetch ends at once, with the reason.
-void THttpClient::CheckEncoding() {
+void TQtHttpClient::CheckEncoding() {
   if (!reply_ || failure_ || encodingChecked_) return;
   const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   // A redirect's body is never read, and an error's is thrown away with its status.
@@ -172,11 +144,11 @@ void THttpClient::CheckEncoding() {
   const QByteArray encoding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
   if (encoding.isEmpty() || encoding == "identity") return;
   statusCode_ = 404;
-  reasonPhrase_ = "Unsupported content encoding \"" + encoding.left(40).toStdString() + "\"";
+  reasonPhrase_ = UnsupportedEncodingPhrase(encoding.toStdString());
   Fail(std::make_exception_ptr(EHttpException(statusCode_, reasonPhrase_)));
 }
 
-void THttpClient::DrainBody() {
+void TQtHttpClient::DrainBody() {
   CheckEncoding();
   char buf[kChunkSize];
   while (reply_ && !aborted_ && !failure_) {
@@ -199,9 +171,11 @@ void THttpClient::DrainBody() {
   }
 }
 
-void THttpClient::Fail(std::exception_ptr error) {
+void TQtHttpClient::Fail(std::exception_ptr error) {
   if (!failure_) failure_ = std::move(error);
   if (reply_ && !reply_->isFinished()) reply_->abort();
 }
+
+std::unique_ptr<THttpClient> NewHttpClient() { return std::make_unique<TQtHttpClient>(); }
 
 }  // namespace sorvik

@@ -1,0 +1,36 @@
+// TQtHttpClient: the HTTP client over Qt's network access, waiting in a nested event loop.
+#pragma once
+
+#include <QNetworkAccessManager>
+#include <exception>
+#include <string>
+
+#include "harvest/http/http_client.h"
+
+class QNetworkReply;
+
+namespace sorvik {
+
+class TQtHttpClient final : public THttpClient {
+ public:
+  TQtHttpClient();
+  ~TQtHttpClient() override;
+
+  // An empty host also ignores the proxy of the environment (http_proxy) and of the system.
+  void SetProxy(const std::string& host, const std::string& port) override;
+  void Get() override;
+  void Abort() override;
+
+ private:
+  void CheckEncoding();
+  void DrainBody();
+  void Fail(std::exception_ptr error);
+
+  QNetworkAccessManager manager_;
+  QNetworkReply* reply_ = nullptr;  // only while Get() runs
+  bool aborted_ = false;
+  bool encodingChecked_ = false;
+  std::exception_ptr failure_;
+};
+
+}  // namespace sorvik

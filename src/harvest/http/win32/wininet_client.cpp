@@ -1,0 +1,541 @@
+// The WinINet client: the worker's request and redirects, the body handed over in bounded pieces, the GUI side's wait.
+//
+// Who does what:
+//  1. Get() checks the address, starts a worker with a TTransfer of its own and waits in
+//     ServeMessagesUntil. Only the GUI thread touches the stream, the counters and OnDocData.
+//  2. The worker opens a session of its own (proxy or direct), sends the request, follows
+//     redirects itself, and reads the body as it arrives. What it read waits in the transfer's
+//     queue of pieces for the GUI thread, which learns of it by one posted notice; the worker
+//     stops reading while two pieces' worth waits, so memory stays flat however fast the server
+//     sends.
+//  3. Abort() marks the transfer cancelled and closes the request handle under the worker's
+//     blocking call, which ends that call; the GUI thread leaves its wait at once either way and
+//     never waits for the worker. A cancelled worker delivers nothing more, posts nothing more,
+//     closes what is left of its handles and ends; the transfer goes with its last owner.
+#include "harvest/http/win32/wininet_client.h"
+
+#include <wininet.h>
+
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "harvest/http/web_address.h"
+#include "harvest/http/win32/message_wait.h"
+#include "support/number_text.h"
+
+namespace sorvik {
+
+// What the GUI thread and one worker share; every field below the mutex is guarded by it.
+struct TTransfer {
+  std::string url;  // percent-encoded
+  std::string proxy;
+  HWND notices = nullptr;
+
+  std::mutex mutex;
+  std::condition_variable room;  // the worker waits here while the GUI thread is behind
+  std::deque<std::vector<char>> pieces;
+  std::size_t waiting = 0;    // bytes in `pieces`
+  bool noticePosted = false;  // a notice is on its way; the GUI thread takes everything when it comes
+  // Data delivered since the last notice, and since when.
+  bool unnoticed = false;
+  std::chrono::steady_clock::time_point unnoticedSince;
+  bool cancelled = false;
+  HINTERNET blockedOn = nullptr;  // the request handle while the worker is inside a call on it
+  bool requestClosed = false;     // the GUI thread closed it to end that call
+  // The worker's last word, after its last piece: the final response, or a transport failure.
+  bool ended = false;
+  int status = 0;
+  std::string reason;
+  bool failed = false;
+  std::string failPhrase;
+};
+
+namespace {
+
+constexpr UINT kNotice = WM_APP + 1;
+constexpr char kNoticeClass[] = "SorvikHttpNotices";
+
+// WinINet hands out a few KB per read; what arrives while the GUI thread is busy joins the last
+// piece waiting, so a fast transfer costs one write and one progress text per 64 KB, and a slow
+// one still shows every piece as it comes. At most two pieces' worth waits: memory stays flat
+// however large the page.
+constexpr DWORD kReadSize = 16 * 1024;
+constexpr std::size_t kPieceSize = 64 * 1024;
+constexpr std::size_t kBytesAhead = 2 * kPieceSize;
+// A read that took this long waited for the network; data this old is told to the GUI thread.
+constexpr auto kWaited = std::chrono::milliseconds(1);
+constexpr auto kLongestUntold = std::chrono::milliseconds(5);
+// As many as Qt's network access follows, so both clients give up on the same loops.
+constexpr int kMaxRedirects = 50;
+
+// The cache is neither read nor written, no cookie is sent or kept, no log-on dialog or
+// automatic answer to an authentication request, no redirect followed behind our back.
+constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_COOKIES |
+                                INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTH | INTERNET_FLAG_NO_AUTO_REDIRECT;
+
+// Our own wording of WinINet's failures, so the status bar reads the same on any Windows.
+std::string FailurePhrase(DWORD error, const std::string& host) {
+  switch (error) {
+    case ERROR_INTERNET_NAME_NOT_RESOLVED:
+      return "Host " + host + " not found";
+    case ERROR_INTERNET_CANNOT_CONNECT:
+      return "Connection refused";
+    case ERROR_INTERNET_CONNECTION_ABORTED:
+      return "Connection closed";
+    case ERROR_INTERNET_CONNECTION_RESET:
+      return "Connection reset";
+    case ERROR_INTERNET_TIMEOUT:
+      return "Network operation timed out";
+    case ERROR_INTERNET_INVALID_URL:
+      return kInvalidAddressPhrase;
+    case ERROR_HTTP_INVALID_SERVER_RESPONSE:
+    case ERROR_HTTP_INVALID_HEADER:
+      return "Invalid server response";
+    case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+    case ERROR_INTERNET_INVALID_CA:
+    case ERROR_INTERNET_SEC_CERT_ERRORS:
+    case ERROR_INTERNET_SEC_CERT_REV_FAILED:
+    case ERROR_INTERNET_CLIENT_AUTH_CERT_NEEDED:
+      return "TLS handshake failed";
+    default:
+      return "Network error " + std::to_string(error);
+  }
+}
+
+// An address taken apart for InternetConnect and HttpOpenRequest.
+struct TAddress {
+  bool secure = false;
+  std::string host;
+  INTERNET_PORT port = 0;
+  std::string object;  // path and query; a fragment never goes on the wire
+};
+
+bool SplitAddress(const std::string& url, TAddress& out) {
+  char host[INTERNET_MAX_HOST_NAME_LENGTH + 1];
+  std::vector<char> path(url.size() + 2), extra(url.size() + 2);
+  URL_COMPONENTSA parts{};
+  parts.dwStructSize = sizeof parts;
+  parts.lpszHostName = host;
+  parts.dwHostNameLength = sizeof host;
+  parts.lpszUrlPath = path.data();
+  parts.dwUrlPathLength = static_cast<DWORD>(path.size());
+  parts.lpszExtraInfo = extra.data();
+  parts.dwExtraInfoLength = static_cast<DWORD>(extra.size());
+  if (!InternetCrackUrlA(url.c_str(), static_cast<DWORD>(url.size()), 0, &parts)) return false;
+  if (parts.nScheme != INTERNET_SCHEME_HTTP && parts.nScheme != INTERNET_SCHEME_HTTPS) return false;
+  if (parts.dwHostNameLength == 0) return false;
+  out.secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
+  out.host.assign(host, parts.dwHostNameLength);
+  out.port = parts.nPort;
+  out.object.assign(path.data(), parts.dwUrlPathLength);
+  if (out.object.empty()) out.object = "/";
+  std::string query(extra.data(), parts.dwExtraInfoLength);
+  query = query.substr(0, query.find('#'));
+  out.object += query;
+  return true;
+}
+
+// The header as text, "" when the response has none.
+std::string QueryHeader(HINTERNET request, DWORD which) {
+  std::vector<char> buf(256);
+  for (;;) {
+    DWORD len = static_cast<DWORD>(buf.size());
+    if (HttpQueryInfoA(request, which, buf.data(), &len, nullptr)) return std::string(buf.data(), len);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return "";
+    buf.resize(len + 1);
+  }
+}
+
+// The handles of one worker, closed in reverse order; a request handle the GUI thread closed
+// to cancel a call is not closed twice.
+class TWorkerHandles {
+ public:
+  explicit TWorkerHandles(TTransfer& t) : t_(t) {}
+  ~TWorkerHandles() {
+    CloseRequest();
+    if (session_) InternetCloseHandle(session_);
+  }
+  TWorkerHandles(const TWorkerHandles&) = delete;
+  TWorkerHandles& operator=(const TWorkerHandles&) = delete;
+
+  HINTERNET session_ = nullptr;
+  HINTERNET connection_ = nullptr;
+  HINTERNET request_ = nullptr;
+
+  void CloseRequest() {
+    if (request_) {
+      std::lock_guard<std::mutex> lock(t_.mutex);
+      if (!t_.requestClosed) InternetCloseHandle(request_);
+      t_.requestClosed = false;
+      request_ = nullptr;
+    }
+    if (connection_) InternetCloseHandle(connection_);
+    connection_ = nullptr;
+  }
+
+ private:
+  TTransfer& t_;
+};
+
+// Tells the GUI thread there is something to take; called with the mutex held.
+void Notify(TTransfer& t) {
+  if (!t.noticePosted) t.noticePosted = PostMessageA(t.notices, kNotice, 0, 0) != 0;
+  t.unnoticed = false;
+}
+
+// One blocking call on the request handle, which the GUI thread may close under it. False with
+// `error` set when the call failed, false with error 0 when the transfer was cancelled.
+template <class Call>
+bool Blocking(TTransfer& t, HINTERNET request, DWORD& error, Call call) {
+  {
+    std::lock_guard<std::mutex> lock(t.mutex);
+    error = 0;
+    if (t.cancelled) return false;
+    t.blockedOn = request;
+  }
+  const BOOL ok = call();
+  const DWORD callError = ok ? 0 : GetLastError();
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.blockedOn = nullptr;
+  if (t.cancelled) return false;
+  error = callError;
+  return ok;
+}
+
+// Adds what was read to the last piece waiting, or starts a new one, and tells the GUI thread
+// when it should come for it: at once when the data had to be waited for (a slow server: every
+// piece shows as it comes), else once a piece is full or the oldest data untold is a few
+// milliseconds old. A stream that arrives faster than the GUI thread could take it piece by
+// piece so costs one notice per 64 KB, not one per read: each notice is several round trips
+// through the window system. False once the transfer is cancelled: nothing more is to be read.
+bool Deliver(TTransfer& t, const char* data, DWORD size, bool waited) {
+  std::unique_lock<std::mutex> lock(t.mutex);
+  t.room.wait(lock, [&] { return t.cancelled || t.waiting < kBytesAhead; });
+  if (t.cancelled) return false;
+  if (t.pieces.empty() || t.pieces.back().size() + size > kPieceSize) {
+    t.pieces.emplace_back();
+    t.pieces.back().reserve(kPieceSize);
+  }
+  t.pieces.back().insert(t.pieces.back().end(), data, data + size);
+  t.waiting += size;
+  const auto now = std::chrono::steady_clock::now();
+  if (!t.unnoticed) {
+    t.unnoticed = true;
+    t.unnoticedSince = now;
+  }
+  if (waited || t.pieces.size() > 1 || now - t.unnoticedSince >= kLongestUntold) Notify(t);
+  return true;
+}
+
+void End(TTransfer& t, int status, std::string reason, bool failed, std::string failPhrase) {
+  std::lock_guard<std::mutex> lock(t.mutex);
+  if (t.cancelled) return;
+  t.ended = true;
+  t.status = status;
+  t.reason = std::move(reason);
+  t.failed = failed;
+  t.failPhrase = std::move(failPhrase);
+  Notify(t);
+}
+
+void Failed(TTransfer& t, int status, std::string reason, std::string phrase) {
+  End(t, status, std::move(reason), true, std::move(phrase));
+}
+
+bool IsRedirect(DWORD status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+// The redirect's target, resolved against the address it came from and encoded like any other.
+std::string RedirectTarget(const std::string& from, const std::string& location) {
+  const std::string encoded = PercentEncodedAddress(location);
+  std::vector<char> buf(from.size() + encoded.size() + 64);
+  for (;;) {
+    DWORD len = static_cast<DWORD>(buf.size());
+    if (InternetCombineUrlA(from.c_str(), encoded.c_str(), buf.data(), &len, ICU_NO_ENCODE))
+      return std::string(buf.data(), len);
+    if (GetLastError() != ERROR_INSUFFICIENT_BUFFER) return "";
+    buf.resize(len + 1);
+  }
+}
+
+void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
+  TTransfer& t = *transfer;
+  TWorkerHandles h(t);
+  // Never the system's proxy: a direct session when none is set. Loopback addresses go through
+  // the named proxy too, as every other address does ("<-loopback>").
+  h.session_ = InternetOpenA(kAgent, t.proxy.empty() ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PROXY,
+                             t.proxy.empty() ? nullptr : t.proxy.c_str(), t.proxy.empty() ? nullptr : "<-loopback>", 0);
+  if (!h.session_) return Failed(t, 0, "", FailurePhrase(GetLastError(), ""));
+  // Silence is the fetcher's own time-out to judge, and "no time-out" must mean none: WinINet's
+  // own limits on sending and receiving are lifted.
+  DWORD never = 0xFFFFFFFF;
+  InternetSetOptionA(h.session_, INTERNET_OPTION_SEND_TIMEOUT, &never, sizeof never);
+  InternetSetOptionA(h.session_, INTERNET_OPTION_RECEIVE_TIMEOUT, &never, sizeof never);
+
+  std::string url = t.url;
+  DWORD error = 0;
+  for (int redirects = 0;; ++redirects) {
+    TAddress address;
+    if (!SplitAddress(url, address)) return Failed(t, 0, "", kInvalidAddressPhrase);
+    h.connection_ =
+        InternetConnectA(h.session_, address.host.c_str(), address.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
+    if (!h.connection_) return Failed(t, 0, "", FailurePhrase(GetLastError(), address.host));
+    h.request_ = HttpOpenRequestA(h.connection_, "GET", address.object.c_str(), "HTTP/1.1", nullptr, nullptr,
+                                  kRequestFlags | (address.secure ? INTERNET_FLAG_SECURE : 0), 0);
+    if (!h.request_) return Failed(t, 0, "", FailurePhrase(GetLastError(), address.host));
+    const std::string headers = std::string("Accept: ") + kAccept + "\r\nAccept-Encoding: identity\r\n";
+    HttpAddRequestHeadersA(h.request_, headers.c_str(), static_cast<DWORD>(headers.size()),
+                           HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE);
+    HINTERNET request = h.request_;
+    if (!Blocking(t, request, error, [&] { return HttpSendRequestA(request, nullptr, 0, nullptr, 0); })) {
+      if (error != 0) Failed(t, 0, "", FailurePhrase(error, address.host));
+      return;
+    }
+    DWORD status = 0;
+    DWORD len = sizeof status;
+    HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &len, nullptr);
+    const std::string location = IsRedirect(status) ? QueryHeader(request, HTTP_QUERY_LOCATION) : "";
+    if (location.empty()) break;
+
+    // Each redirect is checked like the first address, and never from https down to http.
+    const std::string target = RedirectTarget(url, location);
+    const std::string toScheme = AddressScheme(target);
+    if (target.empty()) return Failed(t, 0, "", kInvalidAddressPhrase);
+    if (!IsWebScheme(toScheme)) return Failed(t, 0, "", UnsupportedSchemePhrase(toScheme));
+    if (IsInsecureRedirect(AddressScheme(url), toScheme)) return Failed(t, 0, "", kInsecureRedirectPhrase);
+    if (redirects == kMaxRedirects) return Failed(t, 0, "", "Too many redirects");
+    h.CloseRequest();
+    url = target;
+  }
+
+  HINTERNET request = h.request_;
+  DWORD status = 0;
+  DWORD len = sizeof status;
+  HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &len, nullptr);
+  // WinINet keeps the phrase's bytes through the process's code page both ways; for code page
+  // 932 text on a Japanese system, and for any byte on a Western one, they come back unchanged.
+  std::string reason = QueryHeader(request, HTTP_QUERY_STATUS_TEXT);
+  // A server may compress the body although we asked it not to. Pages are stored as they come,
+  // so a page we would have to expand first is none: the fetch ends before its body is read. A
+  // redirect's body is never read, and an error's is thrown away with its status.
+  if (status < 300) {
+    std::string encoding = QueryHeader(request, HTTP_QUERY_CONTENT_ENCODING);
+    for (char& c : encoding) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    const std::size_t first = encoding.find_first_not_of(" \t");
+    const std::size_t last = encoding.find_last_not_of(" \t");
+    encoding = first == std::string::npos ? "" : encoding.substr(first, last - first + 1);
+    if (!encoding.empty() && encoding != "identity")
+      return Failed(t, static_cast<int>(status), reason, UnsupportedEncodingPhrase(encoding));
+  }
+  // WinINet ends a body that the server cut short like a whole one; only the promised length
+  // tells them apart. A chunked body carries no length.
+  const std::string lengthText = QueryHeader(request, HTTP_QUERY_CONTENT_LENGTH);
+  const bool chunked = QueryHeader(request, HTTP_QUERY_TRANSFER_ENCODING).find("chunked") != std::string::npos;
+  const long long promised = lengthText.empty() || chunked ? -1 : std::strtoll(lengthText.c_str(), nullptr, 10);
+
+  long long received = 0;
+  for (;;) {
+    DWORD available = 0;
+    // Waits for the next data and says how much arrived, so that every piece is handed on as
+    // it comes; InternetReadFile alone would wait until its buffer is full.
+    const auto asked = std::chrono::steady_clock::now();
+    if (!Blocking(t, request, error, [&] { return InternetQueryDataAvailable(request, &available, 0, 0); })) {
+      if (error != 0) Failed(t, static_cast<int>(status), reason, FailurePhrase(error, ""));
+      return;
+    }
+    if (available == 0) break;
+    char data[kReadSize];
+    DWORD got = 0;
+    if (!Blocking(t, request, error, [&] {
+          return InternetReadFile(request, data, available < kReadSize ? available : kReadSize, &got);
+        })) {
+      if (error != 0) Failed(t, static_cast<int>(status), reason, FailurePhrase(error, ""));
+      return;
+    }
+    if (got == 0) break;
+    received += got;
+    if (!Deliver(t, data, got, std::chrono::steady_clock::now() - asked >= kWaited)) return;
+  }
+  if (promised >= 0 && received < promised)
+    return Failed(t, static_cast<int>(status), reason, "Connection closed before the whole body arrived");
+  End(t, static_cast<int>(status), reason, false, "");
+}
+
+// Ends the worker's part: it delivers and posts nothing more, and its blocking call, if any,
+// is ended by closing the handle it runs on. The handle is closed under the mutex, so the worker
+// cannot close it a second time, nor close the session first and let a later request reuse the
+// handle's value before this close. WinINet returns from such a close at once; Wine even leaves
+// the call running until its data comes, which no one waits for.
+void Cancel(TTransfer& t) {
+  std::lock_guard<std::mutex> lock(t.mutex);
+  t.cancelled = true;
+  if (t.blockedOn) {
+    InternetCloseHandle(t.blockedOn);
+    t.blockedOn = nullptr;
+    t.requestClosed = true;
+  }
+  t.pieces.clear();
+  t.waiting = 0;
+  t.room.notify_all();
+}
+
+ATOM NoticeClass(WNDPROC proc) {
+  static const ATOM atom = [proc] {
+    WNDCLASSEXA wc{};
+    wc.cbSize = sizeof wc;
+    wc.lpfnWndProc = proc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = kNoticeClass;
+    return RegisterClassExA(&wc);
+  }();
+  return atom;
+}
+
+}  // namespace
+
+TWinInetClient::TWinInetClient() {
+  if (!NoticeClass(&TWinInetClient::NoticeProc))
+    throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "RegisterClassEx");
+  notices_ =
+      CreateWindowExA(0, kNoticeClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
+  if (!notices_) throw std::system_error(static_cast<int>(GetLastError()), std::system_category(), "CreateWindowEx");
+  SetWindowLongPtrA(notices_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+}
+
+TWinInetClient::~TWinInetClient() {
+  if (transfer_) Cancel(*transfer_);
+  DestroyWindow(notices_);
+}
+
+void TWinInetClient::SetProxy(const std::string& host, const std::string& port) {
+  if (host.empty()) {
+    proxy_.clear();
+    return;
+  }
+  std::int32_t number = ReadInt(port, 0);
+  if (number < 0 || number > 65535) number = 0;
+  proxy_ = host + ":" + std::to_string(number);
+}
+
+void TWinInetClient::Get() {
+  statusCode_ = 0;
+  reasonPhrase_.clear();
+  rcvdCount_ = 0;
+  ended_ = false;
+  aborted_ = false;
+  failure_ = nullptr;
+
+  const std::string scheme = AddressScheme(url_);
+  if (!IsWebScheme(scheme)) {
+    statusCode_ = 404;
+    reasonPhrase_ = UnsupportedSchemePhrase(scheme);
+    throw EHttpException(statusCode_, reasonPhrase_);
+  }
+  auto transfer = std::make_shared<TTransfer>();
+  transfer->url = PercentEncodedAddress(url_);
+  TAddress address;
+  if (!SplitAddress(transfer->url, address)) {
+    statusCode_ = 404;
+    reasonPhrase_ = kInvalidAddressPhrase;
+    throw EHttpException(statusCode_, reasonPhrase_);
+  }
+  transfer->proxy = proxy_;
+  transfer->notices = notices_;
+
+  transfer_ = transfer;
+  try {
+    std::thread([transfer] { RunTransfer(transfer); }).detach();
+  } catch (...) {
+    transfer_ = nullptr;
+    throw;
+  }
+  // A WM_QUIT means the program is ending: the request goes the way of an abort.
+  if (!ServeMessagesUntil([this] { return Over(); }) && !Over()) aborted_ = true;
+  if (!ended_) Cancel(*transfer);
+  transfer_ = nullptr;
+
+  if (failure_) std::rethrow_exception(failure_);
+  if (aborted_) {
+    statusCode_ = 404;
+    reasonPhrase_ = kAbortedPhrase;
+    throw EHttpException(statusCode_, reasonPhrase_);
+  }
+  std::lock_guard<std::mutex> lock(transfer->mutex);
+  statusCode_ = transfer->status;
+  reasonPhrase_ = transfer->reason;
+  if (statusCode_ >= 400) throw EHttpException(statusCode_, reasonPhrase_);
+  if (transfer->failed) {
+    // No usable answer: no such host, no connection, or a body cut short.
+    statusCode_ = 404;
+    reasonPhrase_ = transfer->failPhrase;
+    throw EHttpException(statusCode_, reasonPhrase_);
+  }
+  if (stream_ && std::fflush(stream_) != 0) throw std::system_error(errno, std::generic_category(), "write");
+}
+
+void TWinInetClient::Abort() {
+  if (!transfer_ || Over()) return;
+  aborted_ = true;
+  Cancel(*transfer_);
+}
+
+LRESULT CALLBACK TWinInetClient::NoticeProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message != kNotice) return DefWindowProcA(window, message, wParam, lParam);
+  auto* client = reinterpret_cast<TWinInetClient*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+  if (client) client->TakeDelivered();
+  return 0;
+}
+
+void TWinInetClient::TakeDelivered() {
+  const std::shared_ptr<TTransfer> t = transfer_;
+  // A notice from a transfer already given up, or one that arrives after the end, finds nothing.
+  while (t && !Over()) {
+    std::vector<char> piece;
+    {
+      std::lock_guard<std::mutex> lock(t->mutex);
+      t->noticePosted = false;
+      t->unnoticed = false;  // whatever waits is taken now
+      if (t->pieces.empty()) {
+        ended_ = t->ended;
+        return;
+      }
+      piece = std::move(t->pieces.front());
+      t->pieces.pop_front();
+      t->waiting -= piece.size();
+      t->room.notify_one();
+    }
+    if (stream_ && std::fwrite(piece.data(), 1, piece.size(), stream_) != piece.size()) {
+      Fail(std::make_exception_ptr(std::system_error(errno, std::generic_category(), "write")));
+      return;
+    }
+    rcvdCount_ += static_cast<std::int64_t>(piece.size());
+    if (OnDocData) {
+      // Nothing may be thrown through DispatchMessage: keep it for Get() to raise.
+      try {
+        OnDocData();
+      } catch (...) {
+        Fail(std::current_exception());
+        return;
+      }
+    }
+  }
+}
+
+void TWinInetClient::Fail(std::exception_ptr error) {
+  if (!failure_) failure_ = std::move(error);
+  if (transfer_) Cancel(*transfer_);
+}
+
+std::unique_ptr<THttpClient> NewHttpClient() { return std::make_unique<TWinInetClient>(); }
+
+}  // namespace sorvik
