@@ -7,14 +7,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
-#include "books/quiet_run_form.h"
 #include "fixture_server_process.h"
-#include "harvest/page_fetcher.h"
 #include "harvest/run_driver.h"
-#include "support/cp932.h"
+#include "run_bench_site.h"
 #include "support/wait.h"
 
 namespace {
@@ -22,43 +19,23 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr int kBooks = 30;
 
-void Write(const std::filesystem::path& p, const std::string& bytes) {
-  std::filesystem::create_directories(p.parent_path());
-  std::ofstream(p, std::ios::binary) << bytes;
-}
-
-// The site: an index, one list page with 30 books under category 32 (code 90), their detail pages.
-void BuildSite(const std::filesystem::path& root, const std::string& origin) {
-  using sorvik::Utf8ToCp932;
-  Write(root / "trc-japa/shinkan.htm", Utf8ToCp932("<html><body><b>1234号 12月19日発行</b></body></html>\n"));
-  std::string list = "<html><body><p>【新刊】</p>\n";
-  for (int i = 0; i < kBooks; ++i) {
-    const std::string n = std::to_string(i);
-    list += "<a href=\"" + origin + "/detail/" + n + ".htm\">書名" + n + "</a><br>\nシリーズ" + n +
-            "<br>\n著者;出版社/発売 ;1500円;913;x;4-1234-5678-9\n";
-    Write(root / "detail" / (n + ".htm"),
-          Utf8ToCp932("<html><body><table></table><table></table><table></table>\n<font class=\"tl\"><b>書名" + n +
-                      "</b></font>\n<td>本体1500円 20cm 238p</td><td>4-1234-5678-9</td></table><p>説明</p></table>\n"));
-  }
-  Write(root / "1234/japa/j_90.htm", Utf8ToCp932(list + "</body></html>\n"));
+// Each of the 30 detail pages: a short book of its own title.
+std::string DetailPage(const std::string& n) {
+  return "<html><body><table></table><table></table><table></table>\n<font class=\"tl\"><b>書名" + n +
+         "</b></font>\n<td>本体1500円 20cm 238p</td><td>4-1234-5678-9</td></table><p>説明</p></table>\n";
 }
 
 // A run ended where a kill would end it.
 struct Killed {};
 
-class BenchForm : public sorvik::TQuietRunForm {
+class BenchForm : public sorvik::bench::TRunBenchForm {
  public:
-  sorvik::TPageFetcher fetcher{*this};
-  std::string dataDir, exeDir;
+  using TRunBenchForm::TRunBenchForm;
   bool realWaits = true;
   int killAtWait = 0;   // the earlier run is killed in this wait (0: never)
   int killAtTitle = 0;  // or right after this book was appended
   int waits = 0, titles = 0;
 
-  int DownloadFile(const std::string& url, const std::string& fileName) override {
-    return fetcher.DownloadFile(url, fileName);
-  }
-  void ProcessMessages() override { QCoreApplication::processEvents(); }
   void Wait(double seconds) override {
     if (++waits == killAtWait) throw Killed{};
     if (realWaits) sorvik::WaitSeconds(seconds);
@@ -66,9 +43,6 @@ class BenchForm : public sorvik::TQuietRunForm {
   void MemoAdd(const std::string&) override {
     if (killAtTitle > 0 && ++titles >= killAtTitle) throw Killed{};
   }
-  bool CategoryChecked(int index) const override { return index == 32; }
-  std::string DataDir() const override { return dataDir; }
-  std::string ExecutableDir() const override { return exeDir; }
 };
 
 }  // namespace
@@ -81,27 +55,19 @@ int main(int argc, char** argv) {
   const auto site = work / "site";
   std::filesystem::create_directories(site);
   sorvik::fixture::FixtureServerProcess server(site);
-  BuildSite(site, server.Origin());
+  sorvik::bench::BuildRunSite(site, server.Origin(), kBooks, DetailPage);
 
   std::printf("resumed run of an issue of %d books (one-second waits)\n", kBooks);
   std::printf("  %10s %8s %10s %12s\n", "books left", "waits", "wall s", "wall-waits s");
   bool ok = true;
   int host = 0;
   for (int left : {0, 1, 10, 30}) {
-    const auto dir = work / ("host" + std::to_string(host++));
-    std::filesystem::create_directories(dir / "plugin");
-    std::filesystem::create_directories(dir / "data");
-    Write(dir / "trc.ini", "[Site]\r\nRoot=" + server.Origin() + "\r\n");
-    if (chdir((dir / "plugin").c_str()) != 0) return 1;
-    const auto prepare = [&](BenchForm& f) {
-      f.dataDir = (dir / "data").string();
-      f.exeDir = (dir / "plugin").string() + "/";
-    };
+    const auto folder = sorvik::bench::EnterHostFolder(work / ("host" + std::to_string(host++)), server.Origin());
+    if (!folder) return 1;
 
     // The earlier run, without waiting: killed right after its last append, or in the wait of
     // the first book it leaves.
-    BenchForm earlier;
-    prepare(earlier);
+    BenchForm earlier(*folder);
     earlier.realWaits = false;
     if (left == 0) {
       earlier.killAtTitle = kBooks;
@@ -110,8 +76,7 @@ int main(int argc, char** argv) {
     }
     sorvik::ExecuteRun(earlier);
 
-    BenchForm resumed;
-    prepare(resumed);
+    BenchForm resumed(*folder);
     const auto start = Clock::now();
     sorvik::ExecuteRun(resumed);
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();

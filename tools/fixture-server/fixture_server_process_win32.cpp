@@ -112,25 +112,6 @@ FixtureServerProcess::~FixtureServerProcess() {
   if (ownLog_) std::filesystem::remove(proxyLog_, ec);
 }
 
-std::string FixtureServerProcess::Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
-
-std::string FixtureServerProcess::Url(std::string_view pathAndQuery) const {
-  return Origin() + std::string(pathAndQuery);
-}
-
-std::vector<std::string> FixtureServerProcess::ProxyRequests() const {
-  std::vector<std::string> lines;
-  std::ifstream in(proxyLog_, std::ios::binary);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
-}
-
-// A native path: the server is built by the native build beside this one.
-std::filesystem::path FixtureServerProcess::Executable() {
-  if (const char* env = std::getenv("SORVIK_FIXTURE_SERVER"); env && *env) return env;
-  return SORVIK_FIXTURE_SERVER_PATH;
-}
-
 int UnusedPort() {
   StartWinsock();
   SOCKET s = socket(AF_INET, SOCK_STREAM, 0);

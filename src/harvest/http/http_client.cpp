@@ -1,6 +1,11 @@
 // The failure a GET raises and its phrases that both clients share.
 #include "harvest/http/http_client.h"
 
+#include <cerrno>
+#include <system_error>
+
+#include "support/number_text.h"
+
 namespace sorvik {
 
 EHttpException::EHttpException(int statusCode, std::string reasonPhrase)
@@ -11,6 +16,49 @@ EHttpException::EHttpException(int statusCode, std::string reasonPhrase)
 std::string UnsupportedEncodingPhrase(const std::string& encoding) {
   // The server's text, cut short: a status bar line, not a place for whatever the server sends.
   return "Unsupported content encoding \"" + encoding.substr(0, 40) + "\"";
+}
+
+int ProxyPortNumber(const std::string& port) {
+  const std::int32_t number = ReadInt(port, 0);
+  return number < 0 || number > 65535 ? 0 : number;
+}
+
+void THttpClient::ResetResponse() {
+  statusCode_ = 0;
+  reasonPhrase_.clear();
+  rcvdCount_ = 0;
+}
+
+EHttpException THttpClient::NoAnswer(std::string phrase) {
+  statusCode_ = 404;
+  reasonPhrase_ = std::move(phrase);
+  return EHttpException(statusCode_, reasonPhrase_);
+}
+
+std::exception_ptr THttpClient::TakeBody(const char* data, std::size_t size) {
+  if (stream_ && std::fwrite(data, 1, size, stream_) != size) {
+    return std::make_exception_ptr(std::system_error(errno, std::generic_category(), "write"));
+  }
+  rcvdCount_ += static_cast<std::int64_t>(size);
+  if (OnDocData) {
+    try {
+      OnDocData();
+    } catch (...) {
+      return std::current_exception();
+    }
+  }
+  return nullptr;
+}
+
+void THttpClient::Conclude(const std::exception_ptr& failure, bool aborted, int status, std::string reason,
+                           const std::optional<std::string>& noAnswer) {
+  if (failure) std::rethrow_exception(failure);
+  if (aborted) throw NoAnswer(kAbortedPhrase);
+  statusCode_ = status;
+  reasonPhrase_ = std::move(reason);
+  if (statusCode_ >= 400) throw EHttpException(statusCode_, reasonPhrase_);
+  if (noAnswer) throw NoAnswer(*noAnswer);
+  if (stream_ && std::fflush(stream_) != 0) throw std::system_error(errno, std::generic_category(), "write");
 }
 
 }  // namespace sorvik

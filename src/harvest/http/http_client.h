@@ -3,8 +3,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -37,6 +39,9 @@ inline constexpr const char* kAccept = "image/gif, image/x-xbitmap, image/jpeg, 
 
 // The phrase of a final answer whose body comes in a content encoding (gzip, br, ...).
 std::string UnsupportedEncodingPhrase(const std::string& encoding);
+
+// The port of a proxy setting; 0 for anything that is no port number.
+int ProxyPortNumber(const std::string& port);
 
 // One client serves every fetch of a run, on the GUI thread. Get() waits while it keeps serving
 // the thread's messages, so timers, button presses and the closing of the window are handled
@@ -83,6 +88,21 @@ class THttpClient {
   std::function<void()> OnDocData;
 
  protected:
+  // The start of every request: no status, no phrase, no body yet.
+  void ResetResponse();
+  // A request that ends without the server's answer: status 404 and our own phrase become the
+  // last request's, and the exception that reports them is returned for the caller to raise.
+  EHttpException NoAnswer(std::string phrase);
+  // One piece of the body, handed on to the stream, the count and OnDocData. Returns what went
+  // wrong, for the caller to end the request with (nothing may be thrown through the thread's
+  // message loop that the wait serves); null when nothing did.
+  std::exception_ptr TakeBody(const char* data, std::size_t size);
+  // The end of a request whose wait is over. Raises, first that applies: the failure kept on the
+  // way, an abort, the final status when it is 400 or more, the transport failure `noAnswer` (no
+  // such host, no connection, a body cut short), a stream that cannot be flushed.
+  void Conclude(const std::exception_ptr& failure, bool aborted, int status, std::string reason,
+                const std::optional<std::string>& noAnswer);
+
   std::string url_;
   std::FILE* stream_ = nullptr;
   int statusCode_ = 0;

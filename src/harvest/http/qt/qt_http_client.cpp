@@ -6,13 +6,11 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QUrl>
-#include <cerrno>
 #include <memory>
-#include <system_error>
+#include <optional>
 
 #include "harvest/http/web_address.h"
 #include "support/cp932.h"
-#include "support/number_text.h"
 
 namespace sorvik {
 namespace {
@@ -41,32 +39,21 @@ void TQtHttpClient::SetProxy(const std::string& host, const std::string& port) {
     manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     return;
   }
-  std::int32_t number = ReadInt(port, 0);
-  if (number < 0 || number > 65535) number = 0;
+  const int number = ProxyPortNumber(port);
   manager_.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy,
                                   QString::fromLatin1(host.data(), static_cast<qsizetype>(host.size())),
                                   static_cast<quint16>(number)));
 }
 
 void TQtHttpClient::Get() {
-  statusCode_ = 0;
-  reasonPhrase_.clear();
-  rcvdCount_ = 0;
+  ResetResponse();
   aborted_ = false;
   encodingChecked_ = false;
   failure_ = nullptr;
 
   const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(PercentEncodedAddress(url_)));
-  if (!IsWebScheme(SchemeOf(url))) {
-    statusCode_ = 404;
-    reasonPhrase_ = UnsupportedSchemePhrase(SchemeOf(url));
-    throw EHttpException(statusCode_, reasonPhrase_);
-  }
-  if (!url.isValid() || url.host().isEmpty()) {
-    statusCode_ = 404;
-    reasonPhrase_ = kInvalidAddressPhrase;
-    throw EHttpException(statusCode_, reasonPhrase_);
-  }
+  if (!IsWebScheme(SchemeOf(url))) throw NoAnswer(UnsupportedSchemePhrase(SchemeOf(url)));
+  if (!url.isValid() || url.host().isEmpty()) throw NoAnswer(kInvalidAddressPhrase);
 
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kAgent));
@@ -88,13 +75,9 @@ void TQtHttpClient::Get() {
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [this] { DrainBody(); });
   QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [this, from = url](const QUrl& to) mutable {
     if (!IsWebScheme(SchemeOf(to))) {
-      statusCode_ = 404;
-      reasonPhrase_ = UnsupportedSchemePhrase(SchemeOf(to));
-      Fail(std::make_exception_ptr(EHttpException(statusCode_, reasonPhrase_)));
+      Fail(std::make_exception_ptr(NoAnswer(UnsupportedSchemePhrase(SchemeOf(to)))));
     } else if (IsInsecureRedirect(SchemeOf(from), SchemeOf(to))) {
-      statusCode_ = 404;
-      reasonPhrase_ = kInsecureRedirectPhrase;
-      Fail(std::make_exception_ptr(EHttpException(statusCode_, reasonPhrase_)));
+      Fail(std::make_exception_ptr(NoAnswer(kInsecureRedirectPhrase)));
     } else {
       from = to;
       emit reply_->redirectAllowed();
@@ -105,26 +88,16 @@ void TQtHttpClient::Get() {
   DrainBody();  // whatever arrived together with the end
   reply_ = nullptr;
 
-  if (failure_) std::rethrow_exception(failure_);
-  if (aborted_) {
-    statusCode_ = 404;
-    reasonPhrase_ = kAbortedPhrase;
-    throw EHttpException(statusCode_, reasonPhrase_);
-  }
+  // A reply without a status (no connection at all) leaves none: 0 and no phrase.
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  if (status.isValid()) {
-    statusCode_ = status.toInt();
-    // Qt keeps the phrase's bytes as Latin-1 characters, so this gives them back unchanged.
-    reasonPhrase_ = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toLatin1().toStdString();
-  }
-  if (statusCode_ >= 400) throw EHttpException(statusCode_, reasonPhrase_);
-  if (reply->error() != QNetworkReply::NoError) {
-    // No usable answer: no such host, no connection, or a body cut short.
-    statusCode_ = 404;
-    reasonPhrase_ = Cp932(reply->errorString());
-    throw EHttpException(statusCode_, reasonPhrase_);
-  }
-  if (stream_ && std::fflush(stream_) != 0) throw std::system_error(errno, std::generic_category(), "write");
+  // Qt keeps the phrase's bytes as Latin-1 characters, so this gives them back unchanged.
+  std::string reason =
+      status.isValid()
+          ? reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toLatin1().toStdString()
+          : std::string();
+  std::optional<std::string> noAnswer;
+  if (reply->error() != QNetworkReply::NoError) noAnswer = Cp932(reply->errorString());
+  Conclude(failure_, aborted_, status.isValid() ? status.toInt() : 0, std::move(reason), noAnswer);
 }
 
 void TQtHttpClient::Abort() {
@@ -143,9 +116,7 @@ void TQtHttpClient::CheckEncoding() {
   encodingChecked_ = true;
   const QByteArray encoding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
   if (encoding.isEmpty() || encoding == "identity") return;
-  statusCode_ = 404;
-  reasonPhrase_ = UnsupportedEncodingPhrase(encoding.toStdString());
-  Fail(std::make_exception_ptr(EHttpException(statusCode_, reasonPhrase_)));
+  Fail(std::make_exception_ptr(NoAnswer(UnsupportedEncodingPhrase(encoding.toStdString()))));
 }
 
 void TQtHttpClient::DrainBody() {
@@ -154,19 +125,10 @@ void TQtHttpClient::DrainBody() {
   while (reply_ && !aborted_ && !failure_) {
     const qint64 n = reply_->read(buf, sizeof buf);
     if (n <= 0) return;
-    if (stream_ && std::fwrite(buf, 1, static_cast<std::size_t>(n), stream_) != static_cast<std::size_t>(n)) {
-      Fail(std::make_exception_ptr(std::system_error(errno, std::generic_category(), "write")));
+    // Nothing may be thrown through Qt's event loop: kept for Get() to raise.
+    if (std::exception_ptr error = TakeBody(buf, static_cast<std::size_t>(n))) {
+      Fail(error);
       return;
-    }
-    rcvdCount_ += n;
-    if (OnDocData) {
-      // Nothing may be thrown through Qt's event loop: keep it for Get() to raise.
-      try {
-        OnDocData();
-      } catch (...) {
-        Fail(std::current_exception());
-        return;
-      }
     }
   }
 }

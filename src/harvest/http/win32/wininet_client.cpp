@@ -16,19 +16,18 @@
 
 #include <wininet.h>
 
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
 
 #include "harvest/http/web_address.h"
 #include "harvest/http/win32/message_wait.h"
-#include "support/number_text.h"
 
 namespace sorvik {
 
@@ -422,33 +421,21 @@ void TWinInetClient::SetProxy(const std::string& host, const std::string& port) 
     proxy_.clear();
     return;
   }
-  std::int32_t number = ReadInt(port, 0);
-  if (number < 0 || number > 65535) number = 0;
-  proxy_ = host + ":" + std::to_string(number);
+  proxy_ = host + ":" + std::to_string(ProxyPortNumber(port));
 }
 
 void TWinInetClient::Get() {
-  statusCode_ = 0;
-  reasonPhrase_.clear();
-  rcvdCount_ = 0;
+  ResetResponse();
   ended_ = false;
   aborted_ = false;
   failure_ = nullptr;
 
   const std::string scheme = AddressScheme(url_);
-  if (!IsWebScheme(scheme)) {
-    statusCode_ = 404;
-    reasonPhrase_ = UnsupportedSchemePhrase(scheme);
-    throw EHttpException(statusCode_, reasonPhrase_);
-  }
+  if (!IsWebScheme(scheme)) throw NoAnswer(UnsupportedSchemePhrase(scheme));
   auto transfer = std::make_shared<TTransfer>();
   transfer->url = PercentEncodedAddress(url_);
   TAddress address;
-  if (!SplitAddress(transfer->url, address)) {
-    statusCode_ = 404;
-    reasonPhrase_ = kInvalidAddressPhrase;
-    throw EHttpException(statusCode_, reasonPhrase_);
-  }
+  if (!SplitAddress(transfer->url, address)) throw NoAnswer(kInvalidAddressPhrase);
   transfer->proxy = proxy_;
   transfer->notices = notices_;
 
@@ -464,23 +451,13 @@ void TWinInetClient::Get() {
   if (!ended_) Cancel(*transfer);
   transfer_ = nullptr;
 
-  if (failure_) std::rethrow_exception(failure_);
-  if (aborted_) {
-    statusCode_ = 404;
-    reasonPhrase_ = kAbortedPhrase;
-    throw EHttpException(statusCode_, reasonPhrase_);
-  }
-  std::lock_guard<std::mutex> lock(transfer->mutex);
-  statusCode_ = transfer->status;
-  reasonPhrase_ = transfer->reason;
-  if (statusCode_ >= 400) throw EHttpException(statusCode_, reasonPhrase_);
-  if (transfer->failed) {
-    // No usable answer: no such host, no connection, or a body cut short.
-    statusCode_ = 404;
-    reasonPhrase_ = transfer->failPhrase;
-    throw EHttpException(statusCode_, reasonPhrase_);
-  }
-  if (stream_ && std::fflush(stream_) != 0) throw std::system_error(errno, std::generic_category(), "write");
+  std::unique_lock<std::mutex> lock(transfer->mutex);
+  const int status = transfer->status;
+  std::string reason = transfer->reason;
+  std::optional<std::string> noAnswer;
+  if (transfer->failed) noAnswer = transfer->failPhrase;
+  lock.unlock();
+  Conclude(failure_, aborted_, status, std::move(reason), noAnswer);
 }
 
 void TWinInetClient::Abort() {
@@ -514,19 +491,10 @@ void TWinInetClient::TakeDelivered() {
       t->waiting -= piece.size();
       t->room.notify_one();
     }
-    if (stream_ && std::fwrite(piece.data(), 1, piece.size(), stream_) != piece.size()) {
-      Fail(std::make_exception_ptr(std::system_error(errno, std::generic_category(), "write")));
+    // Nothing may be thrown through DispatchMessage: kept for Get() to raise.
+    if (std::exception_ptr error = TakeBody(piece.data(), piece.size())) {
+      Fail(error);
       return;
-    }
-    rcvdCount_ += static_cast<std::int64_t>(piece.size());
-    if (OnDocData) {
-      // Nothing may be thrown through DispatchMessage: keep it for Get() to raise.
-      try {
-        OnDocData();
-      } catch (...) {
-        Fail(std::current_exception());
-        return;
-      }
     }
   }
 }

@@ -9,13 +9,11 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "support/cp932_marks.h"
 #include "support/file_error.h"
+#include "support/master_file_end.h"
 
 namespace sorvik {
 namespace {
-
-constexpr off_t kEndOfFileWindow = 128;
 
 // Reads up to `n` bytes at `offset`; fewer only at the end of the file.
 std::size_t ReadAt(int fd, char* buf, std::size_t n, off_t offset, const std::string& path) {
@@ -66,22 +64,18 @@ void TBookMasterFile::Open() {
   }
 }
 
-// Files kept by older tools may end with a 0x1A end-of-file byte (and padding after it); a line
-// appended behind it would be invisible to readers that stop there.
+// The decisions are the file end's (master_file_end.h); here only the reading and the cut.
 void TBookMasterFile::CutAtEndOfFileMark() {
   const off_t size = SizeOf(fd_, path_);
   if (size <= 0) return;
-  const off_t start = size - std::min(size, kEndOfFileWindow);
+  const off_t start = size - std::min<off_t>(size, kEndOfFileWindow);
   char tail[kEndOfFileWindow];
   const std::size_t got = ReadAt(fd_, tail, static_cast<std::size_t>(size - start), start, path_);
-  const char* mark = std::find(tail, tail + got, kEndOfFileByte);
-  if (mark == tail + got) return;
-  if (::ftruncate(fd_, start + (mark - tail)) != 0) throw EFileError(errno, TFileAction::Truncate, path_);
+  const std::size_t kept = BytesBeforeEndOfFileMark({tail, got});
+  if (kept == got) return;
+  if (::ftruncate(fd_, start + static_cast<off_t>(kept)) != 0) throw EFileError(errno, TFileAction::Truncate, path_);
 }
 
-// A last line left without its line end (by an editor, a cut at the mark, or a crash in the
-// middle of a write) would have the new line glued to it, making one line of too many columns.
-// A bare LF ends a line for the host's reader as CR LF does; a lone CR is half of one.
 void TBookMasterFile::SettleLineStart() {
   lineStart_.clear();
   const off_t size = SizeOf(fd_, path_);
@@ -89,14 +83,11 @@ void TBookMasterFile::SettleLineStart() {
   char last[2];
   const off_t from = size - std::min<off_t>(size, 2);
   const std::size_t got = ReadAt(fd_, last, static_cast<std::size_t>(size - from), from, path_);
-  if (got == 0 || last[got - 1] == '\n') return;
-  lineStart_ = last[got - 1] == '\r' ? "\n" : "\r\n";
+  lineStart_ = LineStartAfter({last, got});
 }
 
 void TBookMasterFile::WriteLine(std::string_view line) {
-  std::string whole;
-  whole.reserve(lineStart_.size() + line.size() + 2);
-  whole.append(lineStart_).append(line).append("\r\n");
+  const std::string whole = MasterFileLine(lineStart_, line);
   const off_t lineBegins = SizeOf(fd_, path_);
   // A short write (a full disk, a signal) is continued, not started again, so no byte is doubled;
   // the lock keeps other writers from appending in between.

@@ -7,14 +7,12 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "support/cp932_marks.h"
 #include "support/file_error.h"
+#include "support/master_file_end.h"
 #include "support/platform/win32/wide.h"
 
 namespace sorvik {
 namespace {
-
-constexpr LONGLONG kEndOfFileWindow = 128;
 
 [[noreturn]] void Fail(DWORD error, TFileAction action, const std::string& path) {
   throw EFileError(win32::ErrnoOf(error), action, path);
@@ -94,27 +92,23 @@ void TBookMasterFile::Open() {
   }
 }
 
-// Files kept by older tools may end with a 0x1A end-of-file byte (and padding after it); a line
-// appended behind it would be invisible to readers that stop there.
+// The decisions are the file end's (master_file_end.h); here only the reading and the cut.
 void TBookMasterFile::CutAtEndOfFileMark() {
   HANDLE file = HandleOf(fd_);
   const LONGLONG size = SizeOf(file, path_);
   if (size <= 0) return;
-  const LONGLONG start = size - std::min(size, kEndOfFileWindow);
+  const LONGLONG start = size - std::min<LONGLONG>(size, kEndOfFileWindow);
   char tail[kEndOfFileWindow];
   const std::size_t got = ReadAt(file, tail, static_cast<std::size_t>(size - start), start, path_);
-  const char* mark = std::find(tail, tail + got, kEndOfFileByte);
-  if (mark == tail + got) return;
+  const std::size_t kept = BytesBeforeEndOfFileMark({tail, got});
+  if (kept == got) return;
   LARGE_INTEGER cut{};
-  cut.QuadPart = start + (mark - tail);
+  cut.QuadPart = start + static_cast<LONGLONG>(kept);
   if (!SetFilePointerEx(file, cut, nullptr, FILE_BEGIN) || !SetEndOfFile(file)) {
     Fail(GetLastError(), TFileAction::Truncate, path_);
   }
 }
 
-// A last line left without its line end (by an editor, a cut at the mark, or a crash in the
-// middle of a write) would have the new line glued to it, making one line of too many columns.
-// A bare LF ends a line for the host's reader as CR LF does; a lone CR is half of one.
 void TBookMasterFile::SettleLineStart() {
   lineStart_.clear();
   HANDLE file = HandleOf(fd_);
@@ -123,16 +117,13 @@ void TBookMasterFile::SettleLineStart() {
   char last[2];
   const LONGLONG from = size - std::min<LONGLONG>(size, 2);
   const std::size_t got = ReadAt(file, last, static_cast<std::size_t>(size - from), from, path_);
-  if (got == 0 || last[got - 1] == '\n') return;
-  lineStart_ = last[got - 1] == '\r' ? "\n" : "\r\n";
+  lineStart_ = LineStartAfter({last, got});
 }
 
 // Every write is placed at the end of the file by the system (the offset 0xFFFFFFFF:0xFFFFFFFF
 // is FILE_APPEND_DATA's "at the end"), in one piece, so another appender never lands inside it.
 void TBookMasterFile::WriteLine(std::string_view line) {
-  std::string whole;
-  whole.reserve(lineStart_.size() + line.size() + 2);
-  whole.append(lineStart_).append(line).append("\r\n");
+  const std::string whole = MasterFileLine(lineStart_, line);
   HANDLE file = HandleOf(fd_);
   const LONGLONG lineBegins = SizeOf(file, path_);
   // A short write (a full disk) is continued, not started again, so no byte is doubled; the

@@ -1,0 +1,28 @@
+// What both forms of the fixture server process share: its addresses, its proxy log, where the server is.
+#include <cstdlib>
+#include <fstream>
+
+#include "fixture_server_process.h"
+
+namespace sorvik::fixture {
+
+std::string FixtureServerProcess::Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+std::string FixtureServerProcess::Url(std::string_view pathAndQuery) const {
+  return Origin() + std::string(pathAndQuery);
+}
+
+std::vector<std::string> FixtureServerProcess::ProxyRequests() const {
+  std::vector<std::string> lines;
+  std::ifstream in(proxyLog_, std::ios::binary);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+// On Windows a native path: the server is built by the native build beside this one.
+std::filesystem::path FixtureServerProcess::Executable() {
+  if (const char* env = std::getenv("SORVIK_FIXTURE_SERVER"); env && *env) return env;
+  return SORVIK_FIXTURE_SERVER_PATH;
+}
+
+}  // namespace sorvik::fixture
