@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "shell/win32/control_ids.h"
+#include "shell/win32/owner_dispatch.h"
 #include "shell/window_texts.h"
 #include "support/cp932.h"
 #include "support/executable_path.h"
@@ -166,17 +167,8 @@ void TAboutForm::Show() {
 }
 
 LRESULT CALLBACK TAboutForm::WindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TAboutForm*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self || self->window_ != window) return DefWindowProcW(window, msg, wp, lp);
-  try {
-    return self->OnMessage(msg, wp, lp);
-  } catch (...) {
-    return DefWindowProcW(window, msg, wp, lp);
-  }
+  return win32::DispatchToOwner<TAboutForm>(window, msg, wp, lp,
+                                            [&](TAboutForm& self) { return self.OnMessage(msg, wp, lp); });
 }
 
 LRESULT TAboutForm::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {

@@ -9,6 +9,7 @@
 #include "shell/win32/about_form.h"
 #include "shell/win32/button_pictures.h"
 #include "shell/win32/control_ids.h"
+#include "shell/win32/owner_dispatch.h"
 #include "shell/window_texts.h"
 #include "support/cp932.h"
 #include "support/open_document.h"
@@ -208,18 +209,8 @@ void TFormDLL::Show() {
 }
 
 LRESULT CALLBACK TFormDLL::WindowProc(HWND window, UINT msg, WPARAM wp, LPARAM lp) {
-  if (msg == WM_NCCREATE) {
-    auto* create = reinterpret_cast<CREATESTRUCTW*>(lp);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-  }
-  auto* self = reinterpret_cast<TFormDLL*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (!self || self->window_ != window) return DefWindowProcW(window, msg, wp, lp);
-  // No exception may cross the system's frames; the logic's handlers report their own.
-  try {
-    return self->OnMessage(msg, wp, lp);
-  } catch (...) {
-    return DefWindowProcW(window, msg, wp, lp);
-  }
+  return win32::DispatchToOwner<TFormDLL>(window, msg, wp, lp,
+                                          [&](TFormDLL& self) { return self.OnMessage(msg, wp, lp); });
 }
 
 LRESULT TFormDLL::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
