@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "main_window_search.h"
+
 namespace sorvik::test {
 namespace {
 
@@ -92,23 +94,7 @@ bool TChildProcess::Running() {
 
 void TChildProcess::RequestClose() {
   // What a host does: WM_CLOSE to the plug-in's main window, found by its class.
-  struct Search {
-    DWORD id;
-    HWND found;
-  } search{id_, nullptr};
-  EnumWindows(
-      [](HWND w, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        DWORD owner = 0;
-        GetWindowThreadProcessId(w, &owner);
-        wchar_t name[32] = {};
-        GetClassNameW(w, name, 32);
-        if (owner != s->id || std::wstring(name) != L"TFormDLL") return TRUE;
-        s->found = w;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  if (search.found) PostMessageW(search.found, WM_CLOSE, 0, 0);
+  if (HWND window = FindMainWindow(id_)) PostMessageW(window, WM_CLOSE, 0, 0);
 }
 
 void TChildProcess::Kill() {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "e2e_fixture.h"
+#include "main_window_search.h"
 
 namespace sorvik {
 namespace {
@@ -15,28 +16,13 @@ using namespace e2e;
 
 constexpr const wchar_t* kPlacementKey = L"software\\Tavrel\\Quirvo\\TFormDLL";
 
-// The plug-in's main window, by its class and its process.
+// The plug-in's main window, once it has made it.
 HWND MainWindowOf(TChildProcess& child) {
-  struct Search {
-    DWORD id;
-    HWND found;
-  } search{static_cast<DWORD>(child.Id()), nullptr};
-  for (int attempt = 0; attempt < 100 && !search.found; ++attempt) {
-    EnumWindows(
-        [](HWND w, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(lp);
-          DWORD owner = 0;
-          GetWindowThreadProcessId(w, &owner);
-          wchar_t name[32] = {};
-          GetClassNameW(w, name, 32);
-          if (owner != s->id || std::wstring(name) != L"TFormDLL") return TRUE;
-          s->found = w;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    if (!search.found) Sleep(50);
+  HWND found = nullptr;
+  for (int attempt = 0; attempt < 100 && !(found = test::FindMainWindow(static_cast<DWORD>(child.Id()))); ++attempt) {
+    Sleep(50);
   }
-  return search.found;
+  return found;
 }
 
 std::string Placement(const wchar_t* name) {

@@ -1,0 +1,28 @@
+// Finding the plug-in's main window by its class and its process.
+#include "main_window_search.h"
+
+#include <string>
+
+namespace sorvik::test {
+
+HWND FindMainWindow(DWORD processId) {
+  struct Search {
+    DWORD id;
+    HWND found;
+  } search{processId, nullptr};
+  EnumWindows(
+      [](HWND w, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        DWORD owner = 0;
+        GetWindowThreadProcessId(w, &owner);
+        wchar_t name[32] = {};
+        GetClassNameW(w, name, 32);
+        if (owner != s->id || std::wstring(name) != L"TFormDLL") return TRUE;
+        s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+}  // namespace sorvik::test
