@@ -10,7 +10,7 @@
 
 #include "books/quiet_run_form.h"
 #include "harvest/issue_progress.h"
-#include "support/book_master_file.h"
+#include "books/book_master_file.h"
 #include "support/cp932.h"
 
 namespace sorvik {

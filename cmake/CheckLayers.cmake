@@ -2,7 +2,7 @@
 #  1. A layer includes only its own headers and those of the layers below it:
 #     shell -> harvest -> books -> htmlpars -> support.
 #  2. Qt is included only by the shell, by the page fetcher's Qt client and timer
-#     (src/harvest/http/qt/), and by the Linux forms of support (src/support/platform/posix/).
+#     (src/harvest/http/qt/), and by the Linux forms of support that need it (src/support/platform/qt/).
 #  3. Only src/support/platform/, the fetcher's two clients (src/harvest/http/qt/ and
 #     src/harvest/http/win32/) and the two thin windows of the shell ask which platform they are
 #     built for (_WIN32, __linux__, Q_OS_...) or include a system's own headers (<windows.h>,
@@ -33,7 +33,7 @@ foreach(source IN LISTS sources)
     set(in_platform TRUE)
   endif()
   set(qt_allowed FALSE)
-  if(layer STREQUAL "shell" OR source MATCHES "^harvest/http/qt/" OR source MATCHES "^support/platform/posix/")
+  if(layer STREQUAL "shell" OR source MATCHES "^harvest/http/qt/" OR source MATCHES "^support/platform/qt/")
     set(qt_allowed TRUE)
   endif()
 

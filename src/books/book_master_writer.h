@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "books/run_state.h"
-#include "support/book_master_file.h"
+#include "books/book_master_file.h"
 
 namespace sorvik {
 

@@ -41,7 +41,10 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
   if (form_.StopRequested()) return 0;
 
   HttpCli1->SetURL(url);
-  std::FILE* file = OpenFile(fileName, "wb");
+  // Made new, never opened through whatever is under the name: a link planted there would lead
+  // the page's bytes into the file it points at.
+  DeleteFileQuietly(fileName);
+  std::FILE* file = OpenNewFile(fileName);
   if (!file) throw EFileError(errno, TFileAction::Create, fileName);
   HttpCli1->SetRcvdStream(file);
   FCurrentFile = FilePart(fileName);

@@ -2,11 +2,14 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
 namespace sorvik {
+
+class TFileHandle;
 
 // The whole content of a regular file; nothing when it is missing or cannot be read.
 std::optional<std::string> ReadFileBytes(const std::string& path);
@@ -18,10 +21,21 @@ std::optional<std::uint64_t> RegularFileSize(const std::string& path);
 // when the file cannot be read.
 std::optional<std::string> ReadFileRange(const std::string& path, std::uint64_t offset, std::size_t length);
 
-// Replaces `path` with `bytes` in one step: a temporary file beside it is written and synced,
-// renamed over it, and the folder synced, so that after a crash or a power cut the file holds
-// either the old bytes or the new ones. False when a step failed; the old file then stays.
-bool ReplaceFileWhole(const std::string& path, std::string_view bytes);
+// How a replacement treats what it replaces.
+struct TReplaceOptions {
+  bool KeepPermissions = false;  // the new file gets the old one's permission bits (it must exist)
+  bool FolderSyncMatters = true;  // a folder that cannot be synced fails the replacement
+};
+
+// Replaces `path` with `bytes` in one step: a new file beside it (CreateUniqueFile, so a link
+// planted there leads nowhere) is written and synced, renamed over it, and the folder synced, so
+// that after a crash or a power cut the file holds either the old bytes or the new ones. False
+// when a step failed; the old file then stays.
+bool ReplaceFileWhole(const std::string& path, std::string_view bytes, const TReplaceOptions& options = {});
+
+// The same with the new file's bytes written by `write` (whose EFileError fails the replacement).
+bool ReplaceFileWith(const std::string& path, const TReplaceOptions& options,
+                     const std::function<void(TFileHandle&)>& write);
 
 // Asks the system to put what was written to the file on the disk before it returns. False when
 // the file cannot be opened or synced.

@@ -15,6 +15,13 @@ bool IsAbsolutePath(std::string_view path);
 // drive's ":"), never inside a double-byte character; 0 when the path has none.
 std::size_t FileNameStart(std::string_view path);
 
+// The platform's folder separator: "/" on Linux, "\" on Windows.
+char PathSeparator();
+
+// `name` in `folder`: a separator between them unless the folder ends in one (or is empty, or a
+// drive's ":").
+std::string JoinPath(const std::string& folder, std::string_view name);
+
 // True for an existing regular file (following links, as opening it would).
 bool FileExists(const std::string& path);
 
@@ -31,12 +38,17 @@ int CreateFolders(const std::string& path);
 // Opens a file as std::fopen does, the path taken as code page 932 bytes.
 std::FILE* OpenFile(const std::string& path, const char* mode);
 
+// Creates a new file for writing bytes, as std::fopen's "wb" does, but only where nothing is under
+// the name: a file, or a link planted there (which fopen would follow to its target), makes it
+// fail with errno EEXIST. Null on a failure, errno saying why.
+std::FILE* OpenNewFile(const std::string& path);
+
 // Appends `bytes` at the end of the file, creating it when missing; every write lands at the end
-// even when another program appends in between. Throws std::system_error naming the file.
+// even when another program appends in between. Throws EFileError naming the file.
 void AppendToFile(const std::string& path, std::string_view bytes);
 
-// Replaces `target` with a copy of `source` in one step (a copy beside the target, then moved
-// over it), so the target is always either its old content or the new one, never part of it.
+// Replaces `target` with a copy of `source` in one step (a copy beside the target, made new under
+// a name nobody can plant ahead, then moved over it), so the target is always either its old content or the new one, never part of it.
 // Returns false, leaving the target as it was, when the copy or the move fails.
 bool ReplaceWithCopy(const std::string& source, const std::string& target);
 

@@ -8,9 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-// Windows' own headers make WriteProfileString a macro for WriteProfileStringA; a file that
-// includes them before this one would otherwise declare and call a name nobody defines.
-#undef WriteProfileString
 
 namespace sorvik {
 

@@ -1,5 +1,8 @@
 // DownloadFile with the Qt client: the environment's proxy ignored, and a body that cannot be written.
 #include <QNetworkProxyFactory>
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
@@ -27,13 +30,19 @@ TEST_F(PageFetcherTest, ProxyOffGoesDirectEvenWhenTheEnvironmentNamesOne) {
 }
 
 TEST_F(PageFetcherTest, WriteFailurePassesToTheCallerAndLeavesTheFile) {
-  // A link to the full device: every write fails, and the link shows whether the file was deleted.
+  // A file size limit on the process, as a full disk does: the writes past 100 KB fail (EFBIG).
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previous = signal(SIGXFSZ, SIG_IGN);
+  rlimit limit = before;
+  limit.rlim_cur = 100000;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
   const fs::path full = out_ / "full.html";
-  fs::create_symlink("/dev/full", full);
-
   EXPECT_THROW(fetcher_.DownloadFile(server_.Url("/x?size=300000"), full.string()), std::system_error);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, previous);
 
-  EXPECT_TRUE(fs::is_symlink(full));
+  EXPECT_TRUE(fs::exists(full));
   EXPECT_THAT(form_.status, testing::Each(EndsWith(" Bytes")));
   EXPECT_FALSE(fetcher_.Timer1->IsActive());
   // The client holds no stream afterwards: the next fetch stores its page.

@@ -127,6 +127,23 @@ TEST_F(PageFetcherTest, StoresTheBodyByteForByte) {
   EXPECT_EQ(form_.status.back(), "Received " + std::to_string(page.size()) + " bytes");
 }
 
+// Another local program plants a link at the page file's name, to a file of the user's: the page
+// goes into a file of its own, and the link's target keeps every byte.
+TEST_F(PageFetcherTest, LinkPlantedAtThePageFileLeavesItsTargetAlone) {
+  int planted = 0;
+  for (const test::TLinkKind kind : {test::TLinkKind::Symbolic, test::TLinkKind::Hard}) {
+    const fs::path victim = out_ / "QuirvoMas.csv";
+    test::WriteBytes(victim, "\"precious\",1\r\n");
+    fs::remove(Target());
+    if (!test::MakeLink(kind, victim, Target())) continue;
+    ++planted;
+    EXPECT_EQ(Fetch(server_.Url("/page.html")), static_cast<int>(PageBytes().size()));
+    EXPECT_EQ(test::ReadBytes(victim), "\"precious\",1\r\n");
+    EXPECT_EQ(test::ReadBytes(Target()), PageBytes());
+  }
+  EXPECT_GT(planted, 0) << "no kind of link could be made here";
+}
+
 TEST_F(PageFetcherTest, SendsTheDesignedRequestHeaders) {
   ASSERT_GT(Fetch(server_.Url("/?echo-headers=1")), 0);
   const std::string head = test::ReadBytes(Target());

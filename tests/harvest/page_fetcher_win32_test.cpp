@@ -1,5 +1,5 @@
 // DownloadFile with the WinINet client: the system's proxy ignored, and a WM_QUIT during the wait.
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <cstdlib>
 #include <optional>

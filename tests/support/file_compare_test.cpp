@@ -7,6 +7,7 @@
 #include <optional>
 #include <system_error>
 
+#include "support/file_error.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -69,8 +70,14 @@ TEST(FilesEqual, FileThatCannotBeReadRaises) {
   const fs::path dir = test::MakeDir("unreadable");
   test::WriteBytes(dir / "file", "");
   fs::create_directory(dir / "folder");
-  EXPECT_THROW(FilesEqual((dir / "folder").string(), (dir / "file").string()), std::system_error);
-  EXPECT_THROW(FilesEqual((dir / "file").string(), (dir / "folder").string()), std::system_error);
+  for (const auto& [first, second] : {std::pair{dir / "folder", dir / "file"}, std::pair{dir / "file", dir / "folder"}}) {
+    try {
+      FilesEqual(first.string(), second.string());
+      ADD_FAILURE() << "no exception for " << first << " and " << second;
+    } catch (const EFileError& e) {
+      EXPECT_EQ(e.Path(), (dir / "folder").string()) << "the file that failed is named";
+    }
+  }
 }
 
 }  // namespace

@@ -57,6 +57,16 @@ std::string PathBelowARegularFile(const std::filesystem::path& dir, const std::s
   return (dir / "file" / name).string();
 }
 
+bool MakeLink(TLinkKind kind, const std::filesystem::path& target, const std::filesystem::path& at) {
+  std::error_code error;
+  if (kind == TLinkKind::Symbolic) {
+    std::filesystem::create_symlink(target, at, error);
+  } else {
+    std::filesystem::create_hard_link(target, at, error);
+  }
+  return !error;
+}
+
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   if (!out) throw std::runtime_error("cannot write " + path.string());

@@ -24,6 +24,12 @@ std::filesystem::path MakeHostLayout(const std::string& name);
 std::string DirectoryInPlaceOf(const std::filesystem::path& dir, const std::string& name);
 std::string PathBelowARegularFile(const std::filesystem::path& dir, const std::string& name);
 
+// A link another local program could plant where Sorvik is about to make a file.
+enum class TLinkKind { Symbolic, Hard };
+// Makes a link of `kind` to `target` at `at`; false where the system cannot (Wine 8 makes no
+// symbolic links, Linux and Wine both make hard links).
+bool MakeLink(TLinkKind kind, const std::filesystem::path& target, const std::filesystem::path& at);
+
 void WriteBytes(const std::filesystem::path& path, std::string_view bytes);
 std::string ReadBytes(const std::filesystem::path& path);
 

@@ -11,7 +11,7 @@
 #include "shell/window_texts.h"
 #include "support/cp932.h"
 #include "support/executable_path.h"
-#include "support/platform/win32/wide.h"
+#include "support/platform/win32_text.h"
 #include "support/version_info.h"
 
 namespace sorvik::win32 {

@@ -1,7 +1,7 @@
 // The About box on Windows: the program's icon, name, version and author, and two links.
 #pragma once
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // What the Win32 windows' controls share: the designed font, child windows, panels, keys.
 #pragma once
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <string>
 

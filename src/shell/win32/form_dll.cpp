@@ -13,7 +13,7 @@
 #include "shell/window_texts.h"
 #include "support/cp932.h"
 #include "support/open_document.h"
-#include "support/platform/win32/wide.h"
+#include "support/platform/win32_text.h"
 #include "support/wait.h"
 
 namespace sorvik::win32 {

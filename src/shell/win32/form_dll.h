@@ -1,7 +1,7 @@
 // The plug-in's one main window on Windows: the controls of the design over the shared window logic.
 #pragma once
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <functional>
 #include <memory>

@@ -1,7 +1,7 @@
 // Keeps the main window's position, size and state between starts, in the registry.
 #pragma once
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 // Program entry on Windows: one copy at a time, one main window, the mode from the first argument.
-#include <windows.h>
+#include "support/platform/windows_api.h"
 // After windows.h, which they build on.
 #include <commctrl.h>
 #include <shellapi.h>
@@ -8,7 +8,7 @@
 
 #include "shell/command_line.h"
 #include "shell/win32/form_dll.h"
-#include "support/platform/win32/wide.h"
+#include "support/platform/win32_text.h"
 #include "support/single_instance.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Starts, closes and waits for the end-to-end tests' child processes on Windows.
 #include "child_process.h"
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <fstream>
 #include <iterator>

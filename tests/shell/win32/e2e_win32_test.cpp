@@ -1,6 +1,6 @@
 // sorvik.exe's own end-to-end cases under Wine: the session's end while a run goes on, and the
 // window placement in the registry over restarts.
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <algorithm>
 #include <string>

@@ -1,6 +1,6 @@
 // The Win32 main window and About box, pressed through their real controls by control id.
 #include <gmock/gmock.h>
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include "shell/win32/form_dll.h"
 // After windows.h, which it builds on.

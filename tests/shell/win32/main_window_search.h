@@ -1,7 +1,7 @@
 // Finding the plug-in's main window from outside, as the host does: by its class and its process.
 #pragma once
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 namespace sorvik::test {
 

@@ -1,7 +1,7 @@
 // A second process of this test program, through CreateProcess.
 #include "child_process.h"
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <stdexcept>
 #include <vector>

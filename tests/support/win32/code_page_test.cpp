@@ -1,6 +1,6 @@
 // Code page 932 through the system's tables: the same bytes whatever the system's own code page.
 #include <gmock/gmock.h>
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include "support/cp932.h"
 

@@ -2,13 +2,13 @@
 #include "support/durable_file.h"
 
 #include <gmock/gmock.h>
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <filesystem>
 #include <limits>
 
 #include "file_identity.h"
-#include "support/book_master_file.h"
+#include "books/book_master_file.h"
 #include "support/cp932.h"
 #include "test_env.h"
 

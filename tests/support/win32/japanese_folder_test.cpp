@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "support/book_master_file.h"
+#include "books/book_master_file.h"
 #include "support/cp932.h"
 #include "support/file_compare.h"
 #include "support/files.h"

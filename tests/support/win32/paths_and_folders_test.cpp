@@ -1,6 +1,6 @@
 // The temporary folder, the executable's folder and the path rules of Windows.
 #include <gmock/gmock.h>
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <filesystem>
 

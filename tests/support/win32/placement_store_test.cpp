@@ -2,7 +2,7 @@
 #include "support/placement_store.h"
 
 #include <gmock/gmock.h>
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <string>
 #include <utility>

@@ -1,6 +1,6 @@
 // The ini files on Windows: values through the system's profile functions, sections and writes by our ini rules.
 #include <gmock/gmock.h>
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 // The private folders of a test process on Windows: TMP and TEMP, which GetTempPath reads.
 #include "test_process.h"
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <stdexcept>
 #include <string>

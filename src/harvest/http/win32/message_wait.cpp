@@ -1,7 +1,7 @@
 // The fetch's nested message loop: every pending message dispatched, then asleep until the next one.
 #include "harvest/http/win32/message_wait.h"
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 namespace sorvik {
 

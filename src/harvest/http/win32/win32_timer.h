@@ -1,7 +1,7 @@
 // TWin32Timer: the fetcher's time-out timer as a thread timer (SetTimer) of the GUI thread.
 #pragma once
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include "harvest/http/timer.h"
 

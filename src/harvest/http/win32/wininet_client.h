@@ -2,7 +2,7 @@
 // messages.
 #pragma once
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <exception>
 #include <memory>

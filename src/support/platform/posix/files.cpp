@@ -1,15 +1,14 @@
-// Files and folders on Linux: POSIX calls on the path bytes as they are.
-#include "support/files.h"
-
+// The path rules and the C streams of files on Linux: the path bytes as they are.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
+
+#include "support/files.h"
 
 namespace sorvik {
+
+char PathSeparator() { return '/'; }
 
 bool IsAbsolutePath(std::string_view path) { return !path.empty() && path[0] == '/'; }
 
@@ -19,52 +18,18 @@ std::size_t FileNameStart(std::string_view path) {
   return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-bool FileExists(const std::string& path) {
-  struct stat st {};
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
-
-void DeleteFileQuietly(const std::string& path) { unlink(path.c_str()); }
-
-void CreateFolder(const std::string& path) { mkdir(path.c_str(), 0777); }
-
-int CreateFolders(const std::string& path) {
-  std::error_code ec;
-  std::filesystem::create_directories(path, ec);
-  return ec ? ec.value() : 0;
-}
-
 std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
 
-// O_APPEND puts every write at the end of the file even when another program appends between
-// two of ours; the file is open only for the length of one call.
-void AppendToFile(const std::string& path, std::string_view bytes) {
-  int fd = open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-  if (fd < 0) throw std::system_error(errno, std::generic_category(), path);
-  while (!bytes.empty()) {
-    ssize_t n = write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      int error = n < 0 ? errno : EIO;
-      close(fd);
-      throw std::system_error(error, std::generic_category(), path);
-    }
-    bytes.remove_prefix(static_cast<std::size_t>(n));
+std::FILE* OpenNewFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  if (fd < 0) return nullptr;
+  std::FILE* file = ::fdopen(fd, "wb");
+  if (!file) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
   }
-  if (close(fd) != 0) throw std::system_error(errno, std::generic_category(), path);
-}
-
-bool ReplaceWithCopy(const std::string& source, const std::string& target) {
-  std::error_code ec;
-  const std::string partial = target + ".part";
-  if (!std::filesystem::copy_file(source, partial, std::filesystem::copy_options::overwrite_existing, ec)) {
-    std::filesystem::remove(partial, ec);
-    return false;
-  }
-  std::filesystem::rename(partial, target, ec);
-  if (!ec) return true;
-  std::filesystem::remove(partial, ec);
-  return false;
+  return file;
 }
 
 }  // namespace sorvik

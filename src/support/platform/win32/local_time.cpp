@@ -1,7 +1,7 @@
 // The local wall clock on Windows.
 #include "support/local_time.h"
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 namespace sorvik {
 

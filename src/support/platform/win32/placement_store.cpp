@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "support/platform/win32/wide.h"
+#include "support/platform/win32_text.h"
 
 namespace sorvik {
 namespace {

@@ -2,7 +2,7 @@
 #include "support/temp_dir.h"
 
 #include "support/jtrim.h"
-#include "support/platform/win32/wide.h"
+#include "support/platform/win32_text.h"
 
 namespace sorvik {
 

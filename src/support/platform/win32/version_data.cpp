@@ -4,7 +4,7 @@
 // values are converted to code page 932 here instead.
 #include "support/version_data.h"
 
-#include "support/platform/win32/wide.h"
+#include "support/platform/win32_text.h"
 
 namespace sorvik {
 

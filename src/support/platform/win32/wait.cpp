@@ -1,7 +1,7 @@
 // WaitSeconds on Windows: the thread sleeps in MsgWaitForMultipleObjects until a message or the end moment.
 #include "support/wait.h"
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,8 +1,8 @@
-// The book master file on Windows: appended at its end, cut at its mark, lines kept whole, writers kept out.
-#include "support/book_master_file.h"
+// The book master file on Windows: writers kept out by the sharing mode and the lock, readers let in.
+#include "books/book_master_file.h"
 
 #include <gmock/gmock.h>
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <filesystem>
 #include <optional>
@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 class MasterFile : public testing::Test {
  protected:
   void SetUp() override { path_ = test::MakeDir("master") / "QuirvoMas.csv"; }
-  void AppendOne(std::string_view line) {
+  void AppendOne(std::string_view line) const {
     TBookMasterFile f(path_.string());
     f.Open();
     f.WriteLine(line);
@@ -41,40 +41,6 @@ class MasterFile : public testing::Test {
   }
   fs::path path_;
 };
-
-TEST_F(MasterFile, CreatedWhenMissingThenOnlyAppendedTo) {
-  AppendOne("\"a\",1");
-  AppendOne("\"b\",2");
-  EXPECT_EQ(test::ReadBytes(path_), "\"a\",1\r\n\"b\",2\r\n");
-}
-
-TEST_F(MasterFile, NewLineTakesThePlaceOfTheEndOfFileMark) {
-  test::WriteBytes(path_,
-                   "old\r\n\x1A"
-                   "pad\x1A");
-  AppendOne("new");
-  EXPECT_EQ(test::ReadBytes(path_), "old\r\nnew\r\n");
-  test::WriteBytes(path_, "\x1A" + std::string(128, 'y'));
-  AppendOne("new");
-  EXPECT_EQ(test::ReadBytes(path_), "\x1A" + std::string(128, 'y') + "\r\nnew\r\n") << "a mark 129 bytes back stays";
-}
-
-// The first new line never glues onto a last line that lacks its line end.
-TEST_F(MasterFile, FirstNewLineStartsALineOfItsOwn) {
-  const std::pair<std::string, std::string> rows[] = {{"old", "old\r\nnew\r\n"},
-                                                      {"old\r", "old\r\nnew\r\n"},
-                                                      {"old\n", "old\nnew\r\nnext\r\n"},
-                                                      {"old\x1A", "old\r\nnew\r\n"}};
-  for (const auto& [before, after] : rows) {
-    test::WriteBytes(path_, before);
-    TBookMasterFile f(path_.string());
-    f.Open();
-    f.WriteLine("new");
-    if (before == "old\n") f.WriteLine("next");
-    f.Close();
-    EXPECT_EQ(test::ReadBytes(path_), after) << testing::PrintToString(before);
-  }
-}
 
 TEST_F(MasterFile, SecondWriterHoldingTheFileMakesTheOpenFailAndChangesNothing) {
   test::WriteBytes(path_, "old\r\n\x1A");

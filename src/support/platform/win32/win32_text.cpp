@@ -1,5 +1,5 @@
 // Conversions between code page 932 and UTF-16 at the Windows calls.
-#include "support/platform/win32/wide.h"
+#include "support/platform/win32_text.h"
 
 #include <cerrno>
 #include <vector>
@@ -123,10 +123,6 @@ int ErrnoOf(DWORD error) {
     default:
       return EIO;
   }
-}
-
-std::system_error LastError(const std::string& what) {
-  return std::system_error(static_cast<int>(GetLastError()), std::system_category(), what);
 }
 
 }  // namespace sorvik::win32

@@ -1,14 +1,11 @@
-// Code page 932 strings to UTF-16 and back at the Windows calls, and paths that must survive the trip.
+// Code page 932 strings to UTF-16 and back at the Windows calls, the one mapping of Windows errors, a handle owner.
 #pragma once
-
-#include <windows.h>
-// A macro of windows.h with the name of one of ours (support/ini_file.h).
-#undef WriteProfileString
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <system_error>
+
+#include "support/platform/windows_api.h"
 
 namespace sorvik::win32 {
 
@@ -33,12 +30,13 @@ std::string NarrowPath(const std::wstring& path);
 // The full path of a code page 932 path, relative ones taken against the current folder.
 std::wstring FullPath(std::string_view cp932);
 
-// The errno-style number for a Windows error, as the units that report the system's reason take
-// it (ERROR_DISK_FULL is ENOSPC); an error without a close counterpart is EIO.
+// The errno-style number for a Windows error, as EFileError and every unit that reports the
+// system's reason take it (ERROR_DISK_FULL is ENOSPC); an error without a close counterpart is EIO.
+// The one place where Windows' errors become the numbers the rest of the program knows.
 int ErrnoOf(DWORD error);
 
-// std::system_error for the calling thread's last Windows error, naming `what`.
-std::system_error LastError(const std::string& what);
+// ErrnoOf the calling thread's last Windows error.
+inline int LastErrno() { return ErrnoOf(GetLastError()); }
 
 // Closes a handle when it goes out of scope.
 class Handle {

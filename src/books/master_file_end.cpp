@@ -1,5 +1,5 @@
 // Where an end-of-file byte cuts the book master file, and what the next line begins with.
-#include "support/master_file_end.h"
+#include "books/master_file_end.h"
 
 #include <algorithm>
 

@@ -1,0 +1,25 @@
+// Whole writes and exact reads over the handle's single calls.
+#include "support/file_io.h"
+
+namespace sorvik {
+
+void WriteAll(TFileHandle& file, std::string_view bytes, std::size_t* written) {
+  std::size_t done = 0;
+  if (written) *written = 0;
+  while (done < bytes.size()) {
+    done += file.Write(bytes.substr(done));
+    if (written) *written = done;
+  }
+}
+
+std::size_t ReadAtExactly(const TFileHandle& file, char* buffer, std::size_t n, std::uint64_t offset) {
+  std::size_t got = 0;
+  while (got < n) {
+    const std::size_t r = file.ReadAt(buffer + got, n - got, offset + got);
+    if (r == 0) break;
+    got += r;
+  }
+  return got;
+}
+
+}  // namespace sorvik

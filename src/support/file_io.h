@@ -1,0 +1,18 @@
+// The loops over one handle's single calls: a whole write, an exact read.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "support/platform/file_primitives.h"
+
+namespace sorvik {
+
+// Writes every byte, continuing a short write where it stopped, so no byte is doubled. Throws the
+// handle's EFileError; `written` then holds how many went out.
+void WriteAll(TFileHandle& file, std::string_view bytes, std::size_t* written = nullptr);
+
+// Reads `n` bytes at `offset`, fewer only at the end of the file; the count read.
+std::size_t ReadAtExactly(const TFileHandle& file, char* buffer, std::size_t n, std::uint64_t offset);
+
+}  // namespace sorvik

@@ -1,0 +1,91 @@
+// The file calls each platform gives, and nothing more: one handle, a few calls by name, one way to fail.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace sorvik {
+
+// How a file is opened. What others may do meanwhile follows the purpose: Windows states it in
+// the sharing mode, Linux has no such thing (its appenders keep each other out with the lock).
+enum class TOpenMode {
+  Read,          // an existing file, for reading; others may go on writing, renaming or removing it
+  Sync,          // an existing file, only to push what others wrote to it to the disk
+  Cut,           // an existing file, for reading and cutting; others may only read it meanwhile
+  Append,        // reading, and writing at the end only; created (0644) when missing; others may only read it
+  AppendShared,  // writing at the end only; created when missing; others may write as well
+  CreateNew,     // a new file under this name; fails with EEXIST when anything is there, a link included
+  CreateProbe,   // as CreateNew, for a file that is only made to be removed again at once
+};
+
+// An open file. Every failure throws EFileError naming the file, with the system's reason as an
+// errno number (on Windows mapped once, in win32_text.h's ErrnoOf); opening fails as
+// TFileAction::Open (Create for the CreateNew modes, HeldByAnother where the system says another
+// program holds the file).
+class TFileHandle {
+ public:
+  TFileHandle() = default;
+  TFileHandle(std::string path, TOpenMode mode);
+  TFileHandle(TFileHandle&& other) noexcept;
+  TFileHandle& operator=(TFileHandle&& other) noexcept;
+  TFileHandle(const TFileHandle&) = delete;
+  TFileHandle& operator=(const TFileHandle&) = delete;
+  // Closes without a word; a writer that must know calls Close.
+  ~TFileHandle();
+
+  bool IsOpen() const { return native_ != kNone; }
+  const std::string& Path() const { return path_; }
+  // A file on a disk, not a folder, a device or a pipe.
+  bool IsRegular() const;
+  std::uint64_t Size() const;
+  // One read of at most `n` bytes at `offset`: how many came, 0 at the end of the file.
+  std::size_t ReadAt(char* buffer, std::size_t n, std::uint64_t offset) const;
+  // One write of some of `bytes` (at the end in the append modes, else after the last write): how
+  // many went out, never 0.
+  std::size_t Write(std::string_view bytes);
+  void Truncate(std::uint64_t size);
+  // Takes the lock that the book master file's appenders take, without waiting: false when
+  // another holds it. Linux: an exclusive flock. Windows: the range past the file's end, since a
+  // Windows lock also binds readers and every byte already written must stay readable.
+  bool TryLockExclusive();
+  // The file's data on the disk before it returns; a file the system cannot sync (a device)
+  // counts as synced.
+  void Sync();
+  // Linux: gives the file the permission bits of `original`. Windows keeps no such bits.
+  void TakePermissionsOf(const std::string& original);
+  void Close();
+
+ private:
+  static constexpr std::intptr_t kNone = -1;  // also INVALID_HANDLE_VALUE
+  std::string path_;
+  TOpenMode mode_ = TOpenMode::Read;
+  std::intptr_t native_ = kNone;  // a descriptor on Linux, a HANDLE on Windows
+};
+
+enum class TPathKind { Missing, Regular, Folder, Other };
+
+struct TPathInfo {
+  TPathKind Kind = TPathKind::Missing;
+  std::uint64_t Size = 0;  // of a regular file
+  int Error = 0;           // why it is missing: ENOENT when nothing is there
+};
+
+// What is at `path`, following links as opening it would.
+TPathInfo ProbePath(const std::string& path);
+
+// These give 0, or the system's errno number.
+int MakeFolder(const std::string& path);  // one level
+int RemoveFileEntry(const std::string& path);
+// Moves `from` over `to` in one step (on Windows written through to the disk before it returns).
+int RenameOver(const std::string& from, const std::string& to);
+// Makes a rename in the folder of `path` durable: Linux syncs the folder; Windows needs nothing.
+int SyncFolderOf(const std::string& path);
+
+// Whether this process may write the existing file (Linux: access; Windows: not read-only).
+bool MayWriteFile(const std::string& path);
+
+// Where a symbolic link at `path` leads (Linux), else `path` as it is.
+std::string FollowedLink(const std::string& path);
+
+}  // namespace sorvik

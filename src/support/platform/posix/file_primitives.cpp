@@ -1,0 +1,162 @@
+// The file calls on Linux: POSIX calls on the path bytes as they are.
+#include "support/platform/file_primitives.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+
+#include "support/file_error.h"
+
+namespace sorvik {
+namespace {
+
+int FlagsOf(TOpenMode mode) {
+  switch (mode) {
+    case TOpenMode::Read:
+    case TOpenMode::Sync:  // a descriptor opened for reading syncs the file's data as well
+      return O_RDONLY;
+    case TOpenMode::Cut:
+      return O_RDWR;
+    case TOpenMode::Append:
+      return O_RDWR | O_APPEND | O_CREAT;
+    case TOpenMode::AppendShared:
+      return O_WRONLY | O_APPEND | O_CREAT;
+    case TOpenMode::CreateNew:
+    case TOpenMode::CreateProbe:
+      return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+  }
+  return O_RDONLY;
+}
+
+bool Creates(TOpenMode mode) { return mode == TOpenMode::CreateNew || mode == TOpenMode::CreateProbe; }
+
+int Fd(std::intptr_t native) { return static_cast<int>(native); }
+
+}  // namespace
+
+TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(path)), mode_(mode) {
+  const int fd = ::open(path_.c_str(), FlagsOf(mode) | O_CLOEXEC, mode == TOpenMode::Append ? 0644 : 0666);
+  if (fd < 0) throw EFileError(errno, Creates(mode) ? TFileAction::Create : TFileAction::Open, path_);
+  native_ = fd;
+}
+
+TFileHandle::TFileHandle(TFileHandle&& other) noexcept
+    : path_(std::move(other.path_)), mode_(other.mode_), native_(other.native_) {
+  other.native_ = kNone;
+}
+
+TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
+  if (this != &other) {
+    if (IsOpen()) ::close(Fd(native_));
+    path_ = std::move(other.path_);
+    mode_ = other.mode_;
+    native_ = other.native_;
+    other.native_ = kNone;
+  }
+  return *this;
+}
+
+TFileHandle::~TFileHandle() {
+  if (IsOpen()) ::close(Fd(native_));
+}
+
+bool TFileHandle::IsRegular() const {
+  struct stat st {};
+  return ::fstat(Fd(native_), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::uint64_t TFileHandle::Size() const {
+  struct stat st {};
+  if (::fstat(Fd(native_), &st) != 0) throw EFileError(errno, TFileAction::Read, path_);
+  return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::size_t TFileHandle::ReadAt(char* buffer, std::size_t n, std::uint64_t offset) const {
+  for (;;) {
+    const ssize_t got = ::pread(Fd(native_), buffer, n, static_cast<off_t>(offset));
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR) throw EFileError(errno, TFileAction::Read, path_);
+  }
+}
+
+std::size_t TFileHandle::Write(std::string_view bytes) {
+  for (;;) {
+    const ssize_t n = ::write(Fd(native_), bytes.data(), bytes.size());
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    throw EFileError(n < 0 ? errno : EIO, TFileAction::Write, path_);
+  }
+}
+
+void TFileHandle::Truncate(std::uint64_t size) {
+  if (::ftruncate(Fd(native_), static_cast<off_t>(size)) != 0) throw EFileError(errno, TFileAction::Truncate, path_);
+}
+
+// Advisory: it binds programs that lock as well, and never hinders a reader.
+bool TFileHandle::TryLockExclusive() {
+  if (::flock(Fd(native_), LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno == EWOULDBLOCK) return false;
+  throw EFileError(errno, TFileAction::Open, path_);
+}
+
+void TFileHandle::Sync() {
+  if (::fsync(Fd(native_)) != 0 && errno != EINVAL) throw EFileError(errno, TFileAction::Write, path_);
+}
+
+void TFileHandle::TakePermissionsOf(const std::string& original) {
+  struct stat st {};
+  if (::stat(original.c_str(), &st) != 0 || ::fchmod(Fd(native_), st.st_mode & 07777) != 0) {
+    throw EFileError(errno, TFileAction::Write, path_);
+  }
+}
+
+// An error here may mean the data did not reach the disk; after EINTR the descriptor is gone anyway.
+void TFileHandle::Close() {
+  if (!IsOpen()) return;
+  const int fd = Fd(native_);
+  native_ = kNone;
+  if (::close(fd) != 0 && errno != EINTR) throw EFileError(errno, TFileAction::Close, path_);
+}
+
+TPathInfo ProbePath(const std::string& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0) return {TPathKind::Missing, 0, errno};
+  if (S_ISREG(st.st_mode)) return {TPathKind::Regular, static_cast<std::uint64_t>(st.st_size), 0};
+  return {S_ISDIR(st.st_mode) ? TPathKind::Folder : TPathKind::Other, 0, 0};
+}
+
+int MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+int RemoveFileEntry(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
+
+int RenameOver(const std::string& from, const std::string& to) {
+  return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+int SyncFolderOf(const std::string& path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return errno;
+  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  ::close(fd);
+  return error;
+}
+
+bool MayWriteFile(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }
+
+std::string FollowedLink(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string resolved = real;
+  std::free(real);
+  return resolved;
+}
+
+}  // namespace sorvik

@@ -1,0 +1,195 @@
+// The file calls on Windows: the Unicode calls, each path converted from code page 932 first.
+#include "support/platform/file_primitives.h"
+
+#include <algorithm>
+#include <cerrno>
+
+#include "support/file_error.h"
+#include "support/platform/win32_text.h"
+
+namespace sorvik {
+namespace {
+
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+// One call moves at most this much: a DWORD counts the bytes.
+constexpr std::size_t kMaxChunk = 1u << 30;
+
+struct TOpenSpec {
+  DWORD access;
+  DWORD share;
+  DWORD disposition;
+  DWORD flags;
+};
+
+// A planted link or junction is opened as itself, never followed: CREATE_NEW then fails on it.
+TOpenSpec SpecOf(TOpenMode mode) {
+  switch (mode) {
+    case TOpenMode::Read:
+      return {GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
+    case TOpenMode::Sync:  // Windows flushes a file only through a handle that may write it
+      return {GENERIC_WRITE, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
+    case TOpenMode::Cut:
+      return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
+    case TOpenMode::Append:
+      return {GENERIC_READ | FILE_WRITE_DATA | FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL};
+    case TOpenMode::AppendShared:
+      // FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts every write at the end.
+      return {FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL};
+    case TOpenMode::CreateNew:
+      return {GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
+    case TOpenMode::CreateProbe:
+      // Removed by the system when its handle closes, so none is left even when the process is killed.
+      return {GENERIC_WRITE | DELETE, 0, CREATE_NEW,
+              FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT};
+  }
+  return {GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
+}
+
+bool HeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
+
+HANDLE H(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
+
+OVERLAPPED At(std::uint64_t offset) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  return at;
+}
+
+}  // namespace
+
+TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(path)), mode_(mode) {
+  const TOpenSpec spec = SpecOf(mode);
+  HANDLE file = CreateFileW(win32::Widen(path_).c_str(), spec.access, spec.share, nullptr, spec.disposition,
+                            spec.flags, nullptr);
+  if (file == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const bool creates = mode == TOpenMode::CreateNew || mode == TOpenMode::CreateProbe;
+    const TFileAction action =
+        creates ? TFileAction::Create : HeldByAnother(error) ? TFileAction::HeldByAnother : TFileAction::Open;
+    throw EFileError(win32::ErrnoOf(error), action, path_);
+  }
+  native_ = reinterpret_cast<std::intptr_t>(file);
+}
+
+TFileHandle::TFileHandle(TFileHandle&& other) noexcept
+    : path_(std::move(other.path_)), mode_(other.mode_), native_(other.native_) {
+  other.native_ = kNone;
+}
+
+TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
+  if (this != &other) {
+    if (IsOpen()) CloseHandle(H(native_));
+    path_ = std::move(other.path_);
+    mode_ = other.mode_;
+    native_ = other.native_;
+    other.native_ = kNone;
+  }
+  return *this;
+}
+
+TFileHandle::~TFileHandle() {
+  if (IsOpen()) CloseHandle(H(native_));
+}
+
+bool TFileHandle::IsRegular() const { return GetFileType(H(native_)) == FILE_TYPE_DISK; }
+
+std::uint64_t TFileHandle::Size() const {
+  LARGE_INTEGER size{};
+  if (!GetFileSizeEx(H(native_), &size)) throw EFileError(win32::LastErrno(), TFileAction::Read, path_);
+  return static_cast<std::uint64_t>(size.QuadPart);
+}
+
+std::size_t TFileHandle::ReadAt(char* buffer, std::size_t n, std::uint64_t offset) const {
+  OVERLAPPED at = At(offset);
+  DWORD got = 0;
+  if (!ReadFile(H(native_), buffer, static_cast<DWORD>(std::min(n, kMaxChunk)), &got, &at)) {
+    if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+    throw EFileError(win32::LastErrno(), TFileAction::Read, path_);
+  }
+  return got;
+}
+
+// The appender's writes name the offset 0xFFFFFFFF:0xFFFFFFFF, FILE_APPEND_DATA's "at the end":
+// its handle may also write elsewhere (to cut), so the end is asked for at every write.
+std::size_t TFileHandle::Write(std::string_view bytes) {
+  OVERLAPPED atEnd = At(~0ULL);
+  DWORD n = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxChunk));
+  const BOOL wrote = WriteFile(H(native_), bytes.data(), chunk, &n, mode_ == TOpenMode::Append ? &atEnd : nullptr);
+  if (!wrote) throw EFileError(win32::LastErrno(), TFileAction::Write, path_);
+  if (n == 0) throw EFileError(win32::ErrnoOf(ERROR_WRITE_FAULT), TFileAction::Write, path_);
+  return n;
+}
+
+void TFileHandle::Truncate(std::uint64_t size) {
+  LARGE_INTEGER cut{};
+  cut.QuadPart = static_cast<LONGLONG>(size);
+  if (!SetFilePointerEx(H(native_), cut, nullptr, FILE_BEGIN) || !SetEndOfFile(H(native_))) {
+    throw EFileError(win32::LastErrno(), TFileAction::Truncate, path_);
+  }
+}
+
+bool TFileHandle::TryLockExclusive() {
+  const std::uint64_t size = Size();
+  OVERLAPPED at = At(size);
+  const std::uint64_t rest = ~0ULL - size;
+  if (LockFileEx(H(native_), LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, static_cast<DWORD>(rest),
+                 static_cast<DWORD>(rest >> 32), &at)) {
+    return true;
+  }
+  const DWORD error = GetLastError();
+  if (HeldByAnother(error) || error == ERROR_IO_PENDING) return false;
+  throw EFileError(win32::ErrnoOf(error), TFileAction::Open, path_);
+}
+
+void TFileHandle::Sync() {
+  if (!FlushFileBuffers(H(native_))) throw EFileError(win32::LastErrno(), TFileAction::Write, path_);
+}
+
+void TFileHandle::TakePermissionsOf(const std::string&) {}
+
+void TFileHandle::Close() {
+  if (!IsOpen()) return;
+  HANDLE file = H(native_);
+  native_ = kNone;
+  if (!CloseHandle(file)) throw EFileError(win32::LastErrno(), TFileAction::Close, path_);
+}
+
+TPathInfo ProbePath(const std::string& path) {
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  if (!GetFileAttributesExW(win32::Widen(path).c_str(), GetFileExInfoStandard, &data)) {
+    return {TPathKind::Missing, 0, win32::LastErrno()};
+  }
+  if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {TPathKind::Folder, 0, 0};
+  return {TPathKind::Regular, (static_cast<std::uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow, 0};
+}
+
+int MakeFolder(const std::string& path) {
+  return CreateDirectoryW(win32::Widen(path).c_str(), nullptr) ? 0 : win32::LastErrno();
+}
+
+int RemoveFileEntry(const std::string& path) {
+  return DeleteFileW(win32::Widen(path).c_str()) ? 0 : win32::LastErrno();
+}
+
+// Asked to reach the disk before it returns: Windows has no folder to flush, as Linux needs.
+int RenameOver(const std::string& from, const std::string& to) {
+  return MoveFileExW(win32::Widen(from).c_str(), win32::Widen(to).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
+             ? 0
+             : win32::LastErrno();
+}
+
+int SyncFolderOf(const std::string&) { return 0; }
+
+// Windows refuses to replace a read-only file itself; Wine run by root would replace it
+// regardless, as its files are Unix files, so the attribute is looked at.
+bool MayWriteFile(const std::string& path) {
+  const DWORD attributes = GetFileAttributesW(win32::Widen(path).c_str());
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
+}
+
+std::string FollowedLink(const std::string& path) { return path; }
+
+}  // namespace sorvik
