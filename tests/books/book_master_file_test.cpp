@@ -14,7 +14,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string MasterPath() { return (test::TestDir() / "QuirvoMas.csv").string(); }
+// A fresh folder for each case: on Windows all the cases of a suite share one process.
+std::string MasterPath() {
+  static const testing::TestInfo* made = nullptr;
+  static std::string path;
+  if (const testing::TestInfo* now = testing::UnitTest::GetInstance()->current_test_info(); now != made) {
+    made = now;
+    path = (test::MakeDir("master") / "QuirvoMas.csv").string();
+  }
+  return path;
+}
 
 void AppendOne(const std::string& path, std::string_view line) {
   TBookMasterFile f(path);

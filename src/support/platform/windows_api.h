@@ -10,7 +10,7 @@
 #define WIN32_LEAN_AND_MEAN
 #endif
 
-#include "support/platform/windows_api.h"
+#include <windows.h>
 
 // A macro of windows.h with the name of one of ours (support/ini_file.h).
 #undef WriteProfileString

@@ -2,6 +2,7 @@
 #include "support/placement_store.h"
 
 #include <stdexcept>
+#include <system_error>
 
 #include "support/platform/win32_text.h"
 
