@@ -1,10 +1,7 @@
-// Whole-file replacement, exact range reads and the cut of an appender's own tail.
+// Whole-file replacement, exact range reads and removal, on both platforms.
 #include "support/durable_file.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 #include <filesystem>
 
@@ -34,28 +31,30 @@ TEST(ReplaceFileWhole, FailureLeavesWhatStoodThere) {
 }
 
 TEST(ReadFileRange, GivesWhatTheFileHasFromTheOffset) {
-  const std::string path = (test::MakeDir("range") / "f").string();
+  const fs::path dir = test::MakeDir("range");
+  const std::string path = (dir / "f").string();
   test::WriteBytes(path, "0123456789");
   EXPECT_EQ(ReadFileRange(path, 3, 4), "3456");
   EXPECT_EQ(ReadFileRange(path, 8, 4), "89");
   EXPECT_EQ(ReadFileRange(path, 20, 4), "");
-  EXPECT_EQ(ReadFileRange(path + "-missing", 0, 4), std::nullopt);
   EXPECT_EQ(ReadFileBytes(path), "0123456789");
   EXPECT_EQ(RegularFileSize(path), 10u);
+  EXPECT_TRUE(SyncFile(path));
+  for (const std::string& none : {path + "-missing", dir.string()}) {
+    EXPECT_EQ(ReadFileRange(none, 0, 4), std::nullopt) << none;
+    EXPECT_EQ(ReadFileBytes(none), std::nullopt) << none;
+    EXPECT_EQ(RegularFileSize(none), std::nullopt) << none;
+  }
+  EXPECT_FALSE(SyncFile(path + "-missing"));
 }
 
-TEST(CutFileBack, CutsOnlyALongerFileAndNotWhileAnotherAppends) {
-  const std::string path = (test::MakeDir("cut") / "f").string();
-  test::WriteBytes(path, "0123456789");
-  EXPECT_TRUE(CutFileBack(path, 12));
-  EXPECT_EQ(test::ReadBytes(path), "0123456789");
-  int other = ::open(path.c_str(), O_RDWR);
-  ASSERT_EQ(::flock(other, LOCK_EX), 0);
-  EXPECT_FALSE(CutFileBack(path, 4));
-  ::close(other);
-  EXPECT_EQ(test::ReadBytes(path), "0123456789");
-  EXPECT_TRUE(CutFileBack(path, 4));
-  EXPECT_EQ(test::ReadBytes(path), "0123");
+TEST(RemoveFile, IsTrueOnceNoFileStaysThere) {
+  const fs::path dir = test::MakeDir("remove");
+  test::WriteBytes(dir / "f", "x");
+  EXPECT_TRUE(RemoveFile((dir / "f").string()));
+  EXPECT_FALSE(fs::exists(dir / "f"));
+  EXPECT_TRUE(RemoveFile((dir / "f").string())) << "already gone";
+  EXPECT_FALSE(RemoveFile(dir.string())) << "a folder stays";
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ class TFileHandle {
 
  private:
   static constexpr std::intptr_t kNone = -1;  // also INVALID_HANDLE_VALUE
+  static void CloseQuietly(std::intptr_t native);
+
   std::string path_;
   TOpenMode mode_ = TOpenMode::Read;
   std::intptr_t native_ = kNone;  // a descriptor on Linux, a HANDLE on Windows

@@ -1,4 +1,4 @@
-// Files replaced whole, read by range and cut back on Windows, under the appender's own lock.
+// Files replaced whole and read in a folder whose name holds the byte 0x5C, and cut back under the appender's own lock, on Windows.
 #include "support/durable_file.h"
 
 #include <gmock/gmock.h>
@@ -38,15 +38,6 @@ TEST_F(DurableFile, ReplaceWholePutsANewFileInTheOldOnesPlace) {
   EXPECT_EQ(test::ReadBytes(folder_ / "record"), std::string("new\0bytes", 9));
   EXPECT_NE(test::FileIdentity(folder_ / "record"), before) << "moved over it, not rewritten in place";
   EXPECT_EQ(FilesThere(), 1u) << "nothing left beside it";
-}
-
-TEST(DurableFileFailure, FailedReplacementLeavesWhatStoodThere) {
-  const fs::path dir = test::MakeDir("durable-fails");
-  const std::string folder = test::DirectoryInPlaceOf(dir, "record");
-  EXPECT_FALSE(ReplaceFileWhole(folder, "x"));
-  EXPECT_TRUE(fs::is_directory(folder));
-  EXPECT_FALSE(fs::exists(folder + ".part"));
-  EXPECT_FALSE(ReplaceFileWhole(test::PathBelowARegularFile(dir, "record"), "x"));
 }
 
 TEST_F(DurableFile, ReadsGiveWhatTheFileHolds) {
@@ -92,14 +83,6 @@ TEST_F(DurableFile, CutBackOnlyWhileNoAppenderHoldsTheFile) {
   EXPECT_TRUE(CutFileBack(path, 6));
   EXPECT_EQ(test::ReadBytes(folder_ / "QuirvoMas.csv"), "line\r\n");
   EXPECT_FALSE(CutFileBack(Named("missing"), 0));
-}
-
-TEST_F(DurableFile, RemoveIsTrueOnceNoFileStaysThere) {
-  test::WriteBytes(folder_ / "f", "x");
-  EXPECT_TRUE(RemoveFile(Named("f")));
-  EXPECT_FALSE(fs::exists(folder_ / "f"));
-  EXPECT_TRUE(RemoveFile(Named("f"))) << "already gone";
-  EXPECT_FALSE(RemoveFile(cp932_)) << "a folder stays";
 }
 
 }  // namespace

@@ -44,25 +44,7 @@ TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(pat
   native_ = fd;
 }
 
-TFileHandle::TFileHandle(TFileHandle&& other) noexcept
-    : path_(std::move(other.path_)), mode_(other.mode_), native_(other.native_) {
-  other.native_ = kNone;
-}
-
-TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) ::close(Fd(native_));
-    path_ = std::move(other.path_);
-    mode_ = other.mode_;
-    native_ = other.native_;
-    other.native_ = kNone;
-  }
-  return *this;
-}
-
-TFileHandle::~TFileHandle() {
-  if (IsOpen()) ::close(Fd(native_));
-}
+void TFileHandle::CloseQuietly(std::intptr_t native) { ::close(Fd(native)); }
 
 bool TFileHandle::IsRegular() const {
   struct stat st {};

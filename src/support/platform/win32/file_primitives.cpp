@@ -72,25 +72,7 @@ TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(pat
   native_ = reinterpret_cast<std::intptr_t>(file);
 }
 
-TFileHandle::TFileHandle(TFileHandle&& other) noexcept
-    : path_(std::move(other.path_)), mode_(other.mode_), native_(other.native_) {
-  other.native_ = kNone;
-}
-
-TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
-  if (this != &other) {
-    if (IsOpen()) CloseHandle(H(native_));
-    path_ = std::move(other.path_);
-    mode_ = other.mode_;
-    native_ = other.native_;
-    other.native_ = kNone;
-  }
-  return *this;
-}
-
-TFileHandle::~TFileHandle() {
-  if (IsOpen()) CloseHandle(H(native_));
-}
+void TFileHandle::CloseQuietly(std::intptr_t native) { CloseHandle(H(native)); }
 
 bool TFileHandle::IsRegular() const { return GetFileType(H(native_)) == FILE_TYPE_DISK; }
 
