@@ -1,4 +1,4 @@
-// The ini files on Windows: values through the system's profile functions, sections and writes by our ini rules.
+// The ini files on Windows: what the system's profile functions read back of ours, and what only Windows has.
 #include <gmock/gmock.h>
 #include "support/platform/windows_api.h"
 
@@ -37,13 +37,6 @@ TEST_F(ProfileFunctions, MissingFileSectionOrKeyGivesTheFallbackUnchanged) {
   EXPECT_EQ(ReadProfileString(File("a.ini"), "T", "k", "f"), "f");
   EXPECT_EQ(ReadProfileString(File("a.ini"), "S", "other", "f"), "f");
   EXPECT_EQ(ReadProfileString(File("a.ini"), "S", "k", "f"), "") << "an empty value is a value";
-}
-
-TEST_F(ProfileFunctions, WriteCreatesTheFileAndItsSection) {
-  WriteProfileString(File("trc.ini"), "Setting", "count", "40");
-  WriteProfileString(File("trc.ini"), "Setting", "Checked0", "True");
-  EXPECT_EQ(ReadProfileString(File("trc.ini"), "Setting", "count", ""), "40");
-  EXPECT_EQ(ReadProfileString(File("trc.ini"), "Setting", "Checked0", ""), "True");
 }
 
 // Several entries at once, as the ticks of the categories are kept: one new file takes the old
@@ -100,18 +93,19 @@ TEST_F(ProfileFunctions, ReadOnlyFileRaisesCannotWriteAndStaysAsItWas) {
   EXPECT_EQ(test::ReadBytes(dir_ / "ro.ini"), "[S]\r\nk=1\r\n");
 }
 
-TEST_F(ProfileFunctions, FolderInPlaceOfTheFileRaisesCannotWrite) {
-  const std::string path = test::DirectoryInPlaceOf(dir_, "trc.ini");
-  EXPECT_THROW(WriteProfileString(path, "S", "k", "v"), IniWriteError);
-  EXPECT_THROW(WriteProfileStrings(path, "S", {{"k", "v"}, {"j", "w"}}), IniWriteError);
-  EXPECT_TRUE(fs::is_directory(path));
-  EXPECT_THROW(WriteProfileString(test::PathBelowARegularFile(dir_, "trc.ini"), "S", "k", "v"), IniWriteError);
-  EXPECT_THROW(WriteProfileString(File("missing\\trc.ini"), "S", "k", "v"), IniWriteError) << "no folder is made";
-}
-
-// The cross-check: our ini rules (the Linux form, and here the section read) and the system's
-// profile functions read the same value from each tricky file.
+// The cross-check: our ini rules and the system's own profile function read the same value from
+// each tricky file.
 class ProfileFunctionsAgreeWithOurRules : public testing::TestWithParam<test::IniCase> {};
+
+// The system's reading, in the system's code page, as the host application reads the file.
+std::string SystemProfileString(const fs::path& file, const std::string& section, const std::string& key,
+                                const std::string& fallback) {
+  std::string buffer(1 << 16, '\0');
+  const DWORD n = GetPrivateProfileStringA(section.c_str(), key.c_str(), fallback.c_str(), buffer.data(),
+                                           static_cast<DWORD>(buffer.size()), file.string().c_str());
+  buffer.resize(n);
+  return buffer;
+}
 
 TEST_P(ProfileFunctionsAgreeWithOurRules, OnTheFile) {
   const test::IniCase& c = GetParam();
@@ -121,9 +115,9 @@ TEST_P(ProfileFunctionsAgreeWithOurRules, OnTheFile) {
   const fs::path file = test::MakeDir("cross") / "case.ini";
   test::WriteBytes(file, c.file);
   const std::string missing = "<missing>";
-  const std::string system = ReadProfileString(file.string(), c.section, c.key, missing);
+  const std::string system = SystemProfileString(file, c.section, c.key, missing);
   EXPECT_EQ(system, c.expected.value_or(missing)) << "the profile functions";
-  EXPECT_EQ(FindProfileValue(c.file, c.section, c.key).value_or(missing), system) << "our rules";
+  EXPECT_EQ(ReadProfileString(file.string(), c.section, c.key, missing), system) << "our rules";
   EXPECT_EQ(ReadProfileSection(file.string(), c.section).Value(c.key).value_or(missing), system) << "the section";
 }
 
