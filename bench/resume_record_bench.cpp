@@ -8,9 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include "books/book_master_file.h"
 #include "books/quiet_run_form.h"
 #include "harvest/issue_progress.h"
-#include "books/book_master_file.h"
 #include "support/cp932.h"
 
 namespace sorvik {

@@ -4,8 +4,8 @@
 #include <string>
 #include <string_view>
 
-#include "books/run_state.h"
 #include "books/book_master_file.h"
+#include "books/run_state.h"
 
 namespace sorvik {
 

@@ -4,9 +4,9 @@
 #include <cerrno>
 
 #include "support/file_error.h"
+#include "support/file_io.h"
 #include "support/platform/file_primitives.h"
 #include "support/unique_file.h"
-#include "support/file_io.h"
 
 namespace sorvik {
 

@@ -23,7 +23,7 @@ std::optional<std::string> ReadFileRange(const std::string& path, std::uint64_t 
 
 // How a replacement treats what it replaces.
 struct TReplaceOptions {
-  bool KeepPermissions = false;  // the new file gets the old one's permission bits (it must exist)
+  bool KeepPermissions = false;   // the new file gets the old one's permission bits (it must exist)
   bool FolderSyncMatters = true;  // a folder that cannot be synced fails the replacement
 };
 

@@ -48,8 +48,8 @@ std::FILE* OpenNewFile(const std::string& path);
 void AppendToFile(const std::string& path, std::string_view bytes);
 
 // Replaces `target` with a copy of `source` in one step (a copy beside the target, made new under
-// a name nobody can plant ahead, then moved over it), so the target is always either its old content or the new one, never part of it.
-// Returns false, leaving the target as it was, when the copy or the move fails.
+// a name nobody can plant ahead, then moved over it), so the target is always either its old content or the new one,
+// never part of it. Returns false, leaving the target as it was, when the copy or the move fails.
 bool ReplaceWithCopy(const std::string& source, const std::string& target);
 
 }  // namespace sorvik

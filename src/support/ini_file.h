@@ -8,7 +8,6 @@
 #include <unordered_map>
 #include <vector>
 
-
 namespace sorvik {
 
 // The rules, shared by reading and writing:

@@ -1,7 +1,7 @@
 // DownloadFile with the Qt client: the environment's proxy ignored, and a body that cannot be written.
-#include <QNetworkProxyFactory>
 #include <sys/resource.h>
 
+#include <QNetworkProxyFactory>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>

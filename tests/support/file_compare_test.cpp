@@ -70,7 +70,8 @@ TEST(FilesEqual, FileThatCannotBeReadRaises) {
   const fs::path dir = test::MakeDir("unreadable");
   test::WriteBytes(dir / "file", "");
   fs::create_directory(dir / "folder");
-  for (const auto& [first, second] : {std::pair{dir / "folder", dir / "file"}, std::pair{dir / "file", dir / "folder"}}) {
+  for (const auto& [first, second] :
+       {std::pair{dir / "folder", dir / "file"}, std::pair{dir / "file", dir / "folder"}}) {
     try {
       FilesEqual(first.string(), second.string());
       ADD_FAILURE() << "no exception for " << first << " and " << second;

@@ -1,4 +1,6 @@
 // The book master file on Linux: its mode, its lock, and a disk that fills.
+#include "books/book_master_file.h"
+
 #include <fcntl.h>
 #include <gmock/gmock.h>
 #include <sys/file.h>
@@ -10,7 +12,6 @@
 #include <csignal>
 #include <filesystem>
 
-#include "books/book_master_file.h"
 #include "test_env.h"
 
 namespace sorvik {

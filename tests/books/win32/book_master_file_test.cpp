@@ -2,12 +2,12 @@
 #include "books/book_master_file.h"
 
 #include <gmock/gmock.h>
-#include "support/platform/windows_api.h"
 
 #include <filesystem>
 #include <optional>
 
 #include "support/file_error.h"
+#include "support/platform/windows_api.h"
 #include "test_env.h"
 
 namespace sorvik {

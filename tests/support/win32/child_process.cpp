@@ -1,10 +1,10 @@
 // A second process of this test program, through CreateProcess.
 #include "child_process.h"
 
-#include "support/platform/windows_api.h"
-
 #include <stdexcept>
 #include <vector>
+
+#include "support/platform/windows_api.h"
 
 namespace sorvik::test {
 

@@ -1,8 +1,8 @@
 // Code page 932 through the system's tables: the same bytes whatever the system's own code page.
 #include <gmock/gmock.h>
-#include "support/platform/windows_api.h"
 
 #include "support/cp932.h"
+#include "support/platform/windows_api.h"
 
 namespace sorvik {
 namespace {

@@ -1,15 +1,16 @@
-// Files replaced whole and read in a folder whose name holds the byte 0x5C, and cut back under the appender's own lock, on Windows.
+// Files replaced whole and read in a folder whose name holds the byte 0x5C, and cut back under the appender's own lock,
+// on Windows.
 #include "support/durable_file.h"
 
 #include <gmock/gmock.h>
-#include "support/platform/windows_api.h"
 
 #include <filesystem>
 #include <limits>
 
-#include "file_identity.h"
 #include "books/book_master_file.h"
+#include "file_identity.h"
 #include "support/cp932.h"
+#include "support/platform/windows_api.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -1,11 +1,11 @@
 // The temporary folder, the executable's folder and the path rules of Windows.
 #include <gmock/gmock.h>
-#include "support/platform/windows_api.h"
 
 #include <filesystem>
 
 #include "support/executable_path.h"
 #include "support/files.h"
+#include "support/platform/windows_api.h"
 #include "support/temp_dir.h"
 #include "test_env.h"
 

@@ -2,11 +2,12 @@
 #include "support/placement_store.h"
 
 #include <gmock/gmock.h>
-#include "support/platform/windows_api.h"
 
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "support/platform/windows_api.h"
 
 namespace sorvik {
 namespace {

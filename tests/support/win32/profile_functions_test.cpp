@@ -1,6 +1,5 @@
 // The ini files on Windows: what the system's profile functions read back of ours, and what only Windows has.
 #include <gmock/gmock.h>
-#include "support/platform/windows_api.h"
 
 #include <filesystem>
 
@@ -8,6 +7,7 @@
 #include "file_identity.h"
 #include "support/cp932.h"
 #include "support/ini_file.h"
+#include "support/platform/windows_api.h"
 #include "test_env.h"
 
 namespace sorvik {

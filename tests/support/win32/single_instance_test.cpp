@@ -2,11 +2,11 @@
 #include "support/single_instance.h"
 
 #include <gmock/gmock.h>
-#include "support/platform/windows_api.h"
 
 #include <cstdlib>
 
 #include "child_process.h"
+#include "support/platform/windows_api.h"
 
 namespace sorvik {
 namespace {

@@ -1,8 +1,8 @@
 // The VERSIONINFO resource the build compiles into this test program, read back, and its icon.
 #include <gmock/gmock.h>
-#include "support/platform/windows_api.h"
 
 #include "support/executable_path.h"
+#include "support/platform/windows_api.h"
 #include "support/version_info.h"
 #include "test_env.h"
 

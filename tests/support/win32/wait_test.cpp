@@ -2,9 +2,10 @@
 #include "support/wait.h"
 
 #include <gmock/gmock.h>
-#include "support/platform/windows_api.h"
 
 #include <chrono>
+
+#include "support/platform/windows_api.h"
 
 namespace sorvik {
 namespace {

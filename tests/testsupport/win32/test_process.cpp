@@ -1,10 +1,10 @@
 // The private folders of a test process on Windows: TMP and TEMP, which GetTempPath reads.
 #include "test_process.h"
 
-#include "support/platform/windows_api.h"
-
 #include <stdexcept>
 #include <string>
+
+#include "support/platform/windows_api.h"
 
 namespace sorvik::test {
 

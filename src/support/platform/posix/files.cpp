@@ -1,10 +1,10 @@
 // The path rules and the C streams of files on Linux: the path bytes as they are.
+#include "support/files.h"
+
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
-
-#include "support/files.h"
 
 namespace sorvik {
 

@@ -39,8 +39,9 @@ TOpenSpec SpecOf(TOpenMode mode) {
       return {GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
     case TOpenMode::CreateProbe:
       // Removed by the system when its handle closes, so none is left even when the process is killed.
-      return {GENERIC_WRITE | DELETE, 0, CREATE_NEW,
-              FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT};
+      return {
+          GENERIC_WRITE | DELETE, 0, CREATE_NEW,
+          FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT};
   }
   return {GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
 }
@@ -60,13 +61,14 @@ OVERLAPPED At(std::uint64_t offset) {
 
 TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(path)), mode_(mode) {
   const TOpenSpec spec = SpecOf(mode);
-  HANDLE file = CreateFileW(win32::Widen(path_).c_str(), spec.access, spec.share, nullptr, spec.disposition,
-                            spec.flags, nullptr);
+  HANDLE file =
+      CreateFileW(win32::Widen(path_).c_str(), spec.access, spec.share, nullptr, spec.disposition, spec.flags, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     const bool creates = mode == TOpenMode::CreateNew || mode == TOpenMode::CreateProbe;
-    const TFileAction action =
-        creates ? TFileAction::Create : HeldByAnother(error) ? TFileAction::HeldByAnother : TFileAction::Open;
+    const TFileAction action = creates                ? TFileAction::Create
+                               : HeldByAnother(error) ? TFileAction::HeldByAnother
+                                                      : TFileAction::Open;
     throw EFileError(win32::ErrnoOf(error), action, path_);
   }
   native_ = reinterpret_cast<std::intptr_t>(file);
