@@ -70,6 +70,10 @@ LRESULT CALLBACK KeyForwardProc(HWND control, UINT msg, WPARAM wp, LPARAM lp, UI
   }
   if (msg == WM_KEYDOWN && wp == VK_TAB) {
     const bool back = GetKeyState(VK_SHIFT) < 0;
+    if (GetKeyState(VK_CONTROL) < 0) {
+      SendMessageW(reinterpret_cast<HWND>(window), kMsgSwitchPage, back ? 1 : 0, reinterpret_cast<LPARAM>(control));
+      return 0;
+    }
     if (HWND next = GetNextDlgTabItem(reinterpret_cast<HWND>(window), control, back)) SetFocus(next);
     return 0;
   }

@@ -6,6 +6,7 @@
 // After windows.h, which it builds on.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -265,6 +266,96 @@ TEST_F(Win32Window, EscapePressesStopThenSkipButNothingFromTheMemo) {
   EnableWindow(Control(kButtonSkip), TRUE);
   Escape(Control(kPageControl1));
   EXPECT_TRUE(form_->Logic().FSkipRequested);
+}
+
+// With the memo's page stored, a harvest starts with the focus where Esc reaches the run buttons,
+// whether or not the desktop activated the window.
+TEST_F(Win32Window, AHarvestStartsWithTheFocusWhereEscPressesStop) {
+  test::WriteBytes(host_ / "trc.ini",
+                   "[Site]\r\nRoot=http://127.0.0.1:9\r\n[TFormDLL]\r\nPageControl1_ActivePage=TabSheet1\r\n");
+  TFormDLL& w = Make(false);
+  HWND focusAtStart = nullptr;
+  int pageAtStart = -1;
+  w.Logic().SetRun([&](TRunForm& run) {
+    focusAtStart = GetFocus();
+    pageAtStart = static_cast<int>(SendMessageW(Control(kPageControl1), TCM_GETCURSEL, 0, 0));
+    if (focusAtStart) SendMessageW(focusAtStart, WM_KEYDOWN, VK_ESCAPE, 0);
+    for (int round = 0; round < 40 && !run.StopRequested(); ++round) run.Wait(0.05);
+  });
+  w.RestoreFormState();
+  w.Show();
+  ASSERT_TRUE(Pump([this] { return quits_ == 1; }, 10s));
+  EXPECT_EQ(pageAtStart, 0);
+  EXPECT_TRUE(IsChild(w.Handle(), focusAtStart));
+  EXPECT_NE(focusAtStart, Control(kMemo1));
+  EXPECT_THAT(Log(), HasSubstr(Sj("停止ボタン押下")));
+}
+
+// Painting the tab control alone must not cover the page: it lies below both pages.
+TEST_F(Win32Window, TheTabControlLiesBelowItsPages) {
+  Open(true);
+  std::vector<HWND> topToBottom;
+  for (HWND c = GetWindow(form_->Handle(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) topToBottom.push_back(c);
+  const auto depth = [&](int id) {
+    return std::find(topToBottom.begin(), topToBottom.end(), Control(id)) - topToBottom.begin();
+  };
+  EXPECT_GT(depth(kPageControl1), depth(kMemo1));
+  EXPECT_GT(depth(kPageControl1), depth(kSetting));
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab switch the page from any control; the focus follows when it was
+// on the page.
+TEST_F(Win32Window, CtrlTabSwitchesThePageFromAnyControl) {
+  Open(true);
+  const auto press = [](HWND control, bool shift) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    SetFocus(control);
+    SendMessageW(control, WM_KEYDOWN, VK_TAB, 0);
+    keys[VK_CONTROL] = 0;
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+  };
+  const struct {
+    int from;
+    bool shift;
+    int page;
+    int focus;
+  } presses[] = {{kSetting, false, 0, kMemo1},
+                 {kMemo1, true, 1, kSetting},
+                 {kButtonStop, false, 0, kButtonStop},
+                 {kPageControl1, true, 1, kPageControl1}};
+  for (const auto& p : presses) {
+    press(Control(p.from), p.shift);
+    EXPECT_EQ(SendMessageW(Control(kPageControl1), TCM_GETCURSEL, 0, 0), p.page) << p.from;
+    EXPECT_EQ(IsWindowVisible(Control(kMemo1)) != FALSE, p.page == 0) << p.from;
+    EXPECT_EQ(IsWindowVisible(Control(kSetting)) != FALSE, p.page == 1) << p.from;
+    EXPECT_EQ(GetFocus(), Control(p.focus)) << p.from;
+  }
+}
+
+// The speed buttons are flat tool buttons: a press leaves the focus where it was, one let go
+// outside clicks nothing, and Tab never stops on them.
+TEST_F(Win32Window, TheSpeedButtonsNeverTakeTheFocus) {
+  Open(true);
+  HWND pause = Control(kButtonPause);
+  SetFocus(pause);
+  for (int id : {kSpeedButtonURL, kSpeedButtonAbout}) {
+    SendMessageW(Control(id), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    EXPECT_EQ(GetFocus(), pause) << id;
+    SendMessageW(Control(id), WM_LBUTTONUP, 0, MAKELPARAM(-20, -20));
+  }
+  EXPECT_EQ(form_->AboutForm(), nullptr) << "let go outside: no click";
+  HWND at = pause;
+  for (int step = 0; step < 20; ++step) {
+    at = GetNextDlgTabItem(form_->Handle(), at, FALSE);
+    ASSERT_NE(at, nullptr);
+    EXPECT_NE(at, Control(kSpeedButtonURL));
+    EXPECT_NE(at, Control(kSpeedButtonAbout));
+  }
 }
 
 TEST_F(Win32Window, TheAboutBoxIsMadeOnceCentredAndHiddenByOkOrEsc) {
