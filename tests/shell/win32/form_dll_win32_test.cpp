@@ -8,7 +8,10 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +76,65 @@ void Soon(std::function<void()> during) {
     std::function<void()> run = std::move(pending);
     if (run) run();
   });
+}
+
+// The screen's dots per inch as Wine reads them when a process starts, set for the copies of
+// this program started while it lives; the values found before are put back afterwards.
+class SystemDotsPerInch {
+ public:
+  explicit SystemDotsPerInch(DWORD dpi) {
+    for (Place& place : places_) {
+      RegCreateKeyExW(place.root, place.key, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &place.open, nullptr);
+      DWORD value = 0;
+      DWORD size = sizeof value;
+      if (RegQueryValueExW(place.open, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) ==
+          ERROR_SUCCESS)
+        place.before = value;
+      RegSetValueExW(place.open, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    }
+  }
+  ~SystemDotsPerInch() {
+    for (Place& place : places_) {
+      if (place.before)
+        RegSetValueExW(place.open, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*place.before),
+                       sizeof *place.before);
+      else
+        RegDeleteValueW(place.open, L"LogPixels");
+      RegCloseKey(place.open);
+    }
+  }
+  SystemDotsPerInch(const SystemDotsPerInch&) = delete;
+  SystemDotsPerInch& operator=(const SystemDotsPerInch&) = delete;
+
+ private:
+  struct Place {
+    HKEY root;
+    const wchar_t* key;
+    HKEY open = nullptr;
+    std::optional<DWORD> before;
+  };
+  Place places_[2] = {{HKEY_CURRENT_USER, L"Control Panel\\Desktop"}, {HKEY_CURRENT_CONFIG, L"Software\\Fonts"}};
+};
+
+// Runs this test program once more with `filter` and one more environment variable; its exit code.
+DWORD RunThisProgram(const std::string& filter, const wchar_t* variable, const std::wstring& value) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command =
+      L"\"" + std::wstring(self) + L"\" --gtest_filter=" + std::wstring(filter.begin(), filter.end());
+  SetEnvironmentVariableW(variable, value.c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+  SetEnvironmentVariableW(variable, nullptr);
+  if (!started) return static_cast<DWORD>(-1);
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
 }
 
 // A host folder as a user has it, the plug-in's folder current, and a window in it. The window's
@@ -400,6 +462,49 @@ TEST_F(Win32Window, TheAboutBoxIsMadeOnceCentredAndHiddenByOkOrEsc) {
   EXPECT_FALSE(IsWindowVisible(about));
   // Closing the box starts nothing in the main window.
   EXPECT_EQ(Buttons(), "pSTU");
+}
+
+// The About box's icon is drawn at 32 x 32 whatever the system's icon size: at 144 dots per inch
+// (150 %) that is 48 x 48, and the icon drawn at that size would be cropped to its top-left part.
+// Wine reads the dots per inch once as a process starts, so the case at 144 runs in a copy of this
+// program started with that setting; its picture must be the one drawn here at 96.
+TEST_F(Win32Window, TheAboutIconIsDrawnWholeAt144DotsPerInch) {
+  const auto iconPicture = [this] {
+    TFormDLL& w = Open(true);
+    Click(kSpeedButtonAbout);
+    auto picture = reinterpret_cast<HBITMAP>(
+        SendMessageW(Control(kImageSub, w.AboutForm()->Handle()), STM_GETIMAGE, IMAGE_BITMAP, 0));
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::string pixels(32 * 32 * 4, '\0');
+    HDC screen = GetDC(nullptr);
+    const int rows = picture ? GetDIBits(screen, picture, 0, 32, pixels.data(), &info, DIB_RGB_COLORS) : 0;
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(rows, 32);
+    return pixels;
+  };
+  if (const char* out = std::getenv("SORVIK_ICON_PICTURE_AT_144")) {
+    // The copy: only worth its picture if the setting took.
+    ASSERT_EQ(GetDpiForSystem(), 144u);
+    ASSERT_EQ(GetSystemMetrics(SM_CXICON), 48);
+    test::WriteBytes(out, iconPicture());
+    return;
+  }
+  ASSERT_EQ(GetDpiForSystem(), 96u);
+  const std::string at96 = iconPicture();
+  bool drawn = false;
+  for (std::size_t i = 4; i < at96.size() && !drawn; i += 4) drawn = at96.compare(i, 4, at96, 0, 4) != 0;
+  ASSERT_TRUE(drawn) << "no icon in the picture";
+  form_.reset();
+  const std::filesystem::path at144 = test::MakeDir("icon-at-144") / "picture";
+  {
+    SystemDotsPerInch dpi(144);
+    ASSERT_EQ(RunThisProgram("Win32Window.TheAboutIconIsDrawnWholeAt144DotsPerInch", L"SORVIK_ICON_PICTURE_AT_144",
+                             at144.wstring()),
+              0u);
+  }
+  ASSERT_TRUE(std::filesystem::exists(at144));
+  EXPECT_TRUE(test::ReadBytes(at144) == at96) << "the picture at 144 dots per inch differs from the one at 96";
 }
 
 TEST_F(Win32Window, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchanged) {
