@@ -113,7 +113,8 @@ class SystemDotsPerInch {
     HKEY open = nullptr;
     std::optional<DWORD> before;
   };
-  Place places_[2] = {{HKEY_CURRENT_USER, L"Control Panel\\Desktop"}, {HKEY_CURRENT_CONFIG, L"Software\\Fonts"}};
+  Place places_[2] = {{HKEY_CURRENT_USER, L"Control Panel\\Desktop", nullptr, std::nullopt},
+                      {HKEY_CURRENT_CONFIG, L"Software\\Fonts", nullptr, std::nullopt}};
 };
 
 // Runs this test program once more with `filter` and one more environment variable; its exit code.
