@@ -33,6 +33,10 @@ HWND CreateChild(HWND parent, const wchar_t* windowClass, const std::wstring& te
 // A rectangle from its left, top, width and height.
 constexpr RECT Place(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
 
+// Registers a window class of the application's own controls: `extraBytes` of window data, the
+// arrow cursor, no background (each paints all of itself). Call it once per class and process.
+bool RegisterControlClass(const wchar_t* className, WNDPROC proc, int extraBytes);
+
 // The panel window class (kPanelClass): an area with an optional lowered bevel and its text
 // centred, which hands its children's notices on to its own parent. Registered once per process.
 void RegisterPanelClass();

@@ -5,6 +5,7 @@
 #include <vssym32.h>
 
 #include "shell/win32/control_ids.h"
+#include "shell/win32/controls.h"
 
 namespace sorvik::win32 {
 namespace {
@@ -140,16 +141,7 @@ LRESULT CALLBACK SpeedButtonProc(HWND button, UINT msg, WPARAM wp, LPARAM lp) {
 }
 
 void RegisterSpeedButtonClass() {
-  static const bool registered = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = SpeedButtonProc;
-    wc.cbWndExtra = 2 * sizeof(LONG_PTR);
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kSpeedButtonClass;
-    return RegisterClassExW(&wc) != 0;
-  }();
+  static const bool registered = RegisterControlClass(kSpeedButtonClass, SpeedButtonProc, 2 * sizeof(LONG_PTR));
   (void)registered;
 }
 

@@ -40,15 +40,9 @@ std::string Placement(const wchar_t* name) {
 // and the log is closed.
 TEST_F(EndToEnd, TheSessionsEndDuringARunStoresEverythingBeforeTheProcessIsEnded) {
   RegDeleteTreeW(HKEY_CURRENT_USER, kPlacementKey);
-  LaySite();
-  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
-  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
-  WriteTicks({kComputers, kNovels});
-
-  auto run = Start({}, "run");
-  ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) << run->Errors();
-  std::this_thread::sleep_for(500ms);
+  LaySlowDetailSite();
+  auto run = StartRunInTheSlowDetailPage();
+  ASSERT_TRUE(run);
   HWND window = MainWindowOf(*run);
   ASSERT_NE(window, nullptr);
   DWORD_PTR answer = 0;
@@ -71,15 +65,9 @@ TEST_F(EndToEnd, TheSessionsEndDuringARunStoresEverythingBeforeTheProcessIsEnded
 // list line alone, the ticks are stored, and the process ends by itself. The next run then leaves
 // the book master file as one uninterrupted run does.
 TEST_F(EndToEnd, AQuitFromOutsideDuringADetailFetchIsACloseRequest) {
-  LaySite();
-  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
-  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
-  WriteTicks({kComputers, kNovels});
-
-  auto run = Start({}, "run");
-  ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) << run->Errors();
-  std::this_thread::sleep_for(500ms);
+  LaySlowDetailSite();
+  auto run = StartRunInTheSlowDetailPage();
+  ASSERT_TRUE(run);
   HWND window = MainWindowOf(*run);
   ASSERT_NE(window, nullptr);
   ASSERT_TRUE(PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 9, 0));
