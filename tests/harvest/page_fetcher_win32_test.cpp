@@ -98,7 +98,9 @@ TEST_F(PageFetcherTest, QuitMessageDuringAFetchIsACloseRequestAndStaysForTheOute
     SetCloseRequestHandler(nullptr);
 
     EXPECT_EQ(closeRequests, 1);
-    if (windowCloses) EXPECT_EQ(form_.status.back(), kAborted);
+    if (windowCloses) {
+      EXPECT_EQ(form_.status.back(), kAborted);
+    }
     MSG msg;
     ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(msg.wParam, 7u);
