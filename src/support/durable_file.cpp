@@ -2,6 +2,8 @@
 #include "support/durable_file.h"
 
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "support/file_error.h"
 #include "support/file_io.h"
@@ -9,6 +11,40 @@
 #include "support/unique_file.h"
 
 namespace sorvik {
+namespace {
+
+// How long the replacement waits before each new try while another program holds the file: about
+// a second in all, as long as a program that only reads it briefly (a virus scanner, an indexer,
+// an editor loading it) keeps it.
+constexpr std::chrono::milliseconds kHeldRetryDelays[] = {std::chrono::milliseconds(50),
+                                                          std::chrono::milliseconds(100),
+                                                          std::chrono::milliseconds(200),
+                                                          std::chrono::milliseconds(300),
+                                                          std::chrono::milliseconds(350)};
+
+// The file's bytes through a handle that is open already.
+std::string ReadAllFrom(const TFileHandle& file) {
+  std::string bytes;
+  char block[16 * 1024];
+  for (;;) {
+    const std::size_t n = file.ReadAt(block, sizeof block, bytes.size());
+    if (n == 0) return bytes;
+    bytes.append(block, n);
+  }
+}
+
+int RenameOverWhileHeld(const std::string& from, const std::string& to) {
+  int error = RenameOver(from, to);
+  for (const std::chrono::milliseconds delay : kHeldRetryDelays) {
+    if (error != EBUSY) break;
+    std::this_thread::sleep_for(delay);
+    error = RenameOver(from, to);
+  }
+  return error;
+}
+
+}  // namespace
+
 
 std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
   const TPathInfo info = ProbePath(path);
@@ -32,13 +68,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   try {
     const TFileHandle file(path, TOpenMode::Read);
     if (!file.IsRegular()) return std::nullopt;
-    std::string bytes;
-    char block[16 * 1024];
-    for (;;) {
-      const std::size_t n = file.ReadAt(block, sizeof block, bytes.size());
-      if (n == 0) return bytes;
-      bytes.append(block, n);
-    }
+    return ReadAllFrom(file);
   } catch (const EFileError&) {
     return std::nullopt;
   }
@@ -61,12 +91,52 @@ bool ReplaceFileWith(const std::string& path, const TReplaceOptions& options,
     if (!partial.empty()) RemoveFileEntry(partial);
     return false;
   }
-  if (RenameOver(partial, path) != 0) {
+  if (const int error = RenameOverWhileHeld(partial, path); error != 0) {
+    // The new bytes are whole and on the disk in the new file: they are what goes in place.
+    const std::optional<std::string> bytes =
+        error == EBUSY && options.RewriteWhenHeld ? ReadFileBytes(partial) : std::nullopt;
     RemoveFileEntry(partial);
-    return false;
+    return bytes && RewriteFileInPlace(path, *bytes);
   }
   // Without this the rename may still be lost in a power cut after the caller went on.
   return SyncFolderOf(path) == 0 || !options.FolderSyncMatters;
+}
+
+bool RewriteFileInPlace(const std::string& path, std::string_view bytes) {
+  std::optional<TFileHandle> held;
+  std::string old;
+  try {
+    held.emplace(path, TOpenMode::Rewrite);
+    if (!held->IsRegular()) return false;
+    old = ReadAllFrom(*held);
+  } catch (const EFileError&) {
+    return false;
+  }
+  TFileHandle& file = *held;
+  try {
+    // A full disk then fails here, while every old byte is still in its place.
+    if (bytes.size() > old.size()) file.Truncate(bytes.size());
+  } catch (const EFileError&) {
+    try {
+      file.Truncate(old.size());
+    } catch (const EFileError&) {
+    }
+    return false;
+  }
+  try {
+    WriteAllAt(file, bytes, 0);
+    file.Truncate(bytes.size());
+    file.Sync();
+    if (ReadAllFrom(file) == bytes) return true;
+  } catch (const EFileError&) {
+  }
+  try {
+    WriteAllAt(file, old, 0);
+    file.Truncate(old.size());
+    file.Sync();
+  } catch (const EFileError&) {
+  }
+  return false;
 }
 
 bool SyncFile(const std::string& path) {

@@ -25,17 +25,30 @@ std::optional<std::string> ReadFileRange(const std::string& path, std::uint64_t 
 struct TReplaceOptions {
   bool KeepPermissions = false;   // the new file gets the old one's permission bits (it must exist)
   bool FolderSyncMatters = true;  // a folder that cannot be synced fails the replacement
+  // Another program may hold the file open so that it cannot be replaced (Windows: opened without
+  // delete sharing). The replacement is tried a few times over about a second first; this lets it
+  // then write the new bytes over the old ones in place (RewriteFileInPlace) where the holder
+  // allows writing.
+  bool RewriteWhenHeld = false;
 };
 
 // Replaces `path` with `bytes` in one step: a new file beside it (CreateUniqueFile, so a link
 // planted there leads nowhere) is written and synced, renamed over it, and the folder synced, so
 // that after a crash or a power cut the file holds either the old bytes or the new ones. False
-// when a step failed; the old file then stays.
+// when a step failed; the old file then stays (but see RewriteWhenHeld).
 bool ReplaceFileWhole(const std::string& path, std::string_view bytes, const TReplaceOptions& options = {});
 
 // The same with the new file's bytes written by `write` (whose EFileError fails the replacement).
 bool ReplaceFileWith(const std::string& path, const TReplaceOptions& options,
                      const std::function<void(TFileHandle&)>& write);
+
+// Writes `bytes` over the existing regular file `path`, for a file that can be written but not
+// replaced. Room for the new length is made before any old byte is overwritten, the new bytes are
+// written and synced, and the file is read back. True only when it then holds exactly `bytes`.
+// When a step fails the old bytes are written back and the function gives false; what it cannot
+// promise, unlike a replacement, is the old or the new content after a crash in the middle, and a
+// reader meanwhile may see a mix.
+bool RewriteFileInPlace(const std::string& path, std::string_view bytes);
 
 // Asks the system to put what was written to the file on the disk before it returns. False when
 // the file cannot be opened or synced.

@@ -38,19 +38,22 @@ const std::string& Pattern(TFileAction action) {
 }
 
 // The path goes in by hand, not through printf: it may hold "%".
-std::string Compose(TFileAction action, const std::string& path, int error) {
+std::string Compose(TFileAction action, const std::string& path, int error, std::uint32_t systemCode) {
   const std::string& pattern = Pattern(action);
   std::string text = pattern;
   text.replace(text.find("%s"), 2, path);
-  if (action != TFileAction::HeldByAnother) text.append(": ").append(SystemReason(error));
+  if (action != TFileAction::HeldByAnother) text.append(": ").append(SystemReason(error, systemCode));
   return text;
 }
 
 }  // namespace
 
-EFileError::EFileError(int error, TFileAction action, std::string path)
-    : std::system_error(error, std::generic_category()), action_(action), path_(std::move(path)) {
-  text_ = Compose(action_, path_, error);
+EFileError::EFileError(int error, TFileAction action, std::string path, std::uint32_t systemCode)
+    : std::system_error(error, std::generic_category()),
+      action_(action),
+      path_(std::move(path)),
+      systemCode_(systemCode) {
+  text_ = Compose(action_, path_, error, systemCode_);
 }
 
 }  // namespace sorvik

@@ -12,6 +12,11 @@ void WriteAll(TFileHandle& file, std::string_view bytes, std::size_t* written) {
   }
 }
 
+void WriteAllAt(TFileHandle& file, std::string_view bytes, std::uint64_t offset) {
+  std::size_t done = 0;
+  while (done < bytes.size()) done += file.WriteAt(bytes.substr(done), offset + done);
+}
+
 std::size_t ReadAtExactly(const TFileHandle& file, char* buffer, std::size_t n, std::uint64_t offset) {
   std::size_t got = 0;
   while (got < n) {

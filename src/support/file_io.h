@@ -12,6 +12,9 @@ namespace sorvik {
 // handle's EFileError; `written` then holds how many went out.
 void WriteAll(TFileHandle& file, std::string_view bytes, std::size_t* written = nullptr);
 
+// The same at `offset`, whatever the handle's position.
+void WriteAllAt(TFileHandle& file, std::string_view bytes, std::uint64_t offset);
+
 // Reads `n` bytes at `offset`, fewer only at the end of the file; the count read.
 std::size_t ReadAtExactly(const TFileHandle& file, char* buffer, std::size_t n, std::uint64_t offset);
 

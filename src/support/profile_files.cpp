@@ -46,8 +46,10 @@ void WriteProfileStrings(const std::string& fileName, std::string_view section,
     text = std::move(*bytes);
   }
   // The rename is made durable by syncing the folder; a failure there loses nothing that a crash
-  // could not also lose, so it is not reported.
-  const TReplaceOptions options{.KeepPermissions = info.Kind != TPathKind::Missing, .FolderSyncMatters = false};
+  // could not also lose, so it is not reported. A file another program holds (an editor, a sync
+  // tool) would otherwise lose the user's ticks at every close.
+  const TReplaceOptions options{
+      .KeepPermissions = info.Kind != TPathKind::Missing, .FolderSyncMatters = false, .RewriteWhenHeld = true};
   if (!ReplaceFileWhole(target, SetProfileValues(text, section, entries), options)) throw IniWriteError(fileName);
 }
 

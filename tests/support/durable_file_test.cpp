@@ -30,6 +30,26 @@ TEST(ReplaceFileWhole, FailureLeavesWhatStoodThere) {
   EXPECT_FALSE(ReplaceFileWhole(test::PathBelowARegularFile(dir, "record"), "x"));
 }
 
+TEST(RewriteFileInPlace, LeavesExactlyTheNewBytesInTheSameFile) {
+  const fs::path dir = test::MakeDir("rewrite");
+  const std::string path = (dir / "trc.ini").string();
+  for (const std::string& bytes : {std::string("a longer text than before\r\n"), std::string("short"),
+                                   std::string("same!"), std::string()}) {
+    test::WriteBytes(path, "[Setting]\r\n");
+    ASSERT_TRUE(RewriteFileInPlace(path, bytes)) << bytes;
+    EXPECT_EQ(test::ReadBytes(path), bytes);
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+}
+
+TEST(RewriteFileInPlace, MakesNoFileAndWritesNoFolder) {
+  const fs::path dir = test::MakeDir("rewrite-fails");
+  EXPECT_FALSE(RewriteFileInPlace((dir / "missing").string(), "x"));
+  EXPECT_FALSE(fs::exists(dir / "missing"));
+  EXPECT_FALSE(RewriteFileInPlace(test::DirectoryInPlaceOf(dir, "trc.ini"), "x"));
+  EXPECT_FALSE(RewriteFileInPlace(test::PathBelowARegularFile(dir, "trc.ini"), "x"));
+}
+
 TEST(ReadFileRange, GivesWhatTheFileHasFromTheOffset) {
   const fs::path dir = test::MakeDir("range");
   const std::string path = (dir / "f").string();

@@ -13,6 +13,7 @@ enum class TOpenMode {
   Read,          // an existing file, for reading; others may go on writing, renaming or removing it
   Sync,          // an existing file, only to push what others wrote to it to the disk
   Cut,           // an existing file, for reading and cutting; others may only read it meanwhile
+  Rewrite,       // an existing file, for reading and writing anywhere; others may go on as they are
   Append,        // reading, and writing at the end only; created (0644) when missing; others may only read it
   AppendShared,  // writing at the end only; created when missing; others may write as well
   CreateNew,     // a new file under this name; fails with EEXIST when anything is there, a link included
@@ -44,6 +45,8 @@ class TFileHandle {
   // One write of some of `bytes` (at the end in the append modes, else after the last write): how
   // many went out, never 0.
   std::size_t Write(std::string_view bytes);
+  // One write of some of `bytes` at `offset`: how many went out, never 0.
+  std::size_t WriteAt(std::string_view bytes, std::uint64_t offset);
   void Truncate(std::uint64_t size);
   // Takes the lock that the book master file's appenders take, without waiting: false when
   // another holds it. Linux: an exclusive flock. Windows: the range past the file's end, since a
@@ -80,6 +83,7 @@ TPathInfo ProbePath(const std::string& path);
 int MakeFolder(const std::string& path);  // one level
 int RemoveFileEntry(const std::string& path);
 // Moves `from` over `to` in one step (on Windows written through to the disk before it returns).
+// EBUSY when another program holds `to` open in a way that keeps it from being replaced (Windows).
 int RenameOver(const std::string& from, const std::string& to);
 // Makes a rename in the folder of `path` durable: Linux syncs the folder; Windows needs nothing.
 int SyncFolderOf(const std::string& path);

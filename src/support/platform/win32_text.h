@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "support/file_error.h"
 #include "support/platform/windows_api.h"
 
 namespace sorvik::win32 {
@@ -30,6 +31,10 @@ std::string NarrowPath(const std::wstring& path);
 // The full path of a code page 932 path, relative ones taken against the current folder.
 std::wstring FullPath(std::string_view cp932);
 
+// A code page 932 path in the form every file call takes it: a long one in the extended form
+// (support/windows_path.h), so that a data folder deeper than MAX_PATH works.
+std::wstring FileCallPath(std::string_view cp932);
+
 // The errno-style number for a Windows error, as EFileError and every unit that reports the
 // system's reason take it (ERROR_DISK_FULL is ENOSPC); an error without a close counterpart is EIO.
 // The one place where Windows' errors become the numbers the rest of the program knows.
@@ -37,6 +42,16 @@ int ErrnoOf(DWORD error);
 
 // ErrnoOf the calling thread's last Windows error.
 inline int LastErrno() { return ErrnoOf(GetLastError()); }
+
+// The Windows error that ErrnoOf first maps to `error`, for a failure known only by its errno
+// number (from the C runtime, or a call that returns one); 0 when none maps to it.
+DWORD ErrorOfErrno(int error);
+
+// EFileError for a Windows error: its errno number, and the error itself for the reason's text.
+EFileError FileError(DWORD error, TFileAction action, const std::string& path);
+inline EFileError LastFileError(TFileAction action, const std::string& path) {
+  return FileError(GetLastError(), action, path);
+}
 
 // Closes a handle when it goes out of scope.
 class Handle {

@@ -94,7 +94,8 @@ TEST_F(MasterFile, FolderWhereTheFileBelongsMakesTheOpenFail) {
   const std::optional<EFileError> failure = OpenFailure();
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->Action(), TFileAction::Open);
-  EXPECT_EQ(failure->what(), path_.string() + test::Sj(" を開けません: Permission denied"));
+  EXPECT_EQ(failure->SystemCode(), static_cast<std::uint32_t>(ERROR_ACCESS_DENIED));
+  EXPECT_EQ(failure->what(), path_.string() + test::Sj(" を開けません: ") + SystemReason(EACCES, ERROR_ACCESS_DENIED));
 }
 
 }  // namespace

@@ -20,6 +20,7 @@ int FlagsOf(TOpenMode mode) {
     case TOpenMode::Sync:  // a descriptor opened for reading syncs the file's data as well
       return O_RDONLY;
     case TOpenMode::Cut:
+    case TOpenMode::Rewrite:
       return O_RDWR;
     case TOpenMode::Append:
       return O_RDWR | O_APPEND | O_CREAT;
@@ -68,6 +69,15 @@ std::size_t TFileHandle::ReadAt(char* buffer, std::size_t n, std::uint64_t offse
 std::size_t TFileHandle::Write(std::string_view bytes) {
   for (;;) {
     const ssize_t n = ::write(Fd(native_), bytes.data(), bytes.size());
+    if (n > 0) return static_cast<std::size_t>(n);
+    if (n < 0 && errno == EINTR) continue;
+    throw EFileError(n < 0 ? errno : EIO, TFileAction::Write, path_);
+  }
+}
+
+std::size_t TFileHandle::WriteAt(std::string_view bytes, std::uint64_t offset) {
+  for (;;) {
+    const ssize_t n = ::pwrite(Fd(native_), bytes.data(), bytes.size(), static_cast<off_t>(offset));
     if (n > 0) return static_cast<std::size_t>(n);
     if (n < 0 && errno == EINTR) continue;
     throw EFileError(n < 0 ? errno : EIO, TFileAction::Write, path_);

@@ -32,6 +32,8 @@ TOpenSpec SpecOf(TOpenMode mode) {
       return {GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
     case TOpenMode::Append:
       return {GENERIC_READ | FILE_WRITE_DATA | FILE_APPEND_DATA, FILE_SHARE_READ, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL};
+    case TOpenMode::Rewrite:
+      return {GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
     case TOpenMode::AppendShared:
       // FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts every write at the end.
       return {FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL};
@@ -62,14 +64,14 @@ OVERLAPPED At(std::uint64_t offset) {
 TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(path)), mode_(mode) {
   const TOpenSpec spec = SpecOf(mode);
   HANDLE file =
-      CreateFileW(win32::Widen(path_).c_str(), spec.access, spec.share, nullptr, spec.disposition, spec.flags, nullptr);
+      CreateFileW(win32::FileCallPath(path_).c_str(), spec.access, spec.share, nullptr, spec.disposition, spec.flags, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     const bool creates = mode == TOpenMode::CreateNew || mode == TOpenMode::CreateProbe;
     const TFileAction action = creates                ? TFileAction::Create
                                : HeldByAnother(error) ? TFileAction::HeldByAnother
                                                       : TFileAction::Open;
-    throw EFileError(win32::ErrnoOf(error), action, path_);
+    throw win32::FileError(error, action, path_);
   }
   native_ = reinterpret_cast<std::intptr_t>(file);
 }
@@ -80,7 +82,7 @@ bool TFileHandle::IsRegular() const { return GetFileType(H(native_)) == FILE_TYP
 
 std::uint64_t TFileHandle::Size() const {
   LARGE_INTEGER size{};
-  if (!GetFileSizeEx(H(native_), &size)) throw EFileError(win32::LastErrno(), TFileAction::Read, path_);
+  if (!GetFileSizeEx(H(native_), &size)) throw win32::LastFileError(TFileAction::Read, path_);
   return static_cast<std::uint64_t>(size.QuadPart);
 }
 
@@ -89,7 +91,7 @@ std::size_t TFileHandle::ReadAt(char* buffer, std::size_t n, std::uint64_t offse
   DWORD got = 0;
   if (!ReadFile(H(native_), buffer, static_cast<DWORD>(std::min(n, kMaxChunk)), &got, &at)) {
     if (GetLastError() == ERROR_HANDLE_EOF) return 0;
-    throw EFileError(win32::LastErrno(), TFileAction::Read, path_);
+    throw win32::LastFileError(TFileAction::Read, path_);
   }
   return got;
 }
@@ -101,8 +103,17 @@ std::size_t TFileHandle::Write(std::string_view bytes) {
   DWORD n = 0;
   const DWORD chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxChunk));
   const BOOL wrote = WriteFile(H(native_), bytes.data(), chunk, &n, mode_ == TOpenMode::Append ? &atEnd : nullptr);
-  if (!wrote) throw EFileError(win32::LastErrno(), TFileAction::Write, path_);
-  if (n == 0) throw EFileError(win32::ErrnoOf(ERROR_WRITE_FAULT), TFileAction::Write, path_);
+  if (!wrote) throw win32::LastFileError(TFileAction::Write, path_);
+  if (n == 0) throw win32::FileError(ERROR_WRITE_FAULT, TFileAction::Write, path_);
+  return n;
+}
+
+std::size_t TFileHandle::WriteAt(std::string_view bytes, std::uint64_t offset) {
+  OVERLAPPED at = At(offset);
+  DWORD n = 0;
+  const DWORD chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxChunk));
+  if (!WriteFile(H(native_), bytes.data(), chunk, &n, &at)) throw win32::LastFileError(TFileAction::Write, path_);
+  if (n == 0) throw win32::FileError(ERROR_WRITE_FAULT, TFileAction::Write, path_);
   return n;
 }
 
@@ -110,7 +121,7 @@ void TFileHandle::Truncate(std::uint64_t size) {
   LARGE_INTEGER cut{};
   cut.QuadPart = static_cast<LONGLONG>(size);
   if (!SetFilePointerEx(H(native_), cut, nullptr, FILE_BEGIN) || !SetEndOfFile(H(native_))) {
-    throw EFileError(win32::LastErrno(), TFileAction::Truncate, path_);
+    throw win32::LastFileError(TFileAction::Truncate, path_);
   }
 }
 
@@ -124,11 +135,11 @@ bool TFileHandle::TryLockExclusive() {
   }
   const DWORD error = GetLastError();
   if (HeldByAnother(error) || error == ERROR_IO_PENDING) return false;
-  throw EFileError(win32::ErrnoOf(error), TFileAction::Open, path_);
+  throw win32::FileError(error, TFileAction::Open, path_);
 }
 
 void TFileHandle::Sync() {
-  if (!FlushFileBuffers(H(native_))) throw EFileError(win32::LastErrno(), TFileAction::Write, path_);
+  if (!FlushFileBuffers(H(native_))) throw win32::LastFileError(TFileAction::Write, path_);
 }
 
 void TFileHandle::TakePermissionsOf(const std::string&) {}
@@ -137,12 +148,12 @@ void TFileHandle::Close() {
   if (!IsOpen()) return;
   HANDLE file = H(native_);
   native_ = kNone;
-  if (!CloseHandle(file)) throw EFileError(win32::LastErrno(), TFileAction::Close, path_);
+  if (!CloseHandle(file)) throw win32::LastFileError(TFileAction::Close, path_);
 }
 
 TPathInfo ProbePath(const std::string& path) {
   WIN32_FILE_ATTRIBUTE_DATA data{};
-  if (!GetFileAttributesExW(win32::Widen(path).c_str(), GetFileExInfoStandard, &data)) {
+  if (!GetFileAttributesExW(win32::FileCallPath(path).c_str(), GetFileExInfoStandard, &data)) {
     return {TPathKind::Missing, 0, win32::LastErrno()};
   }
   if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {TPathKind::Folder, 0, 0};
@@ -150,19 +161,29 @@ TPathInfo ProbePath(const std::string& path) {
 }
 
 int MakeFolder(const std::string& path) {
-  return CreateDirectoryW(win32::Widen(path).c_str(), nullptr) ? 0 : win32::LastErrno();
+  return CreateDirectoryW(win32::FileCallPath(path).c_str(), nullptr) ? 0 : win32::LastErrno();
 }
 
 int RemoveFileEntry(const std::string& path) {
-  return DeleteFileW(win32::Widen(path).c_str()) ? 0 : win32::LastErrno();
+  return DeleteFileW(win32::FileCallPath(path).c_str()) ? 0 : win32::LastErrno();
 }
 
 // Asked to reach the disk before it returns: Windows has no folder to flush, as Linux needs.
+// A file that another program holds open without delete sharing cannot be replaced, and the move
+// says only ERROR_ACCESS_DENIED then, as it does for a file we may not replace at all: opening it
+// for deletion, with every sharing granted, tells the two apart.
 int RenameOver(const std::string& from, const std::string& to) {
-  return MoveFileExW(win32::Widen(from).c_str(), win32::Widen(to).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-             ? 0
-             : win32::LastErrno();
+  const std::wstring target = win32::FileCallPath(to);
+  if (MoveFileExW(win32::FileCallPath(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return 0;
+  }
+  const DWORD error = GetLastError();
+  if (error == ERROR_ACCESS_DENIED) {
+    win32::Handle probe(CreateFileW(target.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
+                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    if (!probe.valid() && GetLastError() == ERROR_SHARING_VIOLATION) return win32::ErrnoOf(ERROR_SHARING_VIOLATION);
+  }
+  return win32::ErrnoOf(error);
 }
 
 int SyncFolderOf(const std::string&) { return 0; }
@@ -170,7 +191,7 @@ int SyncFolderOf(const std::string&) { return 0; }
 // Windows refuses to replace a read-only file itself; Wine run by root would replace it
 // regardless, as its files are Unix files, so the attribute is looked at.
 bool MayWriteFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesW(win32::Widen(path).c_str());
+  const DWORD attributes = GetFileAttributesW(win32::FileCallPath(path).c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) == 0;
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "support/cp932.h"
+#include "support/windows_path.h"
 
 namespace sorvik::win32 {
 
@@ -76,8 +77,10 @@ std::string NarrowPath(const std::wstring& path) {
   return Narrow(path);
 }
 
-std::wstring FullPath(std::string_view cp932) {
-  const std::wstring wide = Widen(cp932);
+namespace {
+
+std::wstring FullPathOf(std::wstring_view path) {
+  const std::wstring wide(path);
   DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
   if (n == 0) return wide;
   std::wstring full(n, L'\0');
@@ -86,43 +89,59 @@ std::wstring FullPath(std::string_view cp932) {
   return full;
 }
 
+// Windows' errors as the errno numbers the program knows. Read from the left by ErrnoOf; read from
+// the right, the first row of a number gives the error that stands for it.
+struct TErrorRow {
+  DWORD Error;
+  int Errno;
+};
+constexpr TErrorRow kErrorRows[] = {
+    {ERROR_ACCESS_DENIED, EACCES},
+    {ERROR_INVALID_ACCESS, EACCES},
+    {ERROR_SHARING_VIOLATION, EBUSY},
+    {ERROR_LOCK_VIOLATION, EBUSY},
+    // The path rather than the file: a number alone may stand for a missing folder as well.
+    {ERROR_PATH_NOT_FOUND, ENOENT},
+    {ERROR_FILE_NOT_FOUND, ENOENT},
+    {ERROR_BAD_NETPATH, ENOENT},
+    {ERROR_INVALID_DRIVE, ENOENT},
+    {ERROR_DIRECTORY, ENOTDIR},
+    {ERROR_INVALID_NAME, ENOTDIR},
+    {ERROR_BAD_PATHNAME, ENOTDIR},
+    {ERROR_FILE_EXISTS, EEXIST},
+    {ERROR_ALREADY_EXISTS, EEXIST},
+    {ERROR_DISK_FULL, ENOSPC},
+    {ERROR_HANDLE_DISK_FULL, ENOSPC},
+    {ERROR_WRITE_PROTECT, EROFS},
+    {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+    {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+    {ERROR_OUTOFMEMORY, ENOMEM},
+    {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+};
+
+}  // namespace
+
+std::wstring FullPath(std::string_view cp932) { return FullPathOf(Widen(cp932)); }
+
+std::wstring FileCallPath(std::string_view cp932) { return WindowsFileCallPath(Widen(cp932), FullPathOf); }
+
 int ErrnoOf(DWORD error) {
-  switch (error) {
-    case ERROR_SUCCESS:
-      return 0;
-    case ERROR_ACCESS_DENIED:
-    case ERROR_INVALID_ACCESS:
-      return EACCES;
-    case ERROR_SHARING_VIOLATION:
-    case ERROR_LOCK_VIOLATION:
-      return EBUSY;
-    case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND:
-    case ERROR_BAD_NETPATH:
-    case ERROR_INVALID_DRIVE:
-      return ENOENT;
-    case ERROR_DIRECTORY:
-    case ERROR_INVALID_NAME:
-    case ERROR_BAD_PATHNAME:
-      return ENOTDIR;
-    case ERROR_FILE_EXISTS:
-    case ERROR_ALREADY_EXISTS:
-      return EEXIST;
-    case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-      return ENOSPC;
-    case ERROR_WRITE_PROTECT:
-      return EROFS;
-    case ERROR_TOO_MANY_OPEN_FILES:
-      return EMFILE;
-    case ERROR_NOT_ENOUGH_MEMORY:
-    case ERROR_OUTOFMEMORY:
-      return ENOMEM;
-    case ERROR_FILENAME_EXCED_RANGE:
-      return ENAMETOOLONG;
-    default:
-      return EIO;
+  if (error == ERROR_SUCCESS) return 0;
+  for (const TErrorRow& row : kErrorRows) {
+    if (row.Error == error) return row.Errno;
   }
+  return EIO;
+}
+
+DWORD ErrorOfErrno(int error) {
+  for (const TErrorRow& row : kErrorRows) {
+    if (row.Errno == error) return row.Error;
+  }
+  return 0;
+}
+
+EFileError FileError(DWORD error, TFileAction action, const std::string& path) {
+  return EFileError(ErrnoOf(error), action, path, error);
 }
 
 }  // namespace sorvik::win32

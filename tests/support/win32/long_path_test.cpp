@@ -1,0 +1,71 @@
+// Files in a folder deeper than MAX_PATH, through the file calls on Windows, and the path form they get.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+
+#include "support/durable_file.h"
+#include "support/file_io.h"
+#include "support/files.h"
+#include "support/platform/file_primitives.h"
+#include "support/platform/win32_text.h"
+#include "test_env.h"
+
+namespace sorvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kName(60, 'd');
+
+// The test folder as code page 932 bytes with Windows' separators (it lies on a drive of Wine's).
+std::string Base(const std::string& name) { return win32::Narrow(fs::absolute(test::MakeDir(name)).wstring()); }
+
+std::string Deep(const std::string& base) {
+  std::string path = base;
+  for (int i = 0; i < 5; ++i) path += "\\" + kName;
+  return path;
+}
+
+TEST(FileCallPath, LongPathsTakeTheExtendedFormOfTheirFullPath) {
+  const std::string base = Base("long-path-form");
+  const std::wstring wideBase = win32::Widen(base);
+  const std::wstring deep = win32::Widen(Deep(base));
+  EXPECT_EQ(win32::FileCallPath(base + "\\trc.ini"), wideBase + L"\\trc.ini") << "short: as it is";
+  EXPECT_EQ(win32::FileCallPath(Deep(base) + "\\sub\\..\\.\\trc.ini"), L"\\\\?\\" + deep + L"\\trc.ini");
+  std::string slashed = Deep(base) + "/trc.ini";
+  for (char& c : slashed) c = c == '\\' ? '/' : c;
+  EXPECT_EQ(win32::FileCallPath(slashed), L"\\\\?\\" + deep + L"\\trc.ini");
+  const fs::path current = fs::current_path();
+  fs::current_path(base);
+  const std::wstring relative = win32::FileCallPath(Deep(".").substr(2) + "\\trc.ini");
+  fs::current_path(current);
+  EXPECT_EQ(relative, L"\\\\?\\" + deep + L"\\trc.ini");
+}
+
+TEST(FileCallPath, FilesDeeperThanTheLimitAreMadeAppendedAndReplaced) {
+  const std::string deep = Deep(Base("long-path-files"));
+  ASSERT_GT(deep.size(), 260u);
+  ASSERT_EQ(CreateFolders(deep), 0);
+  const std::string log = deep + "\\Quirvo.log";
+  {
+    TFileHandle file(log, TOpenMode::Append);
+    WriteAll(file, "--- START ---\r\n");
+    file.Close();
+  }
+  {
+    TFileHandle file(log, TOpenMode::Append);
+    WriteAll(file, "--- END ---\r\n");
+    file.Close();
+  }
+  EXPECT_EQ(ReadFileBytes(log), "--- START ---\r\n--- END ---\r\n");
+  const std::string ini = deep + "\\trc.ini";
+  ASSERT_TRUE(ReplaceFileWhole(ini, "[Setting]\r\ncount=40\r\n"));
+  ASSERT_TRUE(ReplaceFileWhole(ini, "[Setting]\r\ncount=0\r\n"));
+  EXPECT_EQ(ReadFileBytes(ini), "[Setting]\r\ncount=0\r\n");
+  EXPECT_EQ(ProbePath(ini).Kind, TPathKind::Regular);
+  EXPECT_TRUE(RemoveFile(ini));
+  EXPECT_EQ(ProbePath(ini).Kind, TPathKind::Missing);
+}
+
+}  // namespace
+}  // namespace sorvik
