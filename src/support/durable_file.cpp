@@ -16,11 +16,9 @@ namespace {
 // How long the replacement waits before each new try while another program holds the file: about
 // a second in all, as long as a program that only reads it briefly (a virus scanner, an indexer,
 // an editor loading it) keeps it.
-constexpr std::chrono::milliseconds kHeldRetryDelays[] = {std::chrono::milliseconds(50),
-                                                          std::chrono::milliseconds(100),
-                                                          std::chrono::milliseconds(200),
-                                                          std::chrono::milliseconds(300),
-                                                          std::chrono::milliseconds(350)};
+constexpr std::chrono::milliseconds kHeldRetryDelays[] = {
+    std::chrono::milliseconds(50), std::chrono::milliseconds(100), std::chrono::milliseconds(200),
+    std::chrono::milliseconds(300), std::chrono::milliseconds(350)};
 
 // The file's bytes through a handle that is open already.
 std::string ReadAllFrom(const TFileHandle& file) {
@@ -44,7 +42,6 @@ int RenameOverWhileHeld(const std::string& from, const std::string& to) {
 }
 
 }  // namespace
-
 
 std::optional<std::uint64_t> RegularFileSize(const std::string& path) {
   const TPathInfo info = ProbePath(path);

@@ -20,6 +20,7 @@ inline constexpr std::size_t kLongestPlainWindowsPath = 247;
 // system itself would resolve the plain form (GetFullPathNameW), and names the same file. A path
 // already in the extended or the device form ("\\.\") is left alone, and so is one whose full
 // path cannot be had (an empty answer): the system then reports what it would.
-std::wstring WindowsFileCallPath(std::wstring_view path, const std::function<std::wstring(std::wstring_view)>& fullPathOf);
+std::wstring WindowsFileCallPath(std::wstring_view path,
+                                 const std::function<std::wstring(std::wstring_view)>& fullPathOf);
 
 }  // namespace sorvik

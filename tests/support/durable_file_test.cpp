@@ -33,8 +33,8 @@ TEST(ReplaceFileWhole, FailureLeavesWhatStoodThere) {
 TEST(RewriteFileInPlace, LeavesExactlyTheNewBytesInTheSameFile) {
   const fs::path dir = test::MakeDir("rewrite");
   const std::string path = (dir / "trc.ini").string();
-  for (const std::string& bytes : {std::string("a longer text than before\r\n"), std::string("short"),
-                                   std::string("same!"), std::string()}) {
+  for (const std::string& bytes :
+       {std::string("a longer text than before\r\n"), std::string("short"), std::string("same!"), std::string()}) {
     test::WriteBytes(path, "[Setting]\r\n");
     ASSERT_TRUE(RewriteFileInPlace(path, bytes)) << bytes;
     EXPECT_EQ(test::ReadBytes(path), bytes);

@@ -39,7 +39,8 @@ TEST(FolderProbe, FolderThatCannotHoldAFileGivesTheReason) {
   for (const std::string& path : {belowAFile, missing}) {
     const int error = FolderWriteError(path);
     EXPECT_THAT(error, testing::AnyOf(ENOENT, ENOTDIR)) << path;
-    EXPECT_EQ(EFileError(error, TFileAction::Write, path).what(), path + Sj(" に書き込めません: ") + SystemReason(error));
+    EXPECT_EQ(EFileError(error, TFileAction::Write, path).what(),
+              path + Sj(" に書き込めません: ") + SystemReason(error));
   }
 }
 

@@ -9,7 +9,7 @@
 #include "support/durable_file.h"
 #include "support/ini_file.h"
 #include "support/platform/file_primitives.h"
-#include "support/platform/windows_api.h"
+#include "support/platform/win32_text.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -27,10 +27,10 @@ class HeldIni : public testing::Test {
     test::WriteBytes(dir_ / "trc.ini", kBefore);
   }
   // Opens the ini as another program might: without delete sharing, so it cannot be replaced.
-  HANDLE Hold(DWORD share) const {
-    HANDLE h = CreateFileW((dir_ / "trc.ini").wstring().c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
-                           OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    EXPECT_NE(h, INVALID_HANDLE_VALUE);
+  win32::Handle Hold(DWORD share) const {
+    win32::Handle h(CreateFileW((dir_ / "trc.ini").wstring().c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
+                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    EXPECT_TRUE(h.valid());
     return h;
   }
   void SaveTicks() const { WriteProfileStrings(Ini(), "Setting", {{"count", "2"}, {"Checked0", "False"}}); }
@@ -40,46 +40,46 @@ class HeldIni : public testing::Test {
 };
 
 TEST_F(HeldIni, TheMoveSaysTheFileIsHeld) {
-  const HANDLE holder = Hold(FILE_SHARE_READ | FILE_SHARE_WRITE);
+  win32::Handle holder = Hold(FILE_SHARE_READ | FILE_SHARE_WRITE);
   test::WriteBytes(dir_ / "new", "x");
   EXPECT_EQ(RenameOver((dir_ / "new").string(), Ini()), EBUSY);
-  CloseHandle(holder);
+  holder.reset();
   EXPECT_EQ(RenameOver((dir_ / "new").string(), Ini()), 0);
 }
 
 TEST_F(HeldIni, HolderThatAllowsWritingGetsTheTicksWrittenInPlace) {
-  const HANDLE holder = Hold(FILE_SHARE_READ | FILE_SHARE_WRITE);
+  win32::Handle holder = Hold(FILE_SHARE_READ | FILE_SHARE_WRITE);
   ASSERT_NO_THROW(SaveTicks());
   EXPECT_EQ(ReadFileBytes(Ini()), kAfter);
   char seen[sizeof kAfter] = {};
   DWORD n = 0;
-  ASSERT_TRUE(ReadFile(holder, seen, sizeof seen, &n, nullptr));
+  ASSERT_TRUE(ReadFile(holder.get(), seen, sizeof seen, &n, nullptr));
   EXPECT_EQ(std::string(seen, n), kAfter) << "the holder reads the new bytes through its own handle";
-  CloseHandle(holder);
+  holder.reset();
   EXPECT_EQ(FilesThere(), 1u) << "no new file left beside it";
 }
 
 TEST_F(HeldIni, HolderThatAllowsNoWritingFailsTheSaveAndTheFileStays) {
-  const HANDLE holder = Hold(FILE_SHARE_READ);
+  win32::Handle holder = Hold(FILE_SHARE_READ);
   try {
     SaveTicks();
     ADD_FAILURE() << "saved into a file held without write sharing";
   } catch (const IniWriteError& e) {
     EXPECT_EQ(e.what(), Ini() + test::Sj(" に書き込めません"));
   }
-  CloseHandle(holder);
+  holder.reset();
   EXPECT_EQ(test::ReadBytes(dir_ / "trc.ini"), kBefore);
   EXPECT_EQ(FilesThere(), 1u);
 }
 
 TEST_F(HeldIni, HolderThatLetsGoWithinTheRetriesGetsTheFileReplacedWhole) {
   const auto before = test::FileIdentity(dir_ / "trc.ini");
-  const HANDLE holder = Hold(FILE_SHARE_READ);
-  std::thread release([holder] {
+  win32::Handle holder = Hold(FILE_SHARE_READ);
+  std::thread release([&holder] {
     std::this_thread::sleep_for(std::chrono::milliseconds(150));
-    CloseHandle(holder);
+    holder.reset();
   });
-  ASSERT_NO_THROW(SaveTicks());
+  EXPECT_NO_THROW(SaveTicks());
   release.join();
   EXPECT_EQ(test::ReadBytes(dir_ / "trc.ini"), kAfter);
   EXPECT_NE(test::FileIdentity(dir_ / "trc.ini"), before) << "replaced, not rewritten in place";

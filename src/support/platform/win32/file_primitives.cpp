@@ -63,8 +63,8 @@ OVERLAPPED At(std::uint64_t offset) {
 
 TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(path)), mode_(mode) {
   const TOpenSpec spec = SpecOf(mode);
-  HANDLE file =
-      CreateFileW(win32::FileCallPath(path_).c_str(), spec.access, spec.share, nullptr, spec.disposition, spec.flags, nullptr);
+  HANDLE file = CreateFileW(win32::FileCallPath(path_).c_str(), spec.access, spec.share, nullptr, spec.disposition,
+                            spec.flags, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     const bool creates = mode == TOpenMode::CreateNew || mode == TOpenMode::CreateProbe;
@@ -174,13 +174,14 @@ int RemoveFileEntry(const std::string& path) {
 // for deletion, with every sharing granted, tells the two apart.
 int RenameOver(const std::string& from, const std::string& to) {
   const std::wstring target = win32::FileCallPath(to);
-  if (MoveFileExW(win32::FileCallPath(from).c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (MoveFileExW(win32::FileCallPath(from).c_str(), target.c_str(),
+                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     return 0;
   }
   const DWORD error = GetLastError();
   if (error == ERROR_ACCESS_DENIED) {
-    win32::Handle probe(CreateFileW(target.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
+    win32::Handle probe(
+        CreateFileW(target.c_str(), DELETE, kShareAll, nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr));
     if (!probe.valid() && GetLastError() == ERROR_SHARING_VIOLATION) return win32::ErrnoOf(ERROR_SHARING_VIOLATION);
   }
   return win32::ErrnoOf(error);

@@ -40,9 +40,9 @@ std::FILE* OpenFile(const std::string& path, const char* mode) {
 // CREATE_NEW fails on anything under the name, a link or a junction included, which is opened as
 // itself (FILE_FLAG_OPEN_REPARSE_POINT) and never followed.
 std::FILE* OpenNewFile(const std::string& path) {
-  HANDLE file =
-      CreateFileW(win32::FileCallPath(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                  nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+  HANDLE file = CreateFileW(win32::FileCallPath(path).c_str(), GENERIC_WRITE,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     errno = win32::LastErrno();
     return nullptr;
