@@ -2,7 +2,7 @@
 #include "support/message_pump.h"
 
 #include <gmock/gmock.h>
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <functional>
 #include <string>

@@ -1,7 +1,7 @@
 // The one Win32 message loop of the GUI thread, with the one rule for WM_QUIT.
 #include "support/message_pump.h"
 
-#include <windows.h>
+#include "support/platform/windows_api.h"
 
 #include <algorithm>
 #include <optional>

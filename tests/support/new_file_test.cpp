@@ -1,0 +1,89 @@
+// A file made new never opens what is already under its name: a file, a link, a link to nowhere.
+#include <gmock/gmock.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+
+#include "support/file_error.h"
+#include "support/files.h"
+#include "support/platform/file_primitives.h"
+#include "support/unique_file.h"
+#include "test_env.h"
+
+namespace sorvik {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kVictim = "\"precious\",1\r\n";
+
+struct InTheWayRow {
+  const char* name;
+  // Puts something at `at` (the victim beside it already holds kVictim); false where it cannot.
+  std::function<bool(const fs::path& victim, const fs::path& at)> plant;
+  friend void PrintTo(const InTheWayRow& r, std::ostream* os) { *os << r.name; }
+};
+
+const InTheWayRow kInTheWay[] = {
+    {"File",
+     [](const fs::path&, const fs::path& at) {
+       test::WriteBytes(at, "left by another");
+       return true;
+     }},
+    {"SymbolicLink",
+     [](const fs::path& victim, const fs::path& at) { return test::MakeLink(test::TLinkKind::Symbolic, victim, at); }},
+    {"SymbolicLinkToNowhere",
+     [](const fs::path& victim, const fs::path& at) {
+       return test::MakeLink(test::TLinkKind::Symbolic, victim.parent_path() / "nowhere", at);
+     }},
+    {"HardLink",
+     [](const fs::path& victim, const fs::path& at) { return test::MakeLink(test::TLinkKind::Hard, victim, at); }},
+};
+
+class SomethingInTheWay : public testing::TestWithParam<InTheWayRow> {
+ protected:
+  void SetUp() override {
+    dir_ = test::MakeDir("new-file");
+    victim_ = dir_ / "QuirvoMas.csv";
+    at_ = dir_ / "page.html";
+    test::WriteBytes(victim_, kVictim);
+    if (!GetParam().plant(victim_, at_)) GTEST_SKIP() << "no such link on this system";
+  }
+  fs::path dir_, victim_, at_;
+};
+
+TEST_P(SomethingInTheWay, MakesTheNewFileFailAndTouchesNothing) {
+  try {
+    TFileHandle file(at_.string(), TOpenMode::CreateNew);
+    ADD_FAILURE() << "opened what was there";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.code().value(), EEXIST);
+    EXPECT_EQ(e.Action(), TFileAction::Create);
+  }
+  errno = 0;
+  std::FILE* stream = OpenNewFile(at_.string());
+  EXPECT_EQ(stream, nullptr);
+  if (stream) std::fclose(stream);
+  EXPECT_EQ(errno, EEXIST);
+  EXPECT_EQ(test::ReadBytes(victim_), kVictim);
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere")) << "a link to nowhere is not followed to make its target";
+}
+
+TEST_P(SomethingInTheWay, UniqueNameGoesBesideIt) {
+  std::string name;
+  TFileHandle file = CreateUniqueFile(at_.string(), name);
+  EXPECT_EQ(name.substr(0, at_.string().size() + 1), at_.string() + ".");
+  EXPECT_EQ(name.size(), at_.string().size() + 7);
+  file.Write("new");
+  file.Close();
+  EXPECT_EQ(test::ReadBytes(name), "new");
+  EXPECT_EQ(test::ReadBytes(victim_), kVictim);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SomethingInTheWay, testing::ValuesIn(kInTheWay),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace sorvik
