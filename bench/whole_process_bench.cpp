@@ -262,6 +262,7 @@ int main() {
     fixed.wall += m.wall / kFixedRuns;
     fixed.user += m.user / kFixedRuns;
     fixed.system += m.system / kFixedRuns;
+    fixed.maxRssKB = std::max(fixed.maxRssKB, m.maxRssKB);
   }
   Report("a run with no category ticked", fixed);
 

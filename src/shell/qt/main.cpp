@@ -19,7 +19,7 @@ int main(int argc, char** argv) {
     // cost thousands of file probes and a good part of the start-up's processor time on X11; a
     // search path without any theme in it sends the style straight to its built-in pictures.
     QIcon::setThemeSearchPaths({QStringLiteral(":/icons")});
-    sorvik::TApplication::setWindowIcon(QIcon(":/MAINICON"));
+    sorvik::TApplication::setWindowIcon(QIcon(":/MAINICON.png"));
     // The window decides when the application ends: only once a run has unwound.
     sorvik::TApplication::setQuitOnLastWindowClosed(false);
 
