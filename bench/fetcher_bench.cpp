@@ -15,6 +15,7 @@
 #include "books/quiet_run_form.h"
 #include "fixture_server_process.h"
 #include "harvest/page_fetcher.h"
+#include "peak_pages.h"
 
 namespace {
 
@@ -109,26 +110,10 @@ int FetchChild(const char* url, const char* target, const char* maxBytes) {
   return 0;
 }
 
-// A page of each kind the fetcher must survive, beside a normal one: peak memory stays that of
-// the normal page, and a page past the bound fails as soon as the bound is passed.
-struct PeakCase {
-  const char* name;
-  std::string query;
-  std::int64_t maxBytes;  // 0: the fetcher's own bound
-  std::int64_t stored;    // what DownloadFile must return
-};
+using sorvik::bench::TPeakPage;
 
-const PeakCase kPeakCases[] = {
-    {"NormalPage100KB", "size=102400", 0, 102400},
-    {"Page1GiB", "size=1073741824", 0, 0},
-    {"EndlessPage", "endless=1", 0, 0},
-    {"EndlessChunkedPage", "endless=1&chunked=1", 0, 0},
-    // The transport alone, without the bound: a whole 1 GiB page through the same buffers.
-    {"Page1GiBUnbounded", "size=1073741824", 2 * 1024 * kMB, 1024 * kMB},
-};
-
-void BM_PeakResidentMemory(benchmark::State& state, const PeakCase& c) {
-  const std::string url = Site().server.Url("/page.html?" + c.query);
+void BM_PeakResidentMemory(benchmark::State& state, const TPeakPage& c) {
+  const std::string url = Site().server.Url(std::string("/page.html?") + c.query);
   const std::string target = (Site().dir / "big.html").string();
   long peakKB = 0;
   long baseKB = 0;
@@ -145,7 +130,7 @@ void BM_PeakResidentMemory(benchmark::State& state, const PeakCase& c) {
   // The normal page runs first: the others are measured against it.
   static double normalPeakMB = 0;
   const double peakMB = static_cast<double>(peakKB) / 1024;
-  if (c.stored == 102400) normalPeakMB = peakMB;
+  if (c.stored == sorvik::bench::kNormalPageBytes) normalPeakMB = peakMB;
   state.counters["peak_rss_MB"] = peakMB;
   state.counters["over_normal_MB"] = peakMB - normalPeakMB;
   state.counters["rss_before_fetch_MB"] = static_cast<double>(baseKB) / 1024;
@@ -157,7 +142,7 @@ void BM_PeakResidentMemory(benchmark::State& state, const PeakCase& c) {
 
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--fetch-child") return FetchChild(argv[2], argv[3], argv[4]);
-  for (const PeakCase& c : kPeakCases)
+  for (const TPeakPage& c : sorvik::bench::kPeakPages)
     benchmark::RegisterBenchmark((std::string("BM_PeakResidentMemory/") + c.name).c_str(), BM_PeakResidentMemory, c)
         ->Iterations(1)
         ->Unit(benchmark::kMillisecond)

@@ -16,6 +16,7 @@
 #include "books/quiet_run_form.h"
 #include "fixture_server_process.h"
 #include "harvest/page_fetcher.h"
+#include "peak_pages.h"
 
 namespace {
 
@@ -137,37 +138,21 @@ int main(int argc, char** argv) {
       std::printf("BM_WaitingOutA2sSilence  cpu_ms=%.1f  %s\n", spent * 1000, stored != 10 ? "FAILED" : "");
     }
 
-    // Peak memory and time of each page the fetcher must survive, beside a normal one, each in a
-    // process of its own: peak memory stays that of the normal page, and a page past the bound
-    // fails as soon as the bound is passed.
-    struct PeakCase {
-      const char* name;
-      const char* query;
-      long long maxBytes;  // 0: the fetcher's own bound
-      int stored;          // what DownloadFile must return
-    };
-    const PeakCase cases[] = {
-        {"NormalPage100KB", "size=102400", 0, 102400},
-        {"Page1GiB", "size=1073741824", 0, 0},
-        {"EndlessPage", "endless=1", 0, 0},
-        {"EndlessChunkedPage", "endless=1&chunked=1", 0, 0},
-        // The transport alone, without the bound: a whole 1 GiB page through the same buffers.
-        {"Page1GiBUnbounded", "size=1073741824", 2 * 1024 * kMB, 1024 * kMB},
-    };
+    // Peak memory and time of each page the fetcher must survive, each in a process of its own.
     double normalPeak = 0;
-    for (const PeakCase& c : cases) {
+    for (const sorvik::bench::TPeakPage& c : sorvik::bench::kPeakPages) {
       int stored = -1;
       double before = 0, peak = 0;
       const ULONGLONG began = GetTickCount64();
       const bool ran = RunChild(server.Url(std::string("/page.html?") + c.query), (dir / "big.html").string(),
                                 c.maxBytes, stored, before, peak);
       const double ms = static_cast<double>(GetTickCount64() - began);
-      if (!ran || stored != c.stored) {
+      if (!ran || stored != static_cast<int>(c.stored)) {
         std::printf("BM_PeakWorkingSet/%s  the fetch in the child process did not end as expected\n", c.name);
         ++failures;
         continue;
       }
-      if (c.stored == 102400) normalPeak = peak;
+      if (c.stored == sorvik::bench::kNormalPageBytes) normalPeak = peak;
       std::printf("BM_PeakWorkingSet/%-20s  time_ms=%.0f  peak_MB=%.1f  over_normal_MB=%.1f  limit_MB=%.0f  %s\n",
                   c.name, ms, peak, peak - normalPeak, kPeakLimitMB,
                   peak < kPeakLimitMB ? "within the limit" : "OVER THE LIMIT");
