@@ -91,6 +91,45 @@ TEST_F(WriteBookRecordTest, FetchedDetailPageFillsTheRestOfTheLine) {
   EXPECT_TRUE(fs::exists(DetailPagePath()));
 }
 
+// Stop, Skip or a close pressed during the wait after the fetch: the page is in hand and is read
+// whole, so the line is the one a run that went on writes.
+struct WaitRequestRow {
+  const char* name;
+  bool stop, skip;
+  friend void PrintTo(const WaitRequestRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class RequestDuringTheWait : public testing::TestWithParam<WaitRequestRow> {};
+
+TEST_P(RequestDuringTheWait, WritesTheLineOfARunThatWentOn) {
+  struct PressingInTheWait : test::FakeRunForm {
+    void Wait(double seconds) override {
+      FakeRunForm::Wait(seconds);
+      Stop = Stop || press.stop;
+      Skip = Skip || press.skip;
+    }
+    WaitRequestRow press{};
+  } form;
+  form.press = GetParam();
+  const std::string master = form.ExeDir + "../QuirvoMas.csv";
+  fs::create_directories(form.ExeDir);
+  fs::remove(master);
+  TRunState state(form);
+  state.ReleaseDate = EncodeDate(2003, 4, 8);
+  state.Book.DetailUrl = kUrl;
+  state.Book.Title = Sj("本の題名");
+  state.Book.SecondLine = Sj("サンプル文庫");
+  form.Pages[kUrl] = test::Fixture("detail_sample.html");
+  WriteBookRecord(kListLine, Sj("小説"), state);
+  const std::string golden = test::Fixture("detail_sample.line");
+  EXPECT_EQ(Cp932ToUtf8(test::ReadBytes(master)), Cp932ToUtf8(golden.substr(5, golden.size() - 6) + "\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RequestDuringTheWait,
+                         testing::Values(WaitRequestRow{"Stop", true, false}, WaitRequestRow{"Skip", false, true},
+                                         WaitRequestRow{"Both", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(WriteBookRecordTest, FetchThatThrowsCountsAsNoPage) {
   form.Pages[kUrl] = test::Fixture("detail_sample.html");
   form.OnDownload = [](const std::string&) -> bool { throw std::runtime_error("connection reset"); };
