@@ -1,12 +1,17 @@
 // Program entry: one copy at a time, one main window, the mode from the first argument.
 #include <QIcon>
 
+#include <csignal>
+
 #include "shell/command_line.h"
 #include "shell/qt/application.h"
 #include "shell/qt/form_dll.h"
 #include "support/single_instance.h"
 
 int main(int argc, char** argv) {
+  // Under a file size limit a write past it then fails with EFBIG instead of ending the process
+  // mid-line, so the book master file's append takes back what it wrote and the run says why.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Answered before the guard and the application object: a copy that only prints needs no
   // display, touches no file and does not keep a running plug-in from starting.
   if (sorvik::AnswerInformationRequest(argc, argv, stdout)) return 0;

@@ -1,5 +1,7 @@
 // The Linux executable's own end-to-end cases: a plug-in folder holding a link, and the questions
 // the command line answers without a window.
+#include <sys/resource.h>
+
 #include <optional>
 
 #include "e2e_fixture.h"
@@ -25,6 +27,33 @@ TEST_F(EndToEnd, APluginFolderHoldingALinkToTheProgramGetsTheHostsFiles) {
   EXPECT_THAT(Cp932Lines(host_ / "Quirvo.log"), ElementsAreArray(RunBlock(CategoryLines({kComputers, kNovels}))));
   EXPECT_FALSE(std::filesystem::exists(installed.parent_path().parent_path() / "QuirvoMas.csv"));
   EXPECT_FALSE(std::filesystem::exists(installed.parent_path().parent_path() / "Quirvo.log"));
+}
+
+// Under a file size limit that falls inside the first line to be appended, the write fails
+// instead of ending the process mid-line: the partial line is taken back, the run ends with its
+// failure line, and a later run without the limit appends the issue whole after the host's lines.
+TEST_F(EndToEnd, AFileSizeLimitInsideALineLeavesNoPartOfIt) {
+  LaySite();
+  WriteTicks({kComputers, kNovels});
+  std::string hostLines;
+  while (hostLines.size() < 8000) hostLines += "\"host\",\"line\"\r\n";
+  test::WriteBytes(Master(), hostLines);
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = hostLines.size() + 100;  // above every other file the run writes
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  auto run = Start({}, "limited");  // the child takes the limit with it
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  ExpectCleanEnd(*run, kRunLimit);
+  EXPECT_EQ(test::ReadBytes(Master()), hostLines);
+  EXPECT_THAT(Cp932Lines(Log()), testing::Contains("Quirvo.log: 図書館流通センター失敗. (C.ERROR)"));
+
+  Harvest("unlimited");
+  std::string uninterrupted = hostLines;
+  for (const std::string& line : ExpectedMaster()) uninterrupted += Utf8ToCp932(line) + "\r\n";
+  EXPECT_EQ(test::ReadBytes(Master()), uninterrupted);
 }
 
 // -- information requests
