@@ -8,6 +8,7 @@
 #include "support/files.h"
 #include "support/fixed_text.h"
 #include "support/folder_probe.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 namespace {
@@ -19,7 +20,7 @@ const JText kNoFolder{"データフォルダが指定されていません"};
 
 std::string PrepareDataFolder(const std::string& dataDir) {
   if (dataDir.empty()) return kUnusable.str() + kNoFolder.str();
-  const std::string old = dataDir + "/" + kSavedIndexFolder;
+  const std::string old = JoinPath(dataDir, kSavedIndexFolder);
   if (int error = CreateFolders(old)) return kUnusable.str() + EFileError(error, TFileAction::CreateFolder, old).what();
   for (const std::string& dir : {dataDir, old}) {
     if (int error = FolderWriteError(dir)) return kUnusable.str() + EFileError(error, TFileAction::Write, dir).what();

@@ -20,6 +20,7 @@
 #include "support/file_names.h"
 #include "support/files.h"
 #include "support/fixed_text.h"
+#include "support/path_join.h"
 #include "support/temp_dir.h"
 
 namespace sorvik {
@@ -71,11 +72,11 @@ void HarvestCategories(TRunForm& form) {
   state.ReleaseDate = GetReleaseDate(state);
   state.IssueNumber = GetIssueNumber(state);
 
-  const std::string root = SiteRoot();
+  const std::string root = SiteRoot(form);
   const std::string tempDir = GetTempDir();
   const std::string freshIndex = tempDir + kIssueIndexFile;
   const std::string listPage = ListPagePath();
-  const std::string savedIndex = form.DataDir() + "/" + kSavedIndexFile;
+  const std::string savedIndex = JoinPath(form.DataDir(), kSavedIndexFile);
   const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kSkipped.str();
 
   if (!form.StopRequested()) form.DownloadFile(IndexPageUrl(root), freshIndex);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/file_names.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 namespace {
@@ -83,7 +84,7 @@ constexpr std::uint64_t kMaxInt = static_cast<std::uint64_t>(std::numeric_limits
 
 }  // namespace
 
-std::string RunRecordPath(const std::string& dataDir) { return dataDir + "/" + kRunRecordFile; }
+std::string RunRecordPath(const std::string& dataDir) { return JoinPath(dataDir, kRunRecordFile); }
 
 bool TRunRecord::OfIndex(std::string_view index) const {
   return IndexSize == index.size() && IndexHash == HashBytes(index);

@@ -11,7 +11,7 @@
 
 namespace sorvik {
 
-// DataDir + "/" + kRunRecordFile: in the "old" folder, beside the saved index.
+// kRunRecordFile below the data folder: in the "old" folder, beside the saved index.
 std::string RunRecordPath(const std::string& dataDir);
 
 struct TCategoryProgress {

@@ -14,6 +14,7 @@
 #include "support/host_settings.h"
 #include "support/jtrim.h"
 #include "support/open_document.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 namespace {
@@ -38,7 +39,16 @@ class TFlagScope {
 }  // namespace
 
 TMainWindowLogic::TMainWindowLogic(TMainWindowView& view, bool settingsMode)
-    : Fetcher(*this), FormStorage1(view, kPluginIniFile), view_(view), settingsMode_(settingsMode), run_(ExecuteRun) {}
+    : Fetcher(*this),
+      FormStorage1(view, JoinPath(ExecutableFolder(), kPluginIniFile)),
+      view_(view),
+      settingsMode_(settingsMode),
+      run_(ExecuteRun) {}
+
+void TMainWindowLogic::SetExecutableDir(std::string folder) {
+  executableDir_ = std::move(folder);
+  FormStorage1.SetIniFileName(PluginIniPath(*this));
+}
 
 void TMainWindowLogic::FormCreate() {
   // The buttons as the window opens, in either mode.
@@ -62,7 +72,7 @@ void TMainWindowLogic::FormActivate() {
     FDataDir.pop_back();
   }
 
-  LogFile1.LogFileName = FDataDir + "/" + kLogFile;
+  LogFile1.LogFileName = JoinPath(FDataDir, kLogFile);
   LogFile1.SetActive(true);
 
   std::vector<std::string> names;
@@ -231,7 +241,7 @@ void TMainWindowLogic::EscapePressed() {
   }
 }
 
-void TMainWindowLogic::SpeedButtonURLClick() { OpenDocument(HomePageUrl(SiteRoot())); }
+void TMainWindowLogic::SpeedButtonURLClick() { OpenDocument(HomePageUrl(SiteRoot(*this))); }
 
 void TMainWindowLogic::SpeedButtonAboutClick() { view_.ShowAbout(); }
 
@@ -268,7 +278,9 @@ bool TMainWindowLogic::CategoryChecked(int index) const {
 
 void TMainWindowLogic::WriteLog(const std::string& text, bool error) { LogFile1.WriteLog(text, error); }
 
-std::string TMainWindowLogic::ReadHostSetting(const std::string& key) { return sorvik::ReadHostSetting(key); }
+std::string TMainWindowLogic::ReadHostSetting(const std::string& key) {
+  return sorvik::ReadHostSetting(ExecutableDir(), key);
+}
 
 std::string TMainWindowLogic::ExecutableDir() const {
   return executableDir_.empty() ? ExecutableFolder() : executableDir_;

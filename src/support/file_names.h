@@ -20,7 +20,8 @@ inline constexpr const char* kLogFile = "Quirvo.log";
 // The book master file, from the folder of the plug-in's executable.
 inline constexpr const char* kBookMasterFile = "../QuirvoMas.csv";
 
-// The two ini files, from the current folder (the plug-in is started from its own folder).
+// The two ini files, from the folder of the plug-in's executable, as the book master file: the
+// folder a start was made from does not matter.
 inline constexpr const char* kPluginIniFile = "../trc.ini";
 inline constexpr const char* kHostSettingsFile = "../Quirvo.ini";
 

@@ -1,10 +1,14 @@
 // Host settings: section "TSetup" of the host's ini file, never cached.
 #include "support/host_settings.h"
 
+#include "support/path_join.h"
+
 #include "support/ini_file.h"
 
 namespace sorvik {
 
-std::string ReadHostSetting(const std::string& key) { return ReadProfileString(kHostSettingsFile, "TSetup", key, ""); }
+std::string ReadHostSetting(const std::string& executableDir, const std::string& key) {
+  return ReadProfileString(JoinPath(executableDir, kHostSettingsFile), "TSetup", key, "");
+}
 
 }  // namespace sorvik

@@ -160,6 +160,30 @@ TEST_F(EndToEnd, ACloseDuringARunStopsItStoresTheTicksAndEndsTheLog) {
   EXPECT_FALSE(std::filesystem::exists(SavedIndex()));
 }
 
+// A shortcut with another "Start in": the host's two ini files are found from the executable, as
+// the book master file is, and the ones above the current folder are neither read nor written.
+TEST_F(EndToEnd, StartedFromAnotherFolderTheHostsSettingsAndTicksCount) {
+  LaySite();
+  WriteTicks({kComputers, kNovels});
+  const std::filesystem::path elsewhere = test::MakeDir("elsewhere");
+  std::filesystem::create_directories(elsewhere / "start");
+  WriteIni(elsewhere / "Quirvo.ini", {"[TSetup]", "DataDir_Text=" + (elsewhere / "data").string()});
+  WriteIni(elsewhere / "trc.ini", {"[Site]", "Root=http://127.0.0.1:9", "[Setting]", "count=0"});
+  const std::string decoyHost = test::ReadBytes(elsewhere / "Quirvo.ini");
+  const std::string decoyPlugin = test::ReadBytes(elsewhere / "trc.ini");
+
+  auto run = std::make_unique<TChildProcess>(Program(), std::vector<std::string>{}, elsewhere / "start",
+                                             test::TestDir() / "elsewhere-run");
+  ExpectCleanEnd(*run, kRunLimit);
+
+  EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
+  EXPECT_THAT(Cp932Lines(Log()), ElementsAreArray(RunBlock(CategoryLines({kComputers, kNovels}))));
+  EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
+  EXPECT_EQ(test::ReadBytes(elsewhere / "Quirvo.ini"), decoyHost);
+  EXPECT_EQ(test::ReadBytes(elsewhere / "trc.ini"), decoyPlugin);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / "data"));
+}
+
 TEST_F(EndToEnd, AnyOtherFirstArgumentStillHarvests) {
   LaySite();
   WriteTicks({kComputers, kNovels});
