@@ -14,6 +14,7 @@
 #include "harvest/issue_discovery.h"
 #include "harvest/issue_progress.h"
 #include "harvest/run_failure.h"
+#include "harvest/run_lock.h"
 #include "harvest/run_record.h"
 #include "harvest/site_address.h"
 #include "support/file_compare.h"
@@ -47,8 +48,14 @@ int CountDueFrom(const TRunForm& form, const TIssueProgress& progress, int first
 void ExecuteRun(TRunForm& form) {
   const std::string unusable = PrepareDataFolder(form.DataDir());
   form.ClearRunRequests();
+  // Held for the whole run: two runs on one data folder never both append.
+  const TRunLock lock(form.DataDir());
   if (!unusable.empty()) {
     ReportUnusableDataFolder(form, unusable);
+  } else if (lock.state() == TRunLock::HeldByAnotherRun) {
+    ReportRunningElsewhere(form, lock.problem());
+  } else if (lock.state() == TRunLock::Unusable) {
+    ReportUnusableDataFolder(form, DataFolderProblem(lock.problem()));
   } else {
     try {
       form.SetActivity(kRunCaption);

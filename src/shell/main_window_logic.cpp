@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "books/categories.h"
+#include "harvest/data_folder.h"
 #include "harvest/run_driver.h"
 #include "harvest/site_address.h"
 #include "shell/category_selection.h"
@@ -63,14 +64,7 @@ void TMainWindowLogic::FormActivate() {
   if (FActivated || closing_) return;
   FActivated = true;
 
-  FDataDir = ReadHostSetting("DataDir_Text");
-  if (FDataDir.empty()) FDataDir = ExecutableDir() + "..";
-  // One separator of the platform comes off the end; on Windows a backslash that is the second byte of a
-  // double-byte character is none.
-  if (!FDataDir.empty() && (FDataDir.back() == '/' || FDataDir.back() == '\\') &&
-      FileNameStart(FDataDir) == FDataDir.size()) {
-    FDataDir.pop_back();
-  }
+  FDataDir = DataFolderFromSetting(ReadHostSetting("DataDir_Text"), ExecutableDir());
 
   LogFile1.LogFileName = JoinPath(FDataDir, kLogFile);
   LogFile1.SetActive(true);

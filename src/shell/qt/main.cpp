@@ -2,10 +2,14 @@
 #include <QIcon>
 
 #include <csignal>
+#include <optional>
 
+#include "harvest/data_folder.h"
+#include "harvest/run_lock.h"
 #include "shell/command_line.h"
 #include "shell/qt/application.h"
 #include "shell/qt/form_dll.h"
+#include "support/console_report.h"
 #include "support/single_instance.h"
 
 int main(int argc, char** argv) {
@@ -16,6 +20,15 @@ int main(int argc, char** argv) {
   // display, touches no file and does not keep a running plug-in from starting.
   if (sorvik::AnswerInformationRequest(argc, argv, stdout)) return 0;
   if (!sorvik::CheckSingleInstance("QuirvoPlugIn")) return 0;
+  const bool settingsMode = sorvik::IsSettingsMode(argc > 1 ? argv[1] : "");
+  // A harvest whose data folder another run holds ends as a second copy does, before any window.
+  std::optional<sorvik::TRunLock> runLock;
+  if (!settingsMode) runLock.emplace(sorvik::StartingRunsDataFolder());
+  if (runLock && runLock->state() == sorvik::TRunLock::HeldByAnotherRun) {
+    sorvik::ReportToConsole(runLock->problem());
+    sorvik::ReleaseSingleInstance();
+    return 0;
+  }
   int rc = 0;
   {
     sorvik::TApplication app(argc, argv);
@@ -28,7 +41,7 @@ int main(int argc, char** argv) {
     // The window decides when the application ends: only once a run has unwound.
     sorvik::TApplication::setQuitOnLastWindowClosed(false);
 
-    sorvik::TFormDLL form(sorvik::IsSettingsMode(argc > 1 ? argv[1] : ""));
+    sorvik::TFormDLL form(settingsMode);
     app.SetExceptionHook([&form](const std::string& message) { form.AppException(message); });
     sorvik::CloseOnTerminationSignals([&form] {
       if (form.isVisible()) form.close();

@@ -4,11 +4,15 @@
 #include <commctrl.h>
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
 
+#include "harvest/data_folder.h"
+#include "harvest/run_lock.h"
 #include "shell/command_line.h"
 #include "shell/win32/form_dll.h"
 #include "support/platform/win32/wide.h"
+#include "support/console_report.h"
 #include "support/single_instance.h"
 
 namespace {
@@ -27,11 +31,20 @@ std::string FirstArgument() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (!sorvik::CheckSingleInstance("QuirvoPlugIn")) return 0;
+  const bool settingsMode = sorvik::IsSettingsMode(FirstArgument());
+  // A harvest whose data folder another run holds ends as a second copy does, before any window.
+  std::optional<sorvik::TRunLock> runLock;
+  if (!settingsMode) runLock.emplace(sorvik::StartingRunsDataFolder());
+  if (runLock && runLock->state() == sorvik::TRunLock::HeldByAnotherRun) {
+    sorvik::ReportToConsole(runLock->problem());
+    sorvik::ReleaseSingleInstance();
+    return 0;
+  }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES |
                                                      ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   try {
-    sorvik::win32::TFormDLL form(sorvik::IsSettingsMode(FirstArgument()));
+    sorvik::win32::TFormDLL form(settingsMode);
     form.RestoreFormState();
     form.Show();
     // Runs until the window, once no run or wait is left to unwind, posts the quit.

@@ -2,6 +2,7 @@
 // the command line answers without a window.
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <optional>
 
 #include "e2e_fixture.h"
@@ -27,6 +28,33 @@ TEST_F(EndToEnd, APluginFolderHoldingALinkToTheProgramGetsTheHostsFiles) {
   EXPECT_THAT(Cp932Lines(host_ / "Quirvo.log"), ElementsAreArray(RunBlock(CategoryLines({kComputers, kNovels}))));
   EXPECT_FALSE(std::filesystem::exists(installed.parent_path().parent_path() / "QuirvoMas.csv"));
   EXPECT_FALSE(std::filesystem::exists(installed.parent_path().parent_path() / "Quirvo.log"));
+}
+
+// Copies that the guard cannot see (another network namespace has other abstract sockets) or that
+// carry a variable that once switched the guard: the data folder's lock keeps them out, each ends
+// at once and says why, and the master file is one run's.
+TEST_F(EndToEnd, CopiesPastTheGuardStillFindTheDataFolderTaken) {
+  LaySite();
+  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
+  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
+  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+  WriteTicks({kComputers, kNovels});
+
+  auto first = Start({}, "first");
+  ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *first)) << first->Errors();
+  auto namespaced = std::make_unique<TChildProcess>("/usr/bin/unshare", std::vector<std::string>{"-n", Program().string()},
+                                                    Plugin(), test::TestDir() / "namespaced");
+  ExpectCleanEnd(*namespaced, 20s);
+  setenv("SORVIK_TEST_GUARD_NAMESPACE", "another", 1);
+  auto variable = Start({}, "variable");
+  unsetenv("SORVIK_TEST_GUARD_NAMESPACE");
+  ExpectCleanEnd(*variable, 20s);
+  EXPECT_TRUE(first->Running()) << "the other copies should have ended while the first was still fetching";
+  ExpectCleanEnd(*first, kRunLimit);
+
+  EXPECT_THAT(namespaced->Errors(), testing::HasSubstr("は別の Sorvik が実行中です"));
+  EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
+  EXPECT_THAT(Cp932Lines(Log()), ElementsAreArray(RunBlock(CategoryLines({kComputers, kNovels}))));
 }
 
 // Under a file size limit that falls inside the first line to be appended, the write fails

@@ -72,10 +72,7 @@ void ReportSquatter(const std::string& socketName, uid_t holder) {
 }  // namespace
 
 std::string GuardSocketName(const std::string& name) {
-  std::string socketName = name + "." + std::to_string(getuid());
-  const char* ns = std::getenv(kGuardTestNamespaceVariable);
-  if (ns && *ns) socketName.append(".").append(ns);
-  return socketName;
+  return name + "." + std::to_string(getuid());
 }
 
 bool CheckSingleInstance(const std::string& name) {
