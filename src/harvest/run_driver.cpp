@@ -96,9 +96,15 @@ void HarvestCategories(TRunForm& form) {
   // The record of earlier runs decides first: an unfinished issue goes on even when its index
   // was saved already, a finished one is skipped even when saving its index failed.
   TIssueProgress progress(form, RunRecordPath(form.DataDir()), BookMasterPath(form));
-  if (!progress.Begin(freshIndex, checkOn, unchanged)) {
-    form.WriteLog(skipLine, false);
-    return;
+  switch (progress.Begin(freshIndex, checkOn, unchanged)) {
+    case TIssueProgress::Harvest:
+      break;
+    case TIssueProgress::NothingLeft:
+      form.WriteLog(skipLine, false);
+      return;
+    case TIssueProgress::CannotKeepRecord:
+      ReportUnusableDataFolder(form, DataFolderProblem(progress.Problem()));
+      return;
   }
   state.Progress = &progress;
 

@@ -15,6 +15,7 @@
 #include "harvest/run_record.h"
 #include "support/cp932.h"
 #include "support/file_names.h"
+#include "support/path_join.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -28,6 +29,8 @@ using testing::ElementsAreArray;
 using testing::Not;
 
 const std::string kRoot = "http://site.test";
+// How the platform writes the folders of a path in a message: "/" on Linux, "\\" on Windows.
+const std::string kSeparator(1, kPathSeparator);
 
 // The site's books in page order: three under 哲学 (the second without a detail page, so it is
 // written from its list line), one under 心理学, and two under 倫理学 whose second entry's link
@@ -422,14 +425,26 @@ TEST_F(Resume, DamagedRecordWithANewIndexHarvestsTheIssue) {
   EXPECT_EQ(next.Waits, kBookCount);
 }
 
-TEST_F(Resume, RecordThatCannotBeWrittenLeavesTheRunAsItWas) {
-  // A folder where the record belongs: the data folder itself stays usable.
+// A folder where the record belongs (as a full disk, the record cannot be written while the
+// folder's own probe passes): a run that could not keep its record would be appended again in
+// full by the next one, so it appends nothing and says why, as for an unusable data folder.
+TEST_F(Resume, RecordThatCannotBeWrittenFirstMeansNothingIsAppended) {
   fs::create_directories(Record());
-  RunWindow& run = Run({Way::Stop, Moment::DetailFetch, 2});
-  EXPECT_EQ(run.Log[1], "ERROR " + (host_ / "data").string() + "/old/sorvik.resume" +
-                            Sj(" に書き込めません: 中断すると続きから再開できません"));
-  // Without a record the book in hand is written from its list line, as it always was.
-  EXPECT_THAT(run.Memo, ElementsAre(Sj("本A1"), Sj("本A2"), Sj("Sorvik失敗"), Sj("Sorvik失敗")));
+  testing::internal::CaptureStderr();
+  RunWindow& run = Run();
+  const std::string console = testing::internal::GetCapturedStderr();
+  const std::string says = Sj("データフォルダを使えません: ") + (host_ / "data").string() + kSeparator + "old" +
+                           kSeparator + "sorvik.resume" + Sj(" に書き込めません: 取得記録を残せないため何も追加しません");
+  EXPECT_EQ(Master(), "");
+  EXPECT_THAT(run.detailFetches, testing::IsEmpty());
+  EXPECT_THAT(run.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + Sj("図書館流通センター失敗."), "ERROR " + says));
+  EXPECT_THAT(run.Status, Contains(says));
+  EXPECT_EQ(console, "sorvik: " + Cp932ToUtf8(says) + "\n");
+
+  // Once the record can be written, the next run harvests the issue once.
+  fs::remove(Record());
+  Run();
+  EXPECT_EQ(Master(), reference_);
 }
 
 }  // namespace
