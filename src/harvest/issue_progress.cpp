@@ -44,6 +44,9 @@ TIssueProgress::TStart TIssueProgress::Begin(const std::string& indexPath, bool 
     // A record holds one book line at most; a file far larger is none of ours and is not read.
     std::optional<std::string> text = *size <= kMaxRecordSize ? ReadFileBytes(recordPath_) : std::nullopt;
     if (text) earlier = ParseRunRecord(*text);
+    // A pending book at a place no append of ours began could only make the run cut bytes it
+    // did not write.
+    if (earlier && earlier->Pending && FindPending(*earlier->Pending) == TPendingLine::Refused) earlier.reset();
     if (!earlier) form_.WriteLog(kRecordUnreadable, false);
   }
   const bool ofThisIssue = earlier && index && earlier->OfIndex(*index);
@@ -105,11 +108,15 @@ bool TIssueProgress::WriteFirst() {
   return keeping_;
 }
 
-TPendingLine TIssueProgress::SettlePending(const TPendingBook& pending) {
+TPendingLine TIssueProgress::FindPending(const TPendingBook& pending) const {
   const std::uint64_t size = RegularFileSize(masterPath_).value_or(0);
-  const std::string probe =
-      ReadFileRange(masterPath_, pending.Offset, PendingProbeLength(pending)).value_or(std::string());
-  const TPendingLine found = FindPendingLine(pending, probe, size);
+  const TPendingWindow at = PendingWindow(pending);
+  const std::string window = ReadFileRange(masterPath_, at.start, at.length).value_or(std::string());
+  return FindPendingLine(pending, window, size);
+}
+
+TPendingLine TIssueProgress::SettlePending(const TPendingBook& pending) {
+  const TPendingLine found = FindPending(pending);
   // Only a tail that is the start of our own line is cut; a failed cut leaves the file as it was.
   if (found == TPendingLine::HalfWritten) CutFileBack(masterPath_, pending.Offset);
   return found;

@@ -57,6 +57,7 @@ class TIssueProgress : public TBookProgress {
  private:
   bool Continue(TRunRecord earlier);
   bool StartAfresh(const std::optional<TRunRecord>& earlier, const std::string& index);
+  TPendingLine FindPending(const TPendingBook& pending) const;
   TPendingLine SettlePending(const TPendingBook& pending);
   void NoteTicks();
   bool WriteFirst();

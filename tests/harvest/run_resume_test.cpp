@@ -385,6 +385,14 @@ struct DamagedRecordRow {
 
 class DamagedRecord : public Resume, public testing::WithParamInterface<DamagedRecordRow> {};
 
+// The record with a pending book of the category still open (心理学, stopped at its first book)
+// at `offset`, its line `line`.
+std::string WithPending(const std::string& record, std::uint64_t offset, const std::string& line) {
+  TRunRecord r = ParseRunRecord(record).value();
+  r.Pending = TPendingBook{1, r.Categories[1].NextEntry, offset, line};
+  return FormatRunRecord(r);
+}
+
 // With the record gone the run does what it did before records were kept: the saved index is
 // the issue's (the first category's turn succeeded), so the run is skipped.
 TEST_P(DamagedRecord, IsNeverFatalAndTheLogSaysSo) {
@@ -406,6 +414,15 @@ INSTANTIATE_TEST_SUITE_P(
                         "FromAnotherVersion",
                         [](const std::string& r) { return "Sorvik run record 2" + r.substr(r.find('\n')); },
                         "取得記録を読めません: 記録を使わずに続行"},
+                    // A pending book at a place no append began: refused whole, and nothing cut.
+                    DamagedRecordRow{"PendingInsideALine", [](const std::string& r) { return WithPending(r, 20, "x"); },
+                                     "取得記録を読めません: 記録を使わずに続行"},
+                    DamagedRecordRow{"PendingPastTheFilesEnd",
+                                     [](const std::string& r) { return WithPending(r, 1 << 20, "x"); },
+                                     "取得記録を読めません: 記録を使わずに続行"},
+                    DamagedRecordRow{"PendingLineHoldingALineBreak",
+                                     [](const std::string& r) { return WithPending(r, 0, "\"a\"\r\n\"b"); },
+                                     "取得記録を読めません: 記録を使わずに続行"},
                     DamagedRecordRow{"OfAnotherIssue",
                                      [](const std::string&) {
                                        TRunRecord other;
