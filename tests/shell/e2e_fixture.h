@@ -62,6 +62,14 @@ std::map<std::string, std::string> IniSection(const std::filesystem::path& file,
 std::map<std::string, std::string> Ticks(const std::vector<int>& ticked);
 std::vector<int> AllCategories();
 
+// A way to end the running program from outside, as its platform has them: SIGTERM on Linux;
+// WM_CLOSE and the session's end on Windows. Defined with each platform's own cases.
+struct TEndWay {
+  const char* name;
+  void (*end)(TChildProcess& child);
+};
+std::vector<TEndWay> EndWays();
+
 class EndToEnd : public testing::Test {
  protected:
   void SetUp() override {

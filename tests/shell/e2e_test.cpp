@@ -184,6 +184,71 @@ TEST_F(EndToEnd, StartedFromAnotherFolderTheHostsSettingsAndTicksCount) {
   EXPECT_FALSE(std::filesystem::exists(elsewhere / "data"));
 }
 
+// Ended from outside at each moment of a book, then started again: the book master file is one
+// uninterrupted run's, byte for byte. (A list page fetch and a pause are cut the same ways in the
+// harvest's own tests; from outside they cannot be met at a known moment.)
+enum class Moment { DetailFetch, Wait, AfterAppend };
+
+struct EndRow {
+  std::string name;
+  TEndWay way;
+  Moment moment;
+  friend void PrintTo(const EndRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class EndedFromOutside : public EndToEnd, public testing::WithParamInterface<EndRow> {};
+
+TEST_P(EndedFromOutside, ThenANormalRunGivesOneUninterruptedRunsFile) {
+  const EndRow& row = GetParam();
+  LaySite();
+  if (row.moment == Moment::DetailFetch) {
+    // The computer book's detail page trickles in about sixteen pieces, a quarter second apart.
+    const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
+    const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
+    LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+  }
+  WriteTicks({kPhilosophy, kComputers, kNovels});
+
+  auto run = Start({}, "cut");
+  switch (row.moment) {
+    case Moment::DetailFetch:
+      ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) << run->Errors();
+      std::this_thread::sleep_for(500ms);
+      break;
+    case Moment::Wait:
+      // The list page and the detail page are local and small: well inside the second after them.
+      ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) << run->Errors();
+      std::this_thread::sleep_for(400ms);
+      break;
+    case Moment::AfterAppend:
+      for (auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+           Cp932Lines(Master()).empty() && run->Running() && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(5ms);
+      break;
+  }
+  ASSERT_TRUE(run->Running()) << "the run ended before it could be ended\n" << run->Errors();
+  row.way.end(*run);
+  ASSERT_TRUE(run->Wait(20s).has_value());
+  EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kPhilosophy, kComputers, kNovels}));
+
+  Harvest("again");
+  std::string uninterrupted;
+  for (const std::string& line : ExpectedMaster()) uninterrupted += Utf8ToCp932(line) + "\r\n";
+  EXPECT_EQ(test::ReadBytes(Master()), uninterrupted);
+}
+
+std::vector<EndRow> EndRows() {
+  const std::pair<Moment, const char*> moments[] = {
+      {Moment::DetailFetch, "InADetailFetch"}, {Moment::Wait, "InTheWaitAfterIt"}, {Moment::AfterAppend, "AfterAnAppend"}};
+  std::vector<EndRow> rows;
+  for (const TEndWay& way : EndWays())
+    for (const auto& [moment, name] : moments) rows.push_back(EndRow{std::string(way.name) + name, way, moment});
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysAndMoments, EndedFromOutside, testing::ValuesIn(EndRows()),
+                         [](const testing::TestParamInfo<EndRow>& info) { return info.param.name; });
+
 TEST_F(EndToEnd, AnyOtherFirstArgumentStillHarvests) {
   LaySite();
   WriteTicks({kComputers, kNovels});

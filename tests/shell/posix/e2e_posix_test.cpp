@@ -8,6 +8,13 @@
 #include "e2e_fixture.h"
 
 namespace sorvik {
+namespace e2e {
+
+std::vector<TEndWay> EndWays() {
+  return {{"Sigterm", [](TChildProcess& child) { child.RequestClose(); }}};
+}
+
+}  // namespace e2e
 namespace {
 
 using namespace e2e;
