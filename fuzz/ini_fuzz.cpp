@@ -69,9 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view removed = text.substr(prefix, text.size() - prefix - suffix);
   SORVIK_CHECK(removed.find('\n') == std::string_view::npos);
 
-  // A value without blanks at its ends or a pair of enclosing quotes reads back as written.
-  const bool plain = value.empty() || (value.front() != ' ' && value.front() != '\t' && value.back() != ' ' &&
-                                       value.back() != '\t' && value.front() != '"' && value.front() != '\'');
+  // A value without blanks or control bytes at its ends or a pair of enclosing quotes reads back
+  // as written.
+  const auto edge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
+  const bool plain = value.empty() || (!edge(value.front()) && !edge(value.back()) && value.front() != '"' &&
+                                       value.front() != '\'');
   // (Blanks at a value's ends are not kept by a read: the program writes no such value.) Writing
   // the same again then changes nothing more.
   if (plain) {

@@ -13,6 +13,7 @@
 #include "fake_run_form.h"
 #include "support/cp932.h"
 #include "support/date_time.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 namespace {
@@ -232,10 +233,12 @@ TEST_F(WriteBookRecordTest, WriteFailureRaisesAfterClosingAndShowsNothing) {
   EXPECT_THAT(form.Memo, IsEmpty());
 }
 
+// Written with the platform's separator throughout, as the system writes paths in its messages.
 TEST(BookMasterPath, LiesAboveThePluginsFolder) {
   test::FakeRunForm form;
-  form.ExeDir = "/opt/quirvo/plugin/";
-  EXPECT_EQ(BookMasterPath(form), "/opt/quirvo/plugin/../QuirvoMas.csv");
+  form.ExeDir = kPathSeparator == '\\' ? "C:\\Quirvo\\plugin\\" : "/opt/quirvo/plugin/";
+  EXPECT_EQ(BookMasterPath(form),
+            kPathSeparator == '\\' ? "C:\\Quirvo\\plugin\\..\\QuirvoMas.csv" : "/opt/quirvo/plugin/../QuirvoMas.csv");
 }
 
 }  // namespace
