@@ -72,8 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // A value without blanks or control bytes at its ends or a pair of enclosing quotes reads back
   // as written.
   const auto edge = [](char c) { return static_cast<unsigned char>(c) <= 0x20; };
-  const bool plain = value.empty() || (!edge(value.front()) && !edge(value.back()) && value.front() != '"' &&
-                                       value.front() != '\'');
+  const bool plain =
+      value.empty() || (!edge(value.front()) && !edge(value.back()) && value.front() != '"' && value.front() != '\'');
   // (Blanks at a value's ends are not kept by a read: the program writes no such value.) Writing
   // the same again then changes nothing more.
   if (plain) {

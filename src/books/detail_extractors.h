@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-
 namespace sorvik {
 
 // The author line "著者名(チョシャメイ)": the name before "(", trimmed.

@@ -200,7 +200,8 @@ std::optional<TRunRecord> ParseRunRecord(std::string_view text) {
 
 TPendingWindow PendingWindow(const TPendingBook& pending) {
   const std::uint64_t before = pending.Offset < kLineEnd.size() ? pending.Offset : kLineEnd.size();
-  return {pending.Offset - before, static_cast<std::size_t>(before) + kLineEnd.size() + pending.Line.size() + kLineEnd.size()};
+  return {pending.Offset - before,
+          static_cast<std::size_t>(before) + kLineEnd.size() + pending.Line.size() + kLineEnd.size()};
 }
 
 TPendingLine FindPendingLine(const TPendingBook& pending, std::string_view window, std::uint64_t fileSize) {

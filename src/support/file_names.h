@@ -15,7 +15,7 @@ inline constexpr const char* kDetailPageFile = "GetTRCData.html";  // the curren
 inline constexpr const char* kSavedIndexFolder = "old";
 inline constexpr const char* kSavedIndexFile = "old/sorvik.html";   // the index as the last full run fetched it
 inline constexpr const char* kRunRecordFile = "old/sorvik.resume";  // how far the saved index's issue got
-inline constexpr const char* kRunLockFile = "old/sorvik.lock";    // locked by the run that uses the folder
+inline constexpr const char* kRunLockFile = "old/sorvik.lock";      // locked by the run that uses the folder
 inline constexpr const char* kLogFile = "Quirvo.log";
 
 // The book master file, from the folder of the plug-in's executable.

@@ -1,9 +1,8 @@
 // Host settings: section "TSetup" of the host's ini file, never cached.
 #include "support/host_settings.h"
 
-#include "support/path_join.h"
-
 #include "support/ini_file.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 

@@ -22,18 +22,15 @@ struct NameRow {
 
 class IsCategoryNameTable : public testing::TestWithParam<NameRow> {};
 
-TEST_P(IsCategoryNameTable, Answers) {
-  EXPECT_EQ(IsCategoryName(Sj(GetParam().text)), GetParam().expected);
-}
+TEST_P(IsCategoryNameTable, Answers) { EXPECT_EQ(IsCategoryName(Sj(GetParam().text)), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IsCategoryNameTable,
-    testing::Values(NameRow{"ListSpellingOfReligion", "宗教・民族・人類", true},
-                    NameRow{"DetailPageSpellingOfReligion", "宗教・民俗・人類", true},
-                    NameRow{"PartOfAName", "宗教", false}, NameRow{"Novel", "小説", true},
-                    NameRow{"LastEntry", "その他", true}, NameRow{"BlankBefore", " 小説", false},
-                    NameRow{"FullWidthBlankAfter", "小説　", false}, NameRow{"Empty", "", false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IsCategoryNameTable,
+                         testing::Values(NameRow{"ListSpellingOfReligion", "宗教・民族・人類", true},
+                                         NameRow{"DetailPageSpellingOfReligion", "宗教・民俗・人類", true},
+                                         NameRow{"PartOfAName", "宗教", false}, NameRow{"Novel", "小説", true},
+                                         NameRow{"LastEntry", "その他", true}, NameRow{"BlankBefore", " 小説", false},
+                                         NameRow{"FullWidthBlankAfter", "小説　", false}, NameRow{"Empty", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every name must survive the trip to code page 932: a character the code page lacks would turn
 // into "?" and the name would never match a page.

@@ -151,34 +151,32 @@ TEST_P(PendingLineTable, IsFoundWhereItWasToGo) {
 }
 
 const std::string kLines = "\"x\"\r\n\"y\"\r\n";  // two whole lines before the offset
-const std::string kNoBreak = "\"x\"\r\n\"y\"";       // the last line without its CR LF
+const std::string kNoBreak = "\"x\"\r\n\"y\"";    // the last line without its CR LF
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PendingLineTable,
-    testing::Values(PendingRow{"NothingAfterTheOffset", kLines, "", TPendingLine::Missing},
-                    PendingRow{"TheLine", kLines, "\"a\",\"b\"\r\n", TPendingLine::Written},
-                    PendingRow{"TheLineAndLaterOnes", kLines, "\"a\",\"b\"\r\n\"c\",\"d\"\r\n", TPendingLine::Written},
-                    PendingRow{"TheLineAtTheFilesStart", "", "\"a\",\"b\"\r\n", TPendingLine::Written},
-                    PendingRow{"TheLineAfterTheBreakTheAppendAdded", kNoBreak, "\r\n\"a\",\"b\"\r\n",
-                               TPendingLine::Written},
-                    PendingRow{"CutInTheLine", kLines, "\"a\",\"", TPendingLine::HalfWritten},
-                    PendingRow{"CutInTheLineAtTheFilesStart", "", "\"a", TPendingLine::HalfWritten},
-                    PendingRow{"CutBeforeItsLineBreak", kLines, "\"a\",\"b\"\r", TPendingLine::HalfWritten},
-                    PendingRow{"CutAfterTheAddedBreak", kNoBreak, "\r\n\"a", TPendingLine::HalfWritten},
-                    PendingRow{"CutInTheAddedBreak", kNoBreak, "\r", TPendingLine::HalfWritten},
-                    // A CR LF alone where the append would put one first may be the host's: left.
-                    PendingRow{"OnlyABreakAfterALineWithoutOne", kNoBreak, "\r\n", TPendingLine::Missing},
-                    // After a whole line the append puts no break first: a break there is not ours.
-                    PendingRow{"ABreakAfterAWholeLine", kLines, "\r\n", TPendingLine::Missing},
-                    PendingRow{"ABreakThenOurLineAfterAWholeLine", kLines, "\r\n\"a\",\"b\"\r\n",
-                               TPendingLine::Missing},
-                    // Someone else's bytes, even where a line of ours could begin, are never taken for ours.
-                    PendingRow{"AnotherLine", kLines, "\"c\",\"d\"\r\n", TPendingLine::Missing},
-                    PendingRow{"OurLineWithoutItsBreakThenMore", kLines, "\"a\",\"b\"x", TPendingLine::Missing},
-                    // An offset inside an existing line is no place an append began.
-                    PendingRow{"InsideALine", "\"x\"\r\n\"y", "\",\"z\"\r\n", TPendingLine::Refused},
-                    PendingRow{"InsideALineThatLooksLikeOurs", "\"x\"\r\n\"", "a\",\"b\"\r\n",
-                               TPendingLine::Refused}),
+    testing::Values(
+        PendingRow{"NothingAfterTheOffset", kLines, "", TPendingLine::Missing},
+        PendingRow{"TheLine", kLines, "\"a\",\"b\"\r\n", TPendingLine::Written},
+        PendingRow{"TheLineAndLaterOnes", kLines, "\"a\",\"b\"\r\n\"c\",\"d\"\r\n", TPendingLine::Written},
+        PendingRow{"TheLineAtTheFilesStart", "", "\"a\",\"b\"\r\n", TPendingLine::Written},
+        PendingRow{"TheLineAfterTheBreakTheAppendAdded", kNoBreak, "\r\n\"a\",\"b\"\r\n", TPendingLine::Written},
+        PendingRow{"CutInTheLine", kLines, "\"a\",\"", TPendingLine::HalfWritten},
+        PendingRow{"CutInTheLineAtTheFilesStart", "", "\"a", TPendingLine::HalfWritten},
+        PendingRow{"CutBeforeItsLineBreak", kLines, "\"a\",\"b\"\r", TPendingLine::HalfWritten},
+        PendingRow{"CutAfterTheAddedBreak", kNoBreak, "\r\n\"a", TPendingLine::HalfWritten},
+        PendingRow{"CutInTheAddedBreak", kNoBreak, "\r", TPendingLine::HalfWritten},
+        // A CR LF alone where the append would put one first may be the host's: left.
+        PendingRow{"OnlyABreakAfterALineWithoutOne", kNoBreak, "\r\n", TPendingLine::Missing},
+        // After a whole line the append puts no break first: a break there is not ours.
+        PendingRow{"ABreakAfterAWholeLine", kLines, "\r\n", TPendingLine::Missing},
+        PendingRow{"ABreakThenOurLineAfterAWholeLine", kLines, "\r\n\"a\",\"b\"\r\n", TPendingLine::Missing},
+        // Someone else's bytes, even where a line of ours could begin, are never taken for ours.
+        PendingRow{"AnotherLine", kLines, "\"c\",\"d\"\r\n", TPendingLine::Missing},
+        PendingRow{"OurLineWithoutItsBreakThenMore", kLines, "\"a\",\"b\"x", TPendingLine::Missing},
+        // An offset inside an existing line is no place an append began.
+        PendingRow{"InsideALine", "\"x\"\r\n\"y", "\",\"z\"\r\n", TPendingLine::Refused},
+        PendingRow{"InsideALineThatLooksLikeOurs", "\"x\"\r\n\"", "a\",\"b\"\r\n", TPendingLine::Refused}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PendingLine, AnOffsetPastTheFilesEndIsRefused) {

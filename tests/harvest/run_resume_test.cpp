@@ -176,8 +176,9 @@ class Resume : public testing::Test {
               "シリーズ<br>\n" + "著者" + b.title + ";東京書房/発売 ;1500円;913;x;4-1234-5678-9\n";
       // The author area and the sizes are what a reading cut short by a stop would lose.
       if (b.hasDetailPage)
-        Serve(detail, std::string("<td>") + Cp932ToUtf8(CategoryNames[b.category].str()) + "</td><td>書き手(カキテ・タロウ)</td>" +
-                          "<td>出版社</td><td>本体1200円 19cm 210p</td><hr>" + b.title + "の説明</td>");
+        Serve(detail, std::string("<td>") + Cp932ToUtf8(CategoryNames[b.category].str()) +
+                          "</td><td>書き手(カキテ・タロウ)</td>" + "<td>出版社</td><td>本体1200円 19cm 210p</td><hr>" +
+                          b.title + "の説明</td>");
     }
     for (auto& [category, list] : lists) Serve(ListUrl(issue, category), list + "</body></html>\n");
   }
@@ -241,8 +242,7 @@ TEST_P(CutShort, ThenOneNormalRunGivesOneUninterruptedRunsFile) {
 
 // Every way of ending at every moment, at the first and at a later book.
 std::vector<CutRow> EveryWayAtEveryMoment() {
-  const std::pair<Way, const char*> ways[] = {
-      {Way::Stop, "Stop"}, {Way::Skip, "Skip"}, {Way::Kill, "Kill"}};
+  const std::pair<Way, const char*> ways[] = {{Way::Stop, "Stop"}, {Way::Skip, "Skip"}, {Way::Kill, "Kill"}};
   const std::pair<Moment, const char*> moments[] = {{Moment::ListFetch, "InAListFetch"},
                                                     {Moment::DetailFetch, "InADetailFetch"},
                                                     {Moment::Wait, "InTheWait"},
@@ -368,7 +368,7 @@ TEST_F(Resume, ChangeCheckOffHarvestsTheWholeIssueEveryTime) {
 
 TEST_F(Resume, TicksChangedSinceCount) {
   Run({Way::Stop, Moment::DetailFetch, 2}, {0, 1});  // 哲学 stopped after its first book
-  RunWindow& next = Run(kNoCut, {1, 2});         // 哲学 unticked, 倫理学 newly ticked
+  RunWindow& next = Run(kNoCut, {1, 2});             // 哲学 unticked, 倫理学 newly ticked
   EXPECT_THAT(next.Memo, ElementsAre(Sj("前回の続きから取得 (取得済み 0分野, 途中の分野で 1件)"), Sj("本B1"),
                                      Sj("本C1"), Sj("本C2")));
   // Every ticked category is done now, so the issue is: 哲学's remaining books stay unwritten.
@@ -406,31 +406,30 @@ TEST_P(DamagedRecord, IsNeverFatalAndTheLogSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedRecord,
-    testing::Values(DamagedRecordRow{"Garbage", [](const std::string&) { return std::string("\x81\x40garbage"); },
-                                     "取得記録を読めません: 記録を使わずに続行"},
-                    DamagedRecordRow{"CutShort", [](const std::string& r) { return r.substr(0, r.size() / 2); },
-                                     "取得記録を読めません: 記録を使わずに続行"},
-                    DamagedRecordRow{
-                        "FromAnotherVersion",
-                        [](const std::string& r) { return "Sorvik run record 2" + r.substr(r.find('\n')); },
-                        "取得記録を読めません: 記録を使わずに続行"},
-                    // A pending book at a place no append began: refused whole, and nothing cut.
-                    DamagedRecordRow{"PendingInsideALine", [](const std::string& r) { return WithPending(r, 20, "x"); },
-                                     "取得記録を読めません: 記録を使わずに続行"},
-                    DamagedRecordRow{"PendingPastTheFilesEnd",
-                                     [](const std::string& r) { return WithPending(r, 1 << 20, "x"); },
-                                     "取得記録を読めません: 記録を使わずに続行"},
-                    DamagedRecordRow{"PendingLineHoldingALineBreak",
-                                     [](const std::string& r) { return WithPending(r, 0, "\"a\"\r\n\"b"); },
-                                     "取得記録を読めません: 記録を使わずに続行"},
-                    DamagedRecordRow{"OfAnotherIssue",
-                                     [](const std::string&) {
-                                       TRunRecord other;
-                                       other.IndexSize = 3;
-                                       other.Categories[0].Begun = true;
-                                       return FormatRunRecord(other);
-                                     },
-                                     "取得記録は別の号のもの: 記録を使わずに続行"}),
+    testing::Values(
+        DamagedRecordRow{"Garbage", [](const std::string&) { return std::string("\x81\x40garbage"); },
+                         "取得記録を読めません: 記録を使わずに続行"},
+        DamagedRecordRow{"CutShort", [](const std::string& r) { return r.substr(0, r.size() / 2); },
+                         "取得記録を読めません: 記録を使わずに続行"},
+        DamagedRecordRow{"FromAnotherVersion",
+                         [](const std::string& r) { return "Sorvik run record 2" + r.substr(r.find('\n')); },
+                         "取得記録を読めません: 記録を使わずに続行"},
+        // A pending book at a place no append began: refused whole, and nothing cut.
+        DamagedRecordRow{"PendingInsideALine", [](const std::string& r) { return WithPending(r, 20, "x"); },
+                         "取得記録を読めません: 記録を使わずに続行"},
+        DamagedRecordRow{"PendingPastTheFilesEnd", [](const std::string& r) { return WithPending(r, 1 << 20, "x"); },
+                         "取得記録を読めません: 記録を使わずに続行"},
+        DamagedRecordRow{"PendingLineHoldingALineBreak",
+                         [](const std::string& r) { return WithPending(r, 0, "\"a\"\r\n\"b"); },
+                         "取得記録を読めません: 記録を使わずに続行"},
+        DamagedRecordRow{"OfAnotherIssue",
+                         [](const std::string&) {
+                           TRunRecord other;
+                           other.IndexSize = 3;
+                           other.Categories[0].Begun = true;
+                           return FormatRunRecord(other);
+                         },
+                         "取得記録は別の号のもの: 記録を使わずに続行"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Resume, DamagedRecordWithANewIndexHarvestsTheIssue) {
@@ -451,7 +450,8 @@ TEST_F(Resume, RecordThatCannotBeWrittenFirstMeansNothingIsAppended) {
   RunWindow& run = Run();
   const std::string console = testing::internal::GetCapturedStderr();
   const std::string says = Sj("データフォルダを使えません: ") + (host_ / "data").string() + kSeparator + "old" +
-                           kSeparator + "sorvik.resume" + Sj(" に書き込めません: 取得記録を残せないため何も追加しません");
+                           kSeparator + "sorvik.resume" +
+                           Sj(" に書き込めません: 取得記録を残せないため何も追加しません");
   EXPECT_EQ(Master(), "");
   EXPECT_THAT(run.detailFetches, testing::IsEmpty());
   EXPECT_THAT(run.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + Sj("図書館流通センター失敗."), "ERROR " + says));

@@ -238,8 +238,9 @@ TEST_P(EndedFromOutside, ThenANormalRunGivesOneUninterruptedRunsFile) {
 }
 
 std::vector<EndRow> EndRows() {
-  const std::pair<Moment, const char*> moments[] = {
-      {Moment::DetailFetch, "InADetailFetch"}, {Moment::Wait, "InTheWaitAfterIt"}, {Moment::AfterAppend, "AfterAnAppend"}};
+  const std::pair<Moment, const char*> moments[] = {{Moment::DetailFetch, "InADetailFetch"},
+                                                    {Moment::Wait, "InTheWaitAfterIt"},
+                                                    {Moment::AfterAppend, "AfterAnAppend"}};
   std::vector<EndRow> rows;
   for (const TEndWay& way : EndWays())
     for (const auto& [moment, name] : moments) rows.push_back(EndRow{std::string(way.name) + name, way, moment});

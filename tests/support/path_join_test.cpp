@@ -28,17 +28,16 @@ TEST_P(JoinPathTable, UsesThePlatformsSeparatorOnly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, JoinPathTable,
-    testing::Values(
-        JoinRow{"PluginIniFromTheExecutablesFolder", "/h/plugin/", "../trc.ini", "/h/plugin/../trc.ini",
-                "/h/plugin/..\\trc.ini"},
-        JoinRow{"WindowsFolderWithItsBackslash", "C:\\h\\plugin\\", "../QuirvoMas.csv",
-                "C:\\h\\plugin\\/../QuirvoMas.csv", "C:\\h\\plugin\\..\\QuirvoMas.csv"},
-        JoinRow{"DataFolderWithoutSeparator", "D:\\Books", "old/sorvik.resume", "D:\\Books/old/sorvik.resume",
-                "D:\\Books\\old\\sorvik.resume"},
-        // 表 is 0x95 0x5C: its second byte is no separator, so one is still put after it.
-        JoinRow{"FolderEndingInADoubleByteCharacter", "C:\\表", "Quirvo.log", "C:\\表/Quirvo.log",
-                "C:\\表\\Quirvo.log"},
-        JoinRow{"EmptyFolder", "", "old", "old", "old"}),
+    testing::Values(JoinRow{"PluginIniFromTheExecutablesFolder", "/h/plugin/", "../trc.ini", "/h/plugin/../trc.ini",
+                            "/h/plugin/..\\trc.ini"},
+                    JoinRow{"WindowsFolderWithItsBackslash", "C:\\h\\plugin\\", "../QuirvoMas.csv",
+                            "C:\\h\\plugin\\/../QuirvoMas.csv", "C:\\h\\plugin\\..\\QuirvoMas.csv"},
+                    JoinRow{"DataFolderWithoutSeparator", "D:\\Books", "old/sorvik.resume",
+                            "D:\\Books/old/sorvik.resume", "D:\\Books\\old\\sorvik.resume"},
+                    // 表 is 0x95 0x5C: its second byte is no separator, so one is still put after it.
+                    JoinRow{"FolderEndingInADoubleByteCharacter", "C:\\表", "Quirvo.log", "C:\\表/Quirvo.log",
+                            "C:\\表\\Quirvo.log"},
+                    JoinRow{"EmptyFolder", "", "old", "old", "old"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

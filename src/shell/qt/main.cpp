@@ -1,6 +1,5 @@
 // Program entry: one copy at a time, one main window, the mode from the first argument.
 #include <QIcon>
-
 #include <csignal>
 #include <optional>
 

@@ -11,8 +11,8 @@
 #include "harvest/run_lock.h"
 #include "shell/command_line.h"
 #include "shell/win32/form_dll.h"
-#include "support/platform/win32/wide.h"
 #include "support/console_report.h"
+#include "support/platform/win32/wide.h"
 #include "support/single_instance.h"
 
 namespace {

@@ -49,8 +49,8 @@ TEST_F(EndToEnd, CopiesPastTheGuardStillFindTheDataFolderTaken) {
 
   auto first = Start({}, "first");
   ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *first)) << first->Errors();
-  auto namespaced = std::make_unique<TChildProcess>("/usr/bin/unshare", std::vector<std::string>{"-n", Program().string()},
-                                                    Plugin(), test::TestDir() / "namespaced");
+  auto namespaced = std::make_unique<TChildProcess>(
+      "/usr/bin/unshare", std::vector<std::string>{"-n", Program().string()}, Plugin(), test::TestDir() / "namespaced");
   ExpectCleanEnd(*namespaced, 20s);
   setenv("SORVIK_TEST_GUARD_NAMESPACE", "another", 1);
   auto variable = Start({}, "variable");
