@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "harvest/data_folder.h"
+#include "support/console_report.h"
 #include "support/data_folder_lock.h"
 #include "support/file_error.h"
 #include "support/file_names.h"
@@ -29,6 +31,13 @@ std::vector<HeldLock>& HeldLocks() {
 }
 
 }  // namespace
+
+bool TakeStartingRunsLock(std::optional<TRunLock>& lock) {
+  lock.emplace(StartingRunsDataFolder());
+  if (lock->state() != TRunLock::HeldByAnotherRun) return true;
+  ReportToConsole(lock->problem());
+  return false;
+}
 
 std::string RunLockPath(const std::string& dataDir) { return JoinPath(dataDir, kRunLockFile); }
 

@@ -1,6 +1,7 @@
 // One run per data folder: the lock a run holds on its data folder for its whole length.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace sorvik {
@@ -28,6 +29,12 @@ class TRunLock {
   std::string path_;
   std::string problem_;
 };
+
+// For the program entry in harvest mode: takes into `lock` the lock of the data folder a run
+// started now would use (from the host settings next to the executable), to hold for the process.
+// False when another run holds it: standard error has heard why, and the program ends as a second
+// copy does.
+bool TakeStartingRunsLock(std::optional<TRunLock>& lock);
 
 // The lock file of `dataDir`.
 std::string RunLockPath(const std::string& dataDir);

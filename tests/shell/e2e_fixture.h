@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -140,6 +141,15 @@ class EndToEnd : public testing::Test {
       test::WriteBytes(to, Sj(Replace(test::ReadBytes(entry.path()),
                                       {{"@ROOT@", root_}, {"@SLOW@", slow}, {"@MONTH@", month_}, {"@DAY@", day_}})));
     }
+  }
+
+  // The test site with the computer book's detail page trickling in about `pieces` pieces, a
+  // quarter second apart.
+  void LayTricklingSite(std::uintmax_t pieces) {
+    LaySite();
+    const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
+    const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / pieces);
+    LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
   }
 
   std::unique_ptr<TChildProcess> Start(const std::vector<std::string>& args, const std::string& name) {

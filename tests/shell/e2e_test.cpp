@@ -48,10 +48,7 @@ TEST_F(EndToEnd, NextRunFindsTheIndexUnchangedAndSkips) {
 
 TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
   // The computer book's detail page trickles in about sixteen pieces, a quarter second apart.
-  LaySite();
-  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
-  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+  LayTricklingSite(16);
   WriteTicks({kComputers, kNovels});
 
   auto first = Start({}, "first");
@@ -76,10 +73,7 @@ TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
 // uninterrupted run's, byte for byte, and the next start skips the issue.
 TEST_F(EndToEnd, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
   // The computer book's detail page trickles in eight pieces a quarter second apart.
-  LaySite();
-  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 8);
-  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+  LayTricklingSite(8);
   WriteTicks({kPhilosophy, kComputers, kNovels});
 
   const std::string computers = ListUrl(kComputers) + "ダウンロード";
@@ -137,10 +131,7 @@ TEST_F(EndToEnd, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
 // still ahead as failed, stores the ticks and closes the log.
 TEST_F(EndToEnd, ACloseDuringARunStopsItStoresTheTicksAndEndsTheLog) {
   // The computer book's detail page trickles in about sixteen pieces, a quarter second apart.
-  LaySite();
-  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
-  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+  LayTricklingSite(16);
   WriteTicks({kComputers, kNovels});
 
   auto run = Start({}, "run");
@@ -200,12 +191,10 @@ class EndedFromOutside : public EndToEnd, public testing::WithParamInterface<End
 
 TEST_P(EndedFromOutside, ThenANormalRunGivesOneUninterruptedRunsFile) {
   const EndRow& row = GetParam();
-  LaySite();
   if (row.moment == Moment::DetailFetch) {
-    // The computer book's detail page trickles in about sixteen pieces, a quarter second apart.
-    const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-    const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
-    LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+    LayTricklingSite(16);
+  } else {
+    LaySite();
   }
   WriteTicks({kPhilosophy, kComputers, kNovels});
 

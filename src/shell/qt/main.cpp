@@ -3,12 +3,10 @@
 #include <csignal>
 #include <optional>
 
-#include "harvest/data_folder.h"
 #include "harvest/run_lock.h"
 #include "shell/command_line.h"
 #include "shell/qt/application.h"
 #include "shell/qt/form_dll.h"
-#include "support/console_report.h"
 #include "support/single_instance.h"
 
 int main(int argc, char** argv) {
@@ -22,9 +20,7 @@ int main(int argc, char** argv) {
   const bool settingsMode = sorvik::IsSettingsMode(argc > 1 ? argv[1] : "");
   // A harvest whose data folder another run holds ends as a second copy does, before any window.
   std::optional<sorvik::TRunLock> runLock;
-  if (!settingsMode) runLock.emplace(sorvik::StartingRunsDataFolder());
-  if (runLock && runLock->state() == sorvik::TRunLock::HeldByAnotherRun) {
-    sorvik::ReportToConsole(runLock->problem());
+  if (!settingsMode && !sorvik::TakeStartingRunsLock(runLock)) {
     sorvik::ReleaseSingleInstance();
     return 0;
   }

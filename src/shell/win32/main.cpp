@@ -7,11 +7,9 @@
 #include <optional>
 #include <string>
 
-#include "harvest/data_folder.h"
 #include "harvest/run_lock.h"
 #include "shell/command_line.h"
 #include "shell/win32/form_dll.h"
-#include "support/console_report.h"
 #include "support/platform/win32/wide.h"
 #include "support/single_instance.h"
 
@@ -34,9 +32,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const bool settingsMode = sorvik::IsSettingsMode(FirstArgument());
   // A harvest whose data folder another run holds ends as a second copy does, before any window.
   std::optional<sorvik::TRunLock> runLock;
-  if (!settingsMode) runLock.emplace(sorvik::StartingRunsDataFolder());
-  if (runLock && runLock->state() == sorvik::TRunLock::HeldByAnotherRun) {
-    sorvik::ReportToConsole(runLock->problem());
+  if (!settingsMode && !sorvik::TakeStartingRunsLock(runLock)) {
     sorvik::ReleaseSingleInstance();
     return 0;
   }

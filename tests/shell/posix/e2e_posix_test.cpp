@@ -41,10 +41,7 @@ TEST_F(EndToEnd, APluginFolderHoldingALinkToTheProgramGetsTheHostsFiles) {
 // carry a variable that once switched the guard: the data folder's lock keeps them out, each ends
 // at once and says why, and the master file is one run's.
 TEST_F(EndToEnd, CopiesPastTheGuardStillFindTheDataFolderTaken) {
-  LaySite();
-  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
-  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+  LayTricklingSite(16);
   WriteTicks({kComputers, kNovels});
 
   auto first = Start({}, "first");

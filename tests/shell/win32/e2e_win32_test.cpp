@@ -63,10 +63,7 @@ std::string Placement(const wchar_t* name) {
 // and the log is closed.
 TEST_F(EndToEnd, TheSessionsEndDuringARunStoresEverythingBeforeTheProcessIsEnded) {
   RegDeleteTreeW(HKEY_CURRENT_USER, kPlacementKey);
-  LaySite();
-  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
-  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+  LayTricklingSite(16);
   WriteTicks({kComputers, kNovels});
 
   auto run = Start({}, "run");
