@@ -41,8 +41,7 @@ TEST_F(EndToEnd, APluginFolderHoldingALinkToTheProgramGetsTheHostsFiles) {
 // carry a variable that once switched the guard: the data folder's lock keeps them out, each ends
 // at once and says why, and the master file is one run's.
 TEST_F(EndToEnd, CopiesPastTheGuardStillFindTheDataFolderTaken) {
-  LayTricklingSite(16);
-  WriteTicks({kComputers, kNovels});
+  LaySlowDetailSite();
 
   auto first = Start({}, "first");
   ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *first)) << first->Errors();
