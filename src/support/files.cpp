@@ -10,13 +10,6 @@
 
 namespace sorvik {
 
-std::string JoinPath(const std::string& folder, std::string_view name) {
-  std::string joined = folder;
-  if (!folder.empty() && FileNameStart(folder) != folder.size()) joined += PathSeparator();
-  joined.append(name);
-  return joined;
-}
-
 bool FileExists(const std::string& path) { return ProbePath(path).Kind == TPathKind::Regular; }
 
 void DeleteFileQuietly(const std::string& path) { RemoveFileEntry(path); }

@@ -15,13 +15,6 @@ bool IsAbsolutePath(std::string_view path);
 // drive's ":"), never inside a double-byte character; 0 when the path has none.
 std::size_t FileNameStart(std::string_view path);
 
-// The platform's folder separator: "/" on Linux, "\" on Windows.
-char PathSeparator();
-
-// `name` in `folder`: a separator between them unless the folder ends in one (or is empty, or a
-// drive's ":").
-std::string JoinPath(const std::string& folder, std::string_view name);
-
 // True for an existing regular file (following links, as opening it would).
 bool FileExists(const std::string& path);
 

@@ -2,7 +2,7 @@
 #include "support/folder_probe.h"
 
 #include "support/file_error.h"
-#include "support/files.h"
+#include "support/path_join.h"
 #include "support/unique_file.h"
 
 namespace sorvik {

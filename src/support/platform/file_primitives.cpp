@@ -19,6 +19,12 @@ TFileHandle& TFileHandle::operator=(TFileHandle&& other) noexcept {
   return *this;
 }
 
+std::intptr_t TFileHandle::Release() {
+  const std::intptr_t native = native_;
+  native_ = kNone;
+  return native;
+}
+
 TFileHandle::~TFileHandle() {
   if (IsOpen()) CloseQuietly(native_);
 }

@@ -18,6 +18,7 @@ enum class TOpenMode {
   AppendShared,  // writing at the end only; created when missing; others may write as well
   CreateNew,     // a new file under this name; fails with EEXIST when anything is there, a link included
   CreateProbe,   // as CreateNew, for a file that is only made to be removed again at once
+  Lock,          // only to hold a lock on; created (0600) when missing, never through a link
 };
 
 // An open file. Every failure throws EFileError naming the file, with the system's reason as an
@@ -59,9 +60,13 @@ class TFileHandle {
   void TakePermissionsOf(const std::string& original);
   void Close();
 
+  // The system's handle, given up by this object (for a lock held as long as the process runs),
+  // and how such a handle is let go again.
+  std::intptr_t Release();
+  static void CloseQuietly(std::intptr_t native);
+
  private:
   static constexpr std::intptr_t kNone = -1;  // also INVALID_HANDLE_VALUE
-  static void CloseQuietly(std::intptr_t native);
 
   std::string path_;
   TOpenMode mode_ = TOpenMode::Read;

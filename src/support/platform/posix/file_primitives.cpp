@@ -29,6 +29,8 @@ int FlagsOf(TOpenMode mode) {
     case TOpenMode::CreateNew:
     case TOpenMode::CreateProbe:
       return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
+    case TOpenMode::Lock:
+      return O_RDWR | O_CREAT | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
@@ -40,7 +42,8 @@ int Fd(std::intptr_t native) { return static_cast<int>(native); }
 }  // namespace
 
 TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(path)), mode_(mode) {
-  const int fd = ::open(path_.c_str(), FlagsOf(mode) | O_CLOEXEC, mode == TOpenMode::Append ? 0644 : 0666);
+  const int permissions = mode == TOpenMode::Append ? 0644 : mode == TOpenMode::Lock ? 0600 : 0666;
+  const int fd = ::open(path_.c_str(), FlagsOf(mode) | O_CLOEXEC, permissions);
   if (fd < 0) throw EFileError(errno, Creates(mode) ? TFileAction::Create : TFileAction::Open, path_);
   native_ = fd;
 }

@@ -8,8 +8,6 @@
 
 namespace sorvik {
 
-char PathSeparator() { return '/'; }
-
 bool IsAbsolutePath(std::string_view path) { return !path.empty() && path[0] == '/'; }
 
 // "/" is below 0x40, so it is never the second byte of a double-byte character.

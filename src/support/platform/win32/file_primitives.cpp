@@ -44,6 +44,10 @@ TOpenSpec SpecOf(TOpenMode mode) {
       return {
           GENERIC_WRITE | DELETE, 0, CREATE_NEW,
           FILE_ATTRIBUTE_TEMPORARY | FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE | FILE_FLAG_OPEN_REPARSE_POINT};
+    case TOpenMode::Lock:
+      // Shared for every access, so that only the lock, never the opening, keeps another out.
+      return {GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS,
+              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
   }
   return {GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
 }

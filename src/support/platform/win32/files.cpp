@@ -11,8 +11,6 @@
 
 namespace sorvik {
 
-char PathSeparator() { return '\\'; }
-
 bool IsAbsolutePath(std::string_view path) {
   if (!path.empty() && (path[0] == '\\' || path[0] == '/')) return true;
   for (std::size_t i = 0; i < path.size(); i += CharLengthAt(path, i)) {
