@@ -67,7 +67,7 @@ long StatusKB(const char* field) {
 void BM_FetchProcessorTimePerMB(benchmark::State& state) {
   const std::int64_t bytes = state.range(0) * kMB;
   BenchForm form;
-  TPageFetcher fetcher(form);
+  TPageFetcher fetcher(form, form, form);
   const std::string url = Site().server.Url("/page.html?size=" + std::to_string(bytes));
   const std::string target = (Site().dir / "page.html").string();
   double processor = 0;
@@ -97,7 +97,7 @@ int FetchChild(const char* url, const char* target) {
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
   BenchForm form;
-  TPageFetcher fetcher(form);
+  TPageFetcher fetcher(form, form, form);
   const long baseKB = StatusKB("VmHWM");
   const int stored = fetcher.DownloadFile(url, target);
   std::printf("%d %ld %ld\n", stored, baseKB, StatusKB("VmHWM"));

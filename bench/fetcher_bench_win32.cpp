@@ -51,7 +51,7 @@ double PeakWorkingSetMB() {
 // the fetch alone. It prints the bytes stored, the peak before and the peak after.
 int FetchChild(const char* url, const char* target) {
   BenchForm form;
-  TPageFetcher fetcher(form);
+  TPageFetcher fetcher(form, form, form);
   const double before = PeakWorkingSetMB();
   const int stored = fetcher.DownloadFile(url, target);
   std::printf("%d %.1f %.1f\n", stored, before, PeakWorkingSetMB());
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     const std::string url = server.Url("/page.html?size=" + std::to_string(bytes));
     const std::string target = (dir / "page.html").string();
     BenchForm form;
-    TPageFetcher fetcher(form);
+    TPageFetcher fetcher(form, form, form);
     double processor = 0;
     const ULONGLONG start = GetTickCount64();
     for (int i = 0; i < 3; ++i) {

@@ -93,7 +93,7 @@ struct TAcceptedNames {
 // handles window messages), so looking once is the same as looking before every entry.
 bool IsCategoryName(std::string_view text, const TRunState& state) {
   static const TAcceptedNames accepted;
-  return !state.Form.StopRequested() && accepted.Contains(text);
+  return !state.Form.Control.StopRequested() && accepted.Contains(text);
 }
 
 }  // namespace sorvik

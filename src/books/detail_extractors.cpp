@@ -48,7 +48,7 @@ std::size_t StartAfter(std::string_view t, std::string_view marker) {
 std::int32_t LastPieceNumber(std::string_view range, const TRunState& state) {
   std::string piece;
   for (char c : range) {
-    if (state.Form.StopRequested()) break;
+    if (state.Form.Control.StopRequested()) break;
     if (c == ' ') {
       piece.clear();
     } else {
@@ -72,7 +72,7 @@ std::string ExtractAuthorReading(std::string_view t, const TRunState& state) {
   std::string out;
   out.reserve(inner.size());
   for (std::size_t i = 0; i < inner.size();) {
-    if (state.Form.StopRequested()) break;
+    if (state.Form.Control.StopRequested()) break;
     std::size_t len = CharLengthAt(inner, i);
     std::string_view ch = inner.substr(i, len);
     out += ch == kMiddleDot.str() ? std::string_view(kFullWidthBlank.str()) : ch;

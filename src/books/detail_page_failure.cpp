@@ -12,13 +12,13 @@ const JText kNotRead{"の詳細ページを読めません、一覧の行から�
 void Log(TRunState& state, const std::string& text, const std::string& reason) {
   std::string line = state.Book.DetailUrl + text;
   if (!reason.empty()) line.append(": ").append(reason);
-  state.Form.WriteLog(line, false);
+  state.Form.Report.WriteLog(line, false);
 }
 
 }  // namespace
 
 void LogDetailPageNotFetched(TRunState& state, const std::string& reason) {
-  if (state.Form.StopRequested() || state.Form.SkipRequested()) return;
+  if (state.Form.Control.StopRequested() || state.Form.Control.SkipRequested()) return;
   Log(state, kNotFetched, reason);
 }
 

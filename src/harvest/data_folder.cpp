@@ -27,10 +27,10 @@ std::string PrepareDataFolder(const std::string& dataDir) {
   return {};
 }
 
-void ReportUnusableDataFolder(TRunForm& form, const std::string& problem) {
-  form.SetStatusText(problem);
+void ReportUnusableDataFolder(TRunReport& report, const std::string& problem) {
+  report.SetStatusText(problem);
   ReportToConsole(problem);
-  LogRunFailure(form, problem);
+  LogRunFailure(report, problem);
 }
 
 }  // namespace sorvik

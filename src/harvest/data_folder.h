@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "books/run_form.h"
+#include "books/run_report.h"
 
 namespace sorvik {
 
@@ -16,6 +16,6 @@ std::string PrepareDataFolder(const std::string& dataDir);
 // Says `problem` where the user will see it: the status bar, standard error and, when the log
 // can take it, the log's failure lines. Without the saved index the change check cannot work
 // and every run would append every book again, so such a run appends nothing.
-void ReportUnusableDataFolder(TRunForm& form, const std::string& problem);
+void ReportUnusableDataFolder(TRunReport& report, const std::string& problem);
 
 }  // namespace sorvik

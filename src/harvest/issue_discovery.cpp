@@ -56,7 +56,7 @@ std::int32_t ReadPiece(std::string_view text, std::size_t begin, std::size_t end
 }
 
 bool FetchIndex(TRunState& state, const TempFileGuard& file, THTMLParser& parser) {
-  if (state.Form.DownloadFile(IndexPageUrl(SiteRoot()), file.path()) < 1) return false;
+  if (state.Form.Pages.DownloadFile(IndexPageUrl(SiteRoot()), file.path()) < 1) return false;
   parser.Lines.LoadFromFile(file.path());
   parser.Parse();
   return true;
@@ -85,7 +85,7 @@ double GetReleaseDate(TRunState& state, double today) {
   double date = 0;
   if (FetchIndex(state, file, parser)) {
     const TDate now = DecodeDate(today);
-    for (std::size_t i = 0; i < parser.Items.size() && date == 0 && !state.Form.StopRequested(); ++i) {
+    for (std::size_t i = 0; i < parser.Items.size() && date == 0 && !state.Form.Control.StopRequested(); ++i) {
       const THTMLText* text = AsText(parser.Items[i]);
       if (!text) continue;
       TReleaseHeading h = ReadReleaseHeading(text->Text);

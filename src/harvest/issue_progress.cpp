@@ -32,7 +32,7 @@ std::string Fill(const std::string& pattern, std::initializer_list<std::string> 
 
 }  // namespace
 
-TIssueProgress::TIssueProgress(TRunForm& form, std::string recordPath, std::string masterPath)
+TIssueProgress::TIssueProgress(TRunForm form, std::string recordPath, std::string masterPath)
     : form_(form), recordPath_(std::move(recordPath)), masterPath_(std::move(masterPath)) {}
 
 bool TIssueProgress::Begin(const std::string& indexPath, bool checkOn, bool unchanged) {
@@ -42,7 +42,7 @@ bool TIssueProgress::Begin(const std::string& indexPath, bool checkOn, bool unch
     // A record holds one book line at most; a file far larger is none of ours and is not read.
     std::optional<std::string> text = *size <= kMaxRecordSize ? ReadFileBytes(recordPath_) : std::nullopt;
     if (text) earlier = ParseRunRecord(*text);
-    if (!earlier) form_.WriteLog(kRecordUnreadable, false);
+    if (!earlier) form_.Report.WriteLog(kRecordUnreadable, false);
   }
   const bool ofThisIssue = earlier && index && earlier->OfIndex(*index);
   if (checkOn && ofThisIssue) {
@@ -51,14 +51,14 @@ bool TIssueProgress::Begin(const std::string& indexPath, bool checkOn, bool unch
     return true;
   }
   if (checkOn && unchanged) {
-    if (earlier) form_.WriteLog(kRecordOfAnotherIssue, false);
+    if (earlier) form_.Report.WriteLog(kRecordOfAnotherIssue, false);
     return false;
   }
   // A changed index, or the change check switched off: the issue is harvested from its start.
   if (index && earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0) {
     const std::string line = Fill(kPreviousUnfinished, {std::to_string(earlier->UnfinishedCategories())});
-    form_.WriteLog(line, false);
-    form_.MemoAdd(line);
+    form_.Report.WriteLog(line, false);
+    form_.Report.MemoAdd(line);
   }
   // Without the index there is nothing to know the issue by: no record is kept, and the earlier
   // one stays for a run that can read the index again.
@@ -79,8 +79,8 @@ void TIssueProgress::Continue(TRunRecord earlier) {
     entries += c.Begun && !c.Done ? c.NextEntry : 0;
   }
   const std::string line = Fill(kContinuing, {std::to_string(done), std::to_string(entries)});
-  form_.WriteLog(line, false);
-  form_.MemoAdd(line);
+  form_.Report.WriteLog(line, false);
+  form_.Report.MemoAdd(line);
   NoteTicks();
   keeping_ = Write();
 }
@@ -108,7 +108,7 @@ TPendingLine TIssueProgress::SettlePending(const TPendingBook& pending) {
 // Ticks are noted as the run finds them, so that a later issue can say how many were left.
 void TIssueProgress::NoteTicks() {
   for (int i = 0; i < kCategoryCount; ++i) {
-    if (form_.CategoryChecked(i)) record_->Categories[i].Begun = true;
+    if (form_.Control.CategoryChecked(i)) record_->Categories[i].Begun = true;
   }
 }
 
@@ -163,7 +163,7 @@ bool TIssueProgress::Write() {
   // writes from now on; without one, later runs do what they did before records were kept.
   keeping_ = false;
   RemoveFile(recordPath_);
-  form_.WriteLog(Fill(kRecordUnwritable, {recordPath_}), true);
+  form_.Report.WriteLog(Fill(kRecordUnwritable, {recordPath_}), true);
   return false;
 }
 

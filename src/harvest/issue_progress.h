@@ -25,7 +25,7 @@ class TIssueProgress : public TBookProgress {
  public:
   // `recordPath` is where the record is kept, `masterPath` the book master file it is checked
   // against.
-  TIssueProgress(TRunForm& form, std::string recordPath, std::string masterPath);
+  TIssueProgress(TRunForm form, std::string recordPath, std::string masterPath);
 
   // Reads the record of earlier runs and writes the log and memo lines of how this run begins.
   // `indexPath` is the fresh index (missing when its fetch failed), `checkOn` the change check's
@@ -52,7 +52,7 @@ class TIssueProgress : public TBookProgress {
   void NoteTicks();
   bool Write();
 
-  TRunForm& form_;
+  TRunForm form_;
   std::string recordPath_;
   std::string masterPath_;
   // The record of this run's issue, also after it could no longer be written: what it says is

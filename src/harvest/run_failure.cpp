@@ -10,10 +10,10 @@ const JText kRunFailed{"図書館流通センター失敗."};
 
 }  // namespace
 
-void LogRunFailure(TRunForm& form, const std::string& detail) {
+void LogRunFailure(TRunReport& report, const std::string& detail) {
   try {
-    form.WriteLog(kRunFailed, true);
-    if (!detail.empty()) form.WriteLog(detail, true);
+    report.WriteLog(kRunFailed, true);
+    if (!detail.empty()) report.WriteLog(detail, true);
   } catch (...) {
   }
 }

@@ -37,8 +37,12 @@ class TFlagScope {
 
 }  // namespace
 
-TMainWindowLogic::TMainWindowLogic(TMainWindowView& view, bool settingsMode)
-    : Fetcher(*this), FormStorage1(view, kPluginIniFile), view_(view), settingsMode_(settingsMode), run_(ExecuteRun) {}
+TMainWindowLogic::TMainWindowLogic(TMainWindowView& view, TPageFetcher& fetcher, bool settingsMode)
+    : FormStorage1(view, kPluginIniFile),
+      view_(view),
+      fetcher_(fetcher),
+      settingsMode_(settingsMode),
+      run_(ExecuteRun) {}
 
 void TMainWindowLogic::FormCreate() {
   // The buttons as the window opens, in either mode.
@@ -71,10 +75,10 @@ void TMainWindowLogic::FormActivate() {
   LoadCategorySelection();
 
   if (ReadHostSetting("UseProxy_Checked") == "True") {
-    Fetcher.SetProxy(std::string(TrimControls(ReadHostSetting("ProxyServer_Text"))),
-                     std::string(TrimControls(ReadHostSetting("ProxyPort_Text"))));
+    fetcher_.SetProxy(std::string(TrimControls(ReadHostSetting("ProxyServer_Text"))),
+                      std::string(TrimControls(ReadHostSetting("ProxyPort_Text"))));
   } else {
-    Fetcher.SetProxy("", "");
+    fetcher_.SetProxy("", "");
   }
   view_.Repaint();
 
@@ -85,7 +89,7 @@ void TMainWindowLogic::FormActivate() {
   }
   running_ = true;
   try {
-    run_(*this);
+    run_(TRunForm(*this, *this, fetcher_, *this));
   } catch (...) {
     running_ = false;
     CloseAfterRun();
@@ -137,8 +141,8 @@ void TMainWindowLogic::RunClosingSteps() {
 
 void TMainWindowLogic::FormClose() {
   FStopRequested = true;
-  Fetcher.Abort();
-  Fetcher.DisableTimer();
+  fetcher_.Abort();
+  fetcher_.DisableTimer();
   SaveCategorySelection();
 }
 
@@ -209,14 +213,14 @@ void TMainWindowLogic::ButtonPauseClick() {
 
 void TMainWindowLogic::ButtonSkipClick() {
   FSkipRequested = true;
-  Fetcher.Abort();
+  fetcher_.Abort();
   if (activity_.find(kSkipMark.str()) == std::string::npos) SetActivity(activity_ + kSkipMark.str());
   LogFile1.WriteLog(kSkipLog, false);
 }
 
 void TMainWindowLogic::ButtonStopClick() {
   FStopRequested = true;
-  Fetcher.Abort();
+  fetcher_.Abort();
   DisableRunButtons();
   LogFile1.WriteLog(kStopLog, false);
 }
@@ -238,10 +242,6 @@ void TMainWindowLogic::SpeedButtonAboutClick() { view_.ShowAbout(); }
 void TMainWindowLogic::ClearRunRequests() {
   FStopRequested = false;
   FSkipRequested = false;
-}
-
-int TMainWindowLogic::DownloadFile(const std::string& url, const std::string& fileName) {
-  return Fetcher.DownloadFile(url, fileName);
 }
 
 void TMainWindowLogic::ProcessMessages() { view_.ProcessMessages(); }

@@ -87,7 +87,7 @@ class PageFetcherTest : public testing::Test {
   fixture::FixtureServerProcess server_{site_};
   std::optional<fixture::FixtureServerProcess> proxy_;
   FetcherForm form_;
-  TPageFetcher fetcher_{form_};
+  TPageFetcher fetcher_{form_, form_, form_};
 };
 
 }  // namespace sorvik

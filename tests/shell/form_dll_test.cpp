@@ -346,7 +346,7 @@ TEST_F(MainWindow, ClosingDuringARunQuitsOnlyAfterTheRunHasUnwound) {
   QTimer watch;
   watch.setInterval(20);
   QObject::connect(&watch, &QTimer::timeout, [&] {
-    if (form_ && form_->Logic().Fetcher.FCurrentFile == "GetTRCData.html" && form_->isVisible()) {
+    if (form_ && form_->Fetcher.FCurrentFile == "GetTRCData.html" && form_->isVisible()) {
       runningAtClose = form_->Logic().RunInProgress();
       form_->close();
       quitsAtClose = quits_;

@@ -76,9 +76,10 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, QStyle::StandardPixm
 
 TFormDLL::TFormDLL(bool settingsMode, QWidget* parent)
     : QWidget(parent),
+      logic_(*this, Fetcher, settingsMode),
+      Fetcher(logic_, logic_, logic_),
       FormPlacement1(*this, "TFormDLL"),
-      FormStorage1(logic_.FormStorage1),
-      logic_(*this, settingsMode) {
+      FormStorage1(logic_.FormStorage1) {
   InitShellResources();
   setObjectName("FormDLL");
   BuildComponents();

@@ -38,7 +38,10 @@ std::wstring Text(const char* utf8) { return Widen(Utf8ToCp932(utf8)); }
 }  // namespace
 
 TFormDLL::TFormDLL(bool settingsMode)
-    : FormStorage1(logic_.FormStorage1), logic_(*this, settingsMode), openDocument_(OpenDocument) {
+    : logic_(*this, Fetcher, settingsMode),
+      Fetcher(logic_, logic_, logic_),
+      FormStorage1(logic_.FormStorage1),
+      openDocument_(OpenDocument) {
   static const bool registered = [] {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
