@@ -109,6 +109,9 @@ void TMainWindowLogic::CloseAfterRun() {
 }
 
 void TMainWindowLogic::CloseRequested() {
+  // Nothing was read before that first close, and nothing will be: every later close (the
+  // session's end, a second signal) finds the same empty check list and must not store it either.
+  if (closedBeforeActivation_) return;
   if (!FActivated && !closing_) {
     // Nothing has been read yet: the check list is still empty, so storing it would untick every
     // category, and the placement and page are only what was restored.

@@ -342,6 +342,41 @@ TEST_F(WindowLogic, TheSessionsEndBeforeTheFirstActivationStoresNothing) {
   EXPECT_FALSE(std::filesystem::exists(LogFile()));
 }
 
+// A close that comes again before the window was ever activated (the user's close, then the
+// session's end; two termination signals) finds the check list still empty: storing it would
+// untick every category.
+struct EarlyEnd {
+  const char* name;
+  void (TMainWindowLogic::*first)();
+  void (TMainWindowLogic::*second)();
+  friend void PrintTo(const EarlyEnd& row, std::ostream* os) { *os << row.name; }
+};
+
+class TwoEndsBeforeActivation : public WindowLogic, public testing::WithParamInterface<EarlyEnd> {};
+
+TEST_P(TwoEndsBeforeActivation, StoreNothingAndQuitOnce) {
+  const std::string ini = "[Setting]\r\ncount=1\r\nChecked0=False\r\n";
+  test::WriteBytes(host_ / "trc.ini", ini);
+  TMainWindowLogic& logic = Make(false);
+  (logic.*GetParam().first)();
+  (logic.*GetParam().second)();
+  (logic.*GetParam().second)();
+  logic.FormActivate();  // already queued when the closes came
+  Destroy();
+  EXPECT_EQ(runs_, 0);
+  EXPECT_EQ(Count("SavePlacement"), 0);
+  EXPECT_EQ(Count("Quit"), 1);
+  EXPECT_EQ(PluginIni(), ini);
+  EXPECT_FALSE(std::filesystem::exists(LogFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, TwoEndsBeforeActivation,
+    testing::Values(EarlyEnd{"CloseThenClose", &TMainWindowLogic::CloseRequested, &TMainWindowLogic::CloseRequested},
+                    EarlyEnd{"CloseThenSessionEnd", &TMainWindowLogic::CloseRequested, &TMainWindowLogic::SessionEnding},
+                    EarlyEnd{"SessionEndThenClose", &TMainWindowLogic::SessionEnding, &TMainWindowLogic::CloseRequested}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // -- the mode from the command line
 
 TEST(CommandLine, OnlySlashCInEitherCaseAsTheWholeArgumentOpensSettings) {
