@@ -25,6 +25,7 @@ class TQuietRunForm : public TRunControl, public TRunReport, public TPageSource,
   void SetProgress(int, int) override {}
   void WriteLog(const std::string&, bool) override {}
   void DisableRunButtons() override {}
+  void KeepWindowOpen() override {}
 
   int DownloadFile(const std::string&, const std::string&) override { return 0; }
 

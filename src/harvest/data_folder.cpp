@@ -8,6 +8,7 @@
 #include "support/files.h"
 #include "support/fixed_text.h"
 #include "support/folder_probe.h"
+#include "support/log_file.h"
 
 namespace sorvik {
 namespace {
@@ -27,10 +28,25 @@ std::string PrepareDataFolder(const std::string& dataDir) {
   return {};
 }
 
-void ReportUnusableDataFolder(TRunReport& report, const std::string& problem) {
-  report.SetStatusText(problem);
+void ReportUnusableDataFolder(TRunForm form, const std::string& problem) {
+  form.Report.SetStatusText(problem);
+  try {
+    form.Report.MemoAdd(problem);
+  } catch (...) {
+    // The status bar and the logs still say it.
+  }
+  form.Report.KeepWindowOpen();
   ReportToConsole(problem);
-  LogRunFailure(report, problem);
+  LogRunFailure(form.Report, problem);
+  try {
+    TLogFile errors;
+    errors.LogFileName = form.Host.ExecutableDir() + kErrorLogFile;
+    errors.SetActive(true);
+    errors.WriteLog(problem, true);
+    errors.SetActive(false);
+  } catch (...) {
+    // Nowhere left to write it; the window and standard error still say it.
+  }
 }
 
 }  // namespace sorvik

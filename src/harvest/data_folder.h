@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "books/run_report.h"
+#include "books/run_form.h"
 
 namespace sorvik {
 
@@ -13,9 +13,15 @@ namespace sorvik {
 // directory").
 std::string PrepareDataFolder(const std::string& dataDir);
 
-// Says `problem` where the user will see it: the status bar, standard error and, when the log
-// can take it, the log's failure lines. Without the saved index the change check cannot work
-// and every run would append every book again, so such a run appends nothing.
-void ReportUnusableDataFolder(TRunReport& report, const std::string& problem);
+// The log that takes the report of an unusable data folder, whose own log cannot: beside the
+// executable, in the plug-in's folder.
+inline constexpr const char* kErrorLogFile = "sorvik-error.log";
+
+// Says `problem` where the user will find it: whole in the memo, with the window kept open to
+// read it; in the status bar; on standard error; in the log's failure lines when the log can take
+// them; and, as the data folder's log usually cannot, in kErrorLogFile. Without the saved index
+// the change check cannot work and every run would append every book again, so such a run
+// appends nothing.
+void ReportUnusableDataFolder(TRunForm form, const std::string& problem);
 
 }  // namespace sorvik

@@ -47,7 +47,7 @@ void ExecuteRun(TRunForm form) {
   const std::string unusable = PrepareDataFolder(form.Host.DataDir());
   form.Control.ClearRunRequests();
   if (!unusable.empty()) {
-    ReportUnusableDataFolder(form.Report, unusable);
+    ReportUnusableDataFolder(form, unusable);
   } else {
     try {
       form.Report.SetActivity(kRunCaption);

@@ -100,7 +100,9 @@ void TMainWindowLogic::FormActivate() {
 }
 
 void TMainWindowLogic::CloseAfterRun() {
-  if (view_.IsOpen()) {
+  if (keepOpen_ && view_.IsOpen()) {
+    view_.CloseLater(kKeptOpenMs);
+  } else if (view_.IsOpen()) {
     view_.Close();
   } else {
     // Closed by the user during the run: the closing steps run a second time now it has unwound.
@@ -285,5 +287,10 @@ void TMainWindowLogic::DisableRunButtons() {
 }
 
 void TMainWindowLogic::SetProgress(int done, int total) { view_.SetProgress(done, total); }
+
+void TMainWindowLogic::KeepWindowOpen() {
+  keepOpen_ = true;
+  view_.ShowPage(kRunPage);
+}
 
 }  // namespace sorvik

@@ -23,6 +23,11 @@ namespace sorvik {
 // report and its host.
 class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost {
  public:
+  // How long a window kept open after its run (KeepWindowOpen) stays before it closes itself:
+  // time to read the memo, yet a start nobody watches (a scheduled one) still ends and lets the
+  // next start run.
+  static constexpr int kKeptOpenMs = 60 * 1000;
+
   // `settingsMode` comes from the first command-line argument ("/c" in any letter case).
   // `fetcher` (HttpCli1 and Timer1) is aborted by Stop, Skip and closing and gets the proxy at
   // the first activation; it is only kept here, not used, until then, so the window may make it
@@ -94,6 +99,7 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   void SetProgress(int done, int total) override;
   void WriteLog(const std::string& text, bool error) override;
   void DisableRunButtons() override;
+  void KeepWindowOpen() override;
 
   // TRunHost
   std::string ReadHostSetting(const std::string& key) override;
@@ -114,6 +120,7 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   bool closing_ = false;
   bool closedBeforeActivation_ = false;
   bool placementSaved_ = false;
+  bool keepOpen_ = false;
   std::string activity_;
   std::string status_;
   std::string executableDir_;

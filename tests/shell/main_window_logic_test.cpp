@@ -222,6 +222,23 @@ TEST_F(WindowLogic, HarvestModeRunsOnceEvenWhenTheWindowIsActivatedDuringTheRun)
   EXPECT_THAT(PluginIni(), HasSubstr("count=40\r\n"));
 }
 
+// A run that ended on something the user must read leaves the window up on the memo's page,
+// for a while or until the user closes it.
+TEST_F(WindowLogic, ARunThatKeepsTheWindowOpenClosesItOnlyLater) {
+  TMainWindowLogic& logic = Make(false);
+  view_.page = kSettingsPage;
+  run_ = [](TRunForm form) { form.Report.KeepWindowOpen(); };
+  logic.FormActivate();
+  EXPECT_TRUE(view_.open);
+  EXPECT_EQ(view_.page, kRunPage);
+  EXPECT_EQ(view_.closeLaterMs, TMainWindowLogic::kKeptOpenMs);
+  EXPECT_EQ(Count("Quit"), 0);
+  EXPECT_EQ(Count("SavePlacement"), 0);
+  view_.Close();  // the user's, or the one CloseLater makes
+  EXPECT_EQ(Count("Quit"), 1);
+  EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet1\r\n"));
+}
+
 // -- closing
 
 TEST_F(WindowLogic, ClosingStoresPlacementThenPageThenTicksAndQuits) {
@@ -370,12 +387,14 @@ TEST_P(TwoEndsBeforeActivation, StoreNothingAndQuitOnce) {
   EXPECT_FALSE(std::filesystem::exists(LogFile()));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sequences, TwoEndsBeforeActivation,
-    testing::Values(EarlyEnd{"CloseThenClose", &TMainWindowLogic::CloseRequested, &TMainWindowLogic::CloseRequested},
-                    EarlyEnd{"CloseThenSessionEnd", &TMainWindowLogic::CloseRequested, &TMainWindowLogic::SessionEnding},
-                    EarlyEnd{"SessionEndThenClose", &TMainWindowLogic::SessionEnding, &TMainWindowLogic::CloseRequested}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sequences, TwoEndsBeforeActivation,
+                         testing::Values(EarlyEnd{"CloseThenClose", &TMainWindowLogic::CloseRequested,
+                                                  &TMainWindowLogic::CloseRequested},
+                                         EarlyEnd{"CloseThenSessionEnd", &TMainWindowLogic::CloseRequested,
+                                                  &TMainWindowLogic::SessionEnding},
+                                         EarlyEnd{"SessionEndThenClose", &TMainWindowLogic::SessionEnding,
+                                                  &TMainWindowLogic::CloseRequested}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // -- the mode from the command line
 

@@ -298,6 +298,12 @@ void TFormDLL::Quit() {
   }
 }
 
+void TFormDLL::CloseLater(int milliseconds) {
+  QTimer::singleShot(milliseconds, this, [this] {
+    if (isVisible()) close();
+  });
+}
+
 void TFormDLL::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TFormDLL::WaitMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }

@@ -85,6 +85,7 @@ class TFormDLL : public QWidget, private TMainWindowView {
   bool IsOpen() const override;
   void Close() override;
   void Quit() override;
+  void CloseLater(int milliseconds) override;
   void ProcessMessages() override;
   void WaitMessage() override;
   void Wait(double seconds) override;

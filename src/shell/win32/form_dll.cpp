@@ -31,6 +31,8 @@ constexpr int kRunButtonX[] = {8, 97, 184, 272};  // Play, Skip, Stop, Pause
 // A window the desktop does not activate (a host that keeps the focus, focus-stealing rules)
 // must still do its job: the first steps then run this long after it was first shown.
 constexpr UINT_PTR kActivationTimer = 1;
+// CloseLater's.
+constexpr UINT_PTR kCloseTimer = 2;
 constexpr UINT kActivationDelayMs = 200;
 
 std::wstring Text(const char* utf8) { return Widen(Utf8ToCp932(utf8)); }
@@ -267,6 +269,11 @@ LRESULT TFormDLL::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_TIMER:
+      if (wp == kCloseTimer) {
+        KillTimer(window_, kCloseTimer);
+        if (open_) OnCloseRequest();
+        return 0;
+      }
       if (wp != kActivationTimer) break;
       KillTimer(window_, kActivationTimer);
       [[fallthrough]];
@@ -428,6 +435,10 @@ void TFormDLL::Quit() {
   } else {
     PostQuitMessage(0);
   }
+}
+
+void TFormDLL::CloseLater(int milliseconds) {
+  SetTimer(window_, kCloseTimer, static_cast<UINT>(milliseconds), nullptr);
 }
 
 bool TFormDLL::DispatchOne() {

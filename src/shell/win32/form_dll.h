@@ -98,6 +98,7 @@ class TFormDLL : private TMainWindowView {
   bool IsOpen() const override;
   void Close() override;
   void Quit() override;
+  void CloseLater(int milliseconds) override;
   void ProcessMessages() override;
   void WaitMessage() override;
   void Wait(double seconds) override;
