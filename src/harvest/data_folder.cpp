@@ -6,24 +6,19 @@
 #include "support/file_error.h"
 #include "support/file_names.h"
 #include "support/files.h"
-#include "support/fixed_text.h"
 #include "support/folder_probe.h"
 #include "support/log_file.h"
+#include "support/log_texts.h"
 
 namespace sorvik {
-namespace {
-
-const JText kUnusable{"データフォルダを使えません: "};
-const JText kNoFolder{"データフォルダが指定されていません"};
-
-}  // namespace
-
 std::string PrepareDataFolder(const std::string& dataDir) {
-  if (dataDir.empty()) return kUnusable.str() + kNoFolder.str();
+  if (dataDir.empty()) return kLogDataFolderUnusable.str() + kLogNoDataFolder.str();
   const std::string old = dataDir + "/" + kSavedIndexFolder;
-  if (int error = CreateFolders(old)) return kUnusable.str() + EFileError(error, TFileAction::CreateFolder, old).what();
+  if (int error = CreateFolders(old))
+    return kLogDataFolderUnusable.str() + EFileError(error, TFileAction::CreateFolder, old).what();
   for (const std::string& dir : {dataDir, old}) {
-    if (int error = FolderWriteError(dir)) return kUnusable.str() + EFileError(error, TFileAction::Write, dir).what();
+    if (int error = FolderWriteError(dir))
+      return kLogDataFolderUnusable.str() + EFileError(error, TFileAction::Write, dir).what();
   }
   return {};
 }

@@ -12,6 +12,7 @@
 #include "support/file_names.h"
 #include "support/fixed_text.h"
 #include "support/jtrim.h"
+#include "support/log_texts.h"
 #include "support/marker_search.h"
 #include "support/number_text.h"
 #include "support/temp_dir.h"
@@ -22,7 +23,6 @@ namespace {
 const JText kIssueMark{"号"};
 const JText kMonthMark{"月"};
 const JText kDayMark{"日発行"};
-const JText kImpossibleDate{" の発行日 %m月%d日 は暦にない日付です"};
 
 // Deletes the page file however the reader ends.
 class TempFileGuard {
@@ -42,7 +42,7 @@ double ReleaseDay(int year, const TReleaseHeading& h) {
   try {
     return EncodeDate(year, h.Month, h.Day);
   } catch (const std::invalid_argument&) {
-    std::string text = IndexPageUrl(SiteRoot()) + kImpossibleDate.str();
+    std::string text = IndexPageUrl(SiteRoot()) + kLogImpossibleDate.str();
     text.replace(text.find("%m"), 2, std::to_string(h.Month));
     text.replace(text.find("%d"), 2, std::to_string(h.Day));
     throw std::invalid_argument(text);

@@ -5,18 +5,12 @@
 #include <utility>
 
 #include "support/durable_file.h"
-#include "support/fixed_text.h"
+#include "support/log_texts.h"
 
 namespace sorvik {
 namespace {
 
 constexpr std::uint64_t kMaxRecordSize = 4 << 20;
-
-const JText kContinuing{"前回の続きから取得 (取得済み %1分野, 途中の分野で %2件)"};
-const JText kPreviousUnfinished{"新しい号を取得 (前の号で未完了の分野 %1)"};
-const JText kRecordUnreadable{"取得記録を読めません: 記録を使わずに続行"};
-const JText kRecordOfAnotherIssue{"取得記録は別の号のもの: 記録を使わずに続行"};
-const JText kRecordUnwritable{"%1 に書き込めません: 中断すると続きから再開できません"};
 
 // "%1", "%2", ... replaced in order. The pattern is code page 932, where "%" and the digits never
 // stand as the second byte of a character, so a byte search is safe.
@@ -42,7 +36,7 @@ bool TIssueProgress::Begin(const std::string& indexPath, bool checkOn, bool unch
     // A record holds one book line at most; a file far larger is none of ours and is not read.
     std::optional<std::string> text = *size <= kMaxRecordSize ? ReadFileBytes(recordPath_) : std::nullopt;
     if (text) earlier = ParseRunRecord(*text);
-    if (!earlier) form_.Report.WriteLog(kRecordUnreadable, false);
+    if (!earlier) form_.Report.WriteLog(kLogRecordUnreadable, false);
   }
   const bool ofThisIssue = earlier && index && earlier->OfIndex(*index);
   if (checkOn && ofThisIssue) {
@@ -51,12 +45,12 @@ bool TIssueProgress::Begin(const std::string& indexPath, bool checkOn, bool unch
     return true;
   }
   if (checkOn && unchanged) {
-    if (earlier) form_.Report.WriteLog(kRecordOfAnotherIssue, false);
+    if (earlier) form_.Report.WriteLog(kLogRecordOfAnotherIssue, false);
     return false;
   }
   // A changed index, or the change check switched off: the issue is harvested from its start.
   if (index && earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0) {
-    const std::string line = Fill(kPreviousUnfinished, {std::to_string(earlier->UnfinishedCategories())});
+    const std::string line = Fill(kLogPreviousUnfinished, {std::to_string(earlier->UnfinishedCategories())});
     form_.Report.WriteLog(line, false);
     form_.Report.MemoAdd(line);
   }
@@ -78,7 +72,7 @@ void TIssueProgress::Continue(TRunRecord earlier) {
     done += c.Done ? 1 : 0;
     entries += c.Begun && !c.Done ? c.NextEntry : 0;
   }
-  const std::string line = Fill(kContinuing, {std::to_string(done), std::to_string(entries)});
+  const std::string line = Fill(kLogContinuing, {std::to_string(done), std::to_string(entries)});
   form_.Report.WriteLog(line, false);
   form_.Report.MemoAdd(line);
   NoteTicks();
@@ -163,7 +157,7 @@ bool TIssueProgress::Write() {
   // writes from now on; without one, later runs do what they did before records were kept.
   keeping_ = false;
   RemoveFile(recordPath_);
-  form_.Report.WriteLog(Fill(kRecordUnwritable, {recordPath_}), true);
+  form_.Report.WriteLog(Fill(kLogRecordUnwritable, {recordPath_}), true);
   return false;
 }
 

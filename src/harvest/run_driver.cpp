@@ -20,18 +20,15 @@
 #include "support/file_names.h"
 #include "support/files.h"
 #include "support/fixed_text.h"
+#include "support/log_texts.h"
 #include "support/temp_dir.h"
 
 namespace sorvik {
 namespace {
 
 const JText kRunCaption{"図書館流通センターダウンロード"};
-const JText kBanner{"*** Sorvik DLL ***"};
 const JText kDownloading{"ダウンロード中..."};
-const JText kDownload{"ダウンロード"};
-const JText kFailedSuffix{"を失敗"};
 const JText kMemoFailed{"Sorvik失敗"};
-const JText kSkipped{"スキップ"};
 
 int CountDueFrom(const TRunControl& control, const TIssueProgress& progress, int first) {
   int n = 0;
@@ -66,7 +63,7 @@ void ExecuteRun(TRunForm form) {
 void HarvestCategories(TRunForm form) {
   TRunState state(form);
   form.Report.MemoClear();
-  form.Report.WriteLog(kBanner, false);
+  form.Report.WriteLog(kLogRunBanner, false);
 
   state.ReleaseDate = GetReleaseDate(state);
   state.IssueNumber = GetIssueNumber(state);
@@ -76,7 +73,7 @@ void HarvestCategories(TRunForm form) {
   const std::string freshIndex = tempDir + kIssueIndexFile;
   const std::string listPage = ListPagePath();
   const std::string savedIndex = form.Host.DataDir() + "/" + kSavedIndexFile;
-  const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kSkipped.str();
+  const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kLogRunSkipped.str();
 
   if (!form.Control.StopRequested()) form.Pages.DownloadFile(IndexPageUrl(root), freshIndex);
   if (form.Control.StopRequested()) {
@@ -106,10 +103,10 @@ void HarvestCategories(TRunForm form) {
     progress.BeginCategory(i);
 
     const std::string url = ListPageUrl(root, state.IssueNumber, CategoryCodes[i]);
-    form.Report.WriteLog(url + kDownload.str(), false);
+    form.Report.WriteLog(url + kLogListPageFetching.str(), false);
     DeleteFileQuietly(listPage);
     if (form.Pages.DownloadFile(url, listPage) < 1) {
-      form.Report.WriteLog(url + kFailedSuffix.str(), false);
+      form.Report.WriteLog(url + kLogListPageFailed.str(), false);
       form.Report.MemoAdd(kMemoFailed);
     } else {
       if (!form.Control.StopRequested()) ScanListPage(name, state);

@@ -13,6 +13,7 @@
 #include "support/fixed_text.h"
 #include "support/host_settings.h"
 #include "support/jtrim.h"
+#include "support/log_texts.h"
 #include "support/open_document.h"
 
 namespace sorvik {
@@ -20,8 +21,6 @@ namespace {
 
 const JText kSettingsCaption{"Sorvik設定"};
 const JText kSkipMark{"スキップ..."};
-const JText kSkipLog{"スキップボタン押下"};
-const JText kStopLog{"停止ボタン押下"};
 
 // Sets `flag` for as long as it lives, so a wait that ends by an exception still clears it.
 class TFlagScope {
@@ -220,14 +219,14 @@ void TMainWindowLogic::ButtonSkipClick() {
   FSkipRequested = true;
   fetcher_.Abort();
   if (activity_.find(kSkipMark.str()) == std::string::npos) SetActivity(activity_ + kSkipMark.str());
-  LogFile1.WriteLog(kSkipLog, false);
+  LogFile1.WriteLog(kLogSkipPressed, false);
 }
 
 void TMainWindowLogic::ButtonStopClick() {
   FStopRequested = true;
   fetcher_.Abort();
   DisableRunButtons();
-  LogFile1.WriteLog(kStopLog, false);
+  LogFile1.WriteLog(kLogStopPressed, false);
 }
 
 void TMainWindowLogic::EscapePressed() {
