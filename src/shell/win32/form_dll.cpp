@@ -10,6 +10,7 @@
 #include "shell/win32/button_pictures.h"
 #include "shell/win32/control_ids.h"
 #include "shell/win32/owner_dispatch.h"
+#include "shell/window_design.h"
 #include "shell/window_texts.h"
 #include "support/cp932.h"
 #include "support/open_document.h"
@@ -19,14 +20,10 @@
 namespace sorvik::win32 {
 namespace {
 
-// The designed sizes, in pixels whatever the screen.
-constexpr RECT kDesignedPlace = Place(168, 102, 368, 237);  // outer, frame included
-constexpr SIZE kMinimumSize{250, 150};                      // outer
-constexpr int kTopStripHeight = 41;                         // Panel1
-constexpr int kButtonStripHeight = 26;                      // Panel2
-constexpr int kStatusBarHeight = 24;
-constexpr int kProgressWidth = 120;
-constexpr int kRunButtonX[] = {8, 97, 184, 272};  // Play, Skip, Stop, Pause
+// The designed sizes (window_design.h), in pixels whatever the screen.
+constexpr RECT DesignPlace(const TDesignRect& r) { return Place(r.X, r.Y, r.Width, r.Height); }
+constexpr RECT kDesignedPlace = DesignPlace(kFormDesignedPlace);     // outer, frame included
+constexpr SIZE kMinimumSize{kFormMinimumWidth, kFormMinimumHeight};  // outer
 
 // A window the desktop does not activate (a host that keeps the focus, focus-stealing rules)
 // must still do its job: the first steps then run this long after it was first shown.
@@ -83,9 +80,9 @@ void TFormDLL::BuildComponents() {
 
   Panel1 = CreatePanel(window_, Place(0, 0, 0, kTopStripHeight), kPanel1, font, true);
   SpeedButtonURL = CreateChild(Panel1, L"BUTTON", L"", WS_VISIBLE | BS_PUSHBUTTON | BS_ICON | BS_FLAT,
-                               Place(304, 8, 23, 22), kSpeedButtonURL, font);
+                               DesignPlace(kSpeedButtonURLPlace), kSpeedButtonURL, font);
   SpeedButtonAbout = CreateChild(Panel1, L"BUTTON", L"", WS_VISIBLE | BS_PUSHBUTTON | BS_ICON | BS_FLAT,
-                                 Place(328, 8, 23, 22), kSpeedButtonAbout, font);
+                                 DesignPlace(kSpeedButtonAboutPlace), kSpeedButtonAbout, font);
 
   // The tab control lies below its pages, which it must not paint over.
   PageControl1 = CreateChild(window_, WC_TABCONTROLW, L"", WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
@@ -119,7 +116,7 @@ void TFormDLL::BuildComponents() {
   int i = 0;
   for (const auto& b : runButtons) {
     *b.button = CreateChild(Panel2, L"BUTTON", Text(b.caption), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                            Place(kRunButtonX[i], 1, 81, 25), b.id, font);
+                            DesignPlace(RunButtonPlace(i)), b.id, font);
     pictures_[i] = MakePicture(b.picture);
     // With common controls 6 a button shows its picture beside its caption.
     SendMessageW(*b.button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(pictures_[i]));
