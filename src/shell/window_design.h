@@ -9,6 +9,7 @@ struct TDesignRect {
   int Y = 0;
   int Width = 0;
   int Height = 0;
+  friend constexpr bool operator==(const TDesignRect&, const TDesignRect&) = default;
 };
 
 // The window's outer rectangle (frame included) when nothing is stored, and its least outer size.
