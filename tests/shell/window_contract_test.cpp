@@ -11,6 +11,7 @@
 #include "shell/window_texts.h"
 #include "support/placement_store.h"
 #include "test_env.h"
+#include "timer_after.h"
 #include "window_driver.h"
 
 namespace sorvik {
@@ -68,21 +69,9 @@ class MainWindow : public testing::Test {
       if (window_->Enabled(buttons[i])) word[i] = static_cast<char>(word[i] - 'a' + 'A');
     return word;
   }
-  // Runs `action` from the message queue the next time a wait serves it. Keep the result alive
-  // until then.
-  static std::unique_ptr<TTimer> Soon(std::function<void()> action, int ms = 1) {
-    std::unique_ptr<TTimer> timer = NewTimer();
-    timer->SetInterval(ms);
-    timer->OnTimer = [t = timer.get(), action = std::move(action)] {
-      t->Stop();
-      action();
-    };
-    timer->Start();
-    return timer;
-  }
   // Presses Pause; while its wait runs, `during` runs from the message queue.
   void PauseWhile(std::function<void()> during) {
-    auto soon = Soon([this, during] {
+    auto soon = After(1, [this, during] {
       pausedButtons_ = Buttons();
       during();
     });
