@@ -1,5 +1,6 @@
-// What only the Win32 window has to show: the design's font on its controls, the About box's own
-// layout and Esc, and the session's end.
+// What only the Win32 window has to show, pressed through its controls by control id: the design's
+// font, the focus and Ctrl+Tab, the z-order, the speed buttons, the About box's own layout, Esc and
+// icon, and the session's end. The cases both windows share are in ../window_contract_test.cpp.
 #include <gmock/gmock.h>
 #include <windows.h>
 
@@ -7,12 +8,18 @@
 // After windows.h, which it builds on.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "shell/win32/about_form.h"
 #include "shell/win32/control_ids.h"
+#include "shell/window_texts.h"
 #include "support/cp932.h"
 #include "test_env.h"
 
@@ -21,6 +28,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::Sj;
+using testing::HasSubstr;
 
 constexpr const wchar_t* kPlacementKey = L"software\\Tavrel\\Quirvo\\TFormDLL";
 
@@ -39,11 +47,14 @@ std::wstring W(const char* utf8) {
   return out;
 }
 
-// "x,y wxh" in the parent's client coordinates.
+// The window's rectangle as "x,y wxh": in screen coordinates for a top-level window, in its
+// parent's client coordinates for a control.
 std::string Where(HWND w) {
   RECT r;
   GetWindowRect(w, &r);
-  MapWindowPoints(HWND_DESKTOP, GetParent(w), reinterpret_cast<POINT*>(&r), 2);
+  if (HWND parent = GetParent(w); parent && (GetWindowLongPtrW(w, GWL_STYLE) & WS_CHILD)) {
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+  }
   return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
          std::to_string(r.bottom - r.top);
 }
@@ -58,14 +69,76 @@ std::string RegistryText(const wchar_t* name) {
   return out;
 }
 
+// The screen's dots per inch as Wine reads them when a process starts, set for the copies of
+// this program started while it lives; the values found before are put back afterwards.
+class SystemDotsPerInch {
+ public:
+  explicit SystemDotsPerInch(DWORD dpi) {
+    for (Place& place : places_) {
+      RegCreateKeyExW(place.root, place.key, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &place.open, nullptr);
+      DWORD value = 0;
+      DWORD size = sizeof value;
+      if (RegQueryValueExW(place.open, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) ==
+          ERROR_SUCCESS)
+        place.before = value;
+      RegSetValueExW(place.open, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    }
+  }
+  ~SystemDotsPerInch() {
+    for (Place& place : places_) {
+      if (place.before)
+        RegSetValueExW(place.open, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*place.before),
+                       sizeof *place.before);
+      else
+        RegDeleteValueW(place.open, L"LogPixels");
+      RegCloseKey(place.open);
+    }
+  }
+  SystemDotsPerInch(const SystemDotsPerInch&) = delete;
+  SystemDotsPerInch& operator=(const SystemDotsPerInch&) = delete;
+
+ private:
+  struct Place {
+    HKEY root;
+    const wchar_t* key;
+    HKEY open = nullptr;
+    std::optional<DWORD> before;
+  };
+  Place places_[2] = {{HKEY_CURRENT_USER, L"Control Panel\\Desktop", nullptr, std::nullopt},
+                      {HKEY_CURRENT_CONFIG, L"Software\\Fonts", nullptr, std::nullopt}};
+};
+
+// Runs this test program once more with `filter` and one more environment variable; its exit code.
+DWORD RunThisProgram(const std::string& filter, const wchar_t* variable, const std::wstring& value) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command =
+      L"\"" + std::wstring(self) + L"\" --gtest_filter=" + std::wstring(filter.begin(), filter.end());
+  SetEnvironmentVariableW(variable, value.c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+  SetEnvironmentVariableW(variable, nullptr);
+  if (!started) return static_cast<DWORD>(-1);
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
+}
+
+// A host folder as a user has it, the plug-in's folder current, and a window in it. The window's
+// placement starts from nothing: every case sees the designed place.
 class Win32Window : public testing::Test {
  protected:
   void SetUp() override {
     RegDeleteTreeW(HKEY_CURRENT_USER, kPlacementKey);
     host_ = test::MakeHostLayout("host");
     test::WriteBytes(host_ / "Quirvo.ini", "[TSetup]\r\nDataDir_Text=" + (host_ / "data").string() + "\\\r\n");
-    test::WriteBytes(host_ / "trc.ini",
-                     "[Site]\r\nRoot=http://127.0.0.1:9\r\n[Setting]\r\ncount=1\r\nChecked0=False\r\n");
+    // Nothing listens on port 9: a run there fails each fetch at once.
+    test::WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=http://127.0.0.1:9\r\n");
   }
   void TearDown() override {
     form_.reset();
@@ -76,7 +149,7 @@ class Win32Window : public testing::Test {
     form_ = std::make_unique<TFormDLL>(settingsMode);
     form_->SetQuitHandler([this] { ++quits_; });
     form_->SetExecutableDir((host_ / "plugin").string() + "\\");
-    form_->SetDocumentOpener([](const std::string&) {});
+    form_->SetDocumentOpener([this](const std::string& address) { opened_.push_back(address); });
     return *form_;
   }
   TFormDLL& Open(bool settingsMode) {
@@ -85,6 +158,7 @@ class Win32Window : public testing::Test {
     EXPECT_TRUE(Pump([this] { return form_->Logic().FActivated; }, 5s));
     return *form_;
   }
+  // Serves the thread's messages until `done` holds or `limit` has passed.
   static bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
@@ -98,18 +172,37 @@ class Win32Window : public testing::Test {
       MsgWaitForMultipleObjectsEx(0, nullptr, 10, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
     }
   }
-  static HWND Control(HWND window, int id) {
-    HWND found = nullptr;
-    for (HWND w = GetWindow(window, GW_CHILD); w && !found; w = GetWindow(w, GW_HWNDNEXT)) {
-      found = GetDlgCtrlID(w) == id ? w : Control(w, id);
-    }
-    return found;
+
+  // A control of `window` (by default the main window), wherever it lies among its descendants.
+  HWND Control(int id, HWND window = nullptr) const {
+    struct Search {
+      int id;
+      HWND found;
+    } search{id, nullptr};
+    EnumChildWindows(
+        window ? window : form_->Handle(),
+        [](HWND child, LPARAM lp) -> BOOL {
+          auto* s = reinterpret_cast<Search*>(lp);
+          if (GetDlgCtrlID(child) != s->id) return TRUE;
+          s->found = child;
+          return FALSE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    EXPECT_NE(search.found, nullptr) << "control " << id;
+    return search.found;
   }
-  HWND Control(int id) const { return Control(form_->Handle(), id); }
+  void Click(int id, HWND window = nullptr) const { SendMessageW(Control(id, window), BM_CLICK, 0, 0); }
+  void Escape(HWND control) const {
+    SetFocus(control);
+    SendMessageW(control, WM_KEYDOWN, VK_ESCAPE, 0);
+  }
+  std::string Log() const { return test::ReadBytes(host_ / "data" / "Quirvo.log"); }
+  std::string PluginIni() const { return test::ReadBytes(host_ / "trc.ini"); }
 
   std::filesystem::path host_;
   std::unique_ptr<TFormDLL> form_;
   int quits_ = 0;
+  std::vector<std::string> opened_;
 };
 
 TEST_F(Win32Window, TheControlsCarryTheDesignsFontAndTheCheckListItsRowHeight) {
@@ -122,6 +215,96 @@ TEST_F(Win32Window, TheControlsCarryTheDesignsFontAndTheCheckListItsRowHeight) {
     EXPECT_EQ(std::wstring(font.lfFaceName), W("ＭＳ Ｐゴシック")) << id;
     EXPECT_EQ(font.lfHeight, -12) << id;
     EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET) << id;
+  }
+}
+
+// With the memo's page stored, a harvest starts with the focus where Esc reaches the run buttons,
+// whether or not the desktop activated the window.
+TEST_F(Win32Window, AHarvestStartsWithTheFocusWhereEscPressesStop) {
+  test::WriteBytes(host_ / "trc.ini",
+                   "[Site]\r\nRoot=http://127.0.0.1:9\r\n[TFormDLL]\r\nPageControl1_ActivePage=TabSheet1\r\n");
+  TFormDLL& w = Make(false);
+  HWND focusAtStart = nullptr;
+  int pageAtStart = -1;
+  w.Logic().SetRun([&](TRunForm run) {
+    focusAtStart = GetFocus();
+    pageAtStart = static_cast<int>(SendMessageW(Control(kPageControl1), TCM_GETCURSEL, 0, 0));
+    if (focusAtStart) SendMessageW(focusAtStart, WM_KEYDOWN, VK_ESCAPE, 0);
+    for (int round = 0; round < 40 && !run.Control.StopRequested(); ++round) run.Control.Wait(0.05);
+  });
+  w.RestoreFormState();
+  w.Show();
+  ASSERT_TRUE(Pump([this] { return quits_ == 1; }, 10s));
+  EXPECT_EQ(pageAtStart, 0);
+  EXPECT_TRUE(IsChild(w.Handle(), focusAtStart));
+  EXPECT_NE(focusAtStart, Control(kMemo1));
+  EXPECT_THAT(Log(), HasSubstr(Sj("停止ボタン押下")));
+}
+
+// Painting the tab control alone must not cover the page: it lies below both pages.
+TEST_F(Win32Window, TheTabControlLiesBelowItsPages) {
+  Open(true);
+  std::vector<HWND> topToBottom;
+  for (HWND c = GetWindow(form_->Handle(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) topToBottom.push_back(c);
+  const auto depth = [&](int id) {
+    return std::find(topToBottom.begin(), topToBottom.end(), Control(id)) - topToBottom.begin();
+  };
+  EXPECT_GT(depth(kPageControl1), depth(kMemo1));
+  EXPECT_GT(depth(kPageControl1), depth(kSetting));
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab switch the page from any control; the focus follows when it was
+// on the page.
+TEST_F(Win32Window, CtrlTabSwitchesThePageFromAnyControl) {
+  Open(true);
+  const auto press = [](HWND control, bool shift) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    SetFocus(control);
+    SendMessageW(control, WM_KEYDOWN, VK_TAB, 0);
+    keys[VK_CONTROL] = 0;
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+  };
+  const struct {
+    int from;
+    bool shift;
+    int page;
+    int focus;
+  } presses[] = {{kSetting, false, 0, kMemo1},
+                 {kMemo1, true, 1, kSetting},
+                 {kButtonStop, false, 0, kButtonStop},
+                 {kPageControl1, true, 1, kPageControl1}};
+  for (const auto& p : presses) {
+    press(Control(p.from), p.shift);
+    EXPECT_EQ(SendMessageW(Control(kPageControl1), TCM_GETCURSEL, 0, 0), p.page) << p.from;
+    EXPECT_EQ(IsWindowVisible(Control(kMemo1)) != FALSE, p.page == 0) << p.from;
+    EXPECT_EQ(IsWindowVisible(Control(kSetting)) != FALSE, p.page == 1) << p.from;
+    EXPECT_EQ(GetFocus(), Control(p.focus)) << p.from;
+  }
+}
+
+// The speed buttons are flat tool buttons: a press leaves the focus where it was, one let go
+// outside clicks nothing, and Tab never stops on them.
+TEST_F(Win32Window, TheSpeedButtonsNeverTakeTheFocus) {
+  Open(true);
+  HWND pause = Control(kButtonPause);
+  SetFocus(pause);
+  for (int id : {kSpeedButtonURL, kSpeedButtonAbout}) {
+    SendMessageW(Control(id), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    EXPECT_EQ(GetFocus(), pause) << id;
+    SendMessageW(Control(id), WM_LBUTTONUP, 0, MAKELPARAM(-20, -20));
+  }
+  EXPECT_EQ(form_->AboutForm(), nullptr) << "let go outside: no click";
+  HWND at = pause;
+  for (int step = 0; step < 20; ++step) {
+    at = GetNextDlgTabItem(form_->Handle(), at, FALSE);
+    ASSERT_NE(at, nullptr);
+    EXPECT_NE(at, Control(kSpeedButtonURL));
+    EXPECT_NE(at, Control(kSpeedButtonAbout));
   }
 }
 
@@ -140,13 +323,56 @@ TEST_F(Win32Window, TheAboutBoxIsOwnedCentredAsDesignedAndHiddenByEsc) {
   GetClientRect(about, &box);
   EXPECT_EQ(box.right, 334);
   EXPECT_EQ(box.bottom, 204);
-  EXPECT_EQ(WindowText(Control(about, kLabelCopyLeft)), W("作者 "));
-  EXPECT_EQ(Where(Control(about, kImageMain)), "8,8 64x64");
-  EXPECT_EQ(Where(Control(about, kBtnCancel)), "127,169 75x25");
+  EXPECT_EQ(WindowText(Control(kLabelCopyLeft, about)), W("作者 "));
+  EXPECT_EQ(Where(Control(kImageMain, about)), "8,8 64x64");
+  EXPECT_EQ(Where(Control(kBtnCancel, about)), "127,169 75x25");
 
-  SetFocus(Control(about, kBtnCancel));
-  SendMessageW(Control(about, kBtnCancel), WM_KEYDOWN, VK_ESCAPE, 0);
+  SetFocus(Control(kBtnCancel, about));
+  SendMessageW(Control(kBtnCancel, about), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_FALSE(IsWindowVisible(about));
+}
+
+// The About box's icon is drawn at 32 x 32 whatever the system's icon size: at 144 dots per inch
+// (150 %) that is 48 x 48, and the icon drawn at that size would be cropped to its top-left part.
+// Wine reads the dots per inch once as a process starts, so the case at 144 runs in a copy of this
+// program started with that setting; its picture must be the one drawn here at 96.
+TEST_F(Win32Window, TheAboutIconIsDrawnWholeAt144DotsPerInch) {
+  const auto iconPicture = [this] {
+    TFormDLL& w = Open(true);
+    Click(kSpeedButtonAbout);
+    auto picture = reinterpret_cast<HBITMAP>(
+        SendMessageW(Control(kImageSub, w.AboutForm()->Handle()), STM_GETIMAGE, IMAGE_BITMAP, 0));
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::string pixels(32 * 32 * 4, '\0');
+    HDC screen = GetDC(nullptr);
+    const int rows = picture ? GetDIBits(screen, picture, 0, 32, pixels.data(), &info, DIB_RGB_COLORS) : 0;
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(rows, 32);
+    return pixels;
+  };
+  if (const char* out = std::getenv("SORVIK_ICON_PICTURE_AT_144")) {
+    // The copy: only worth its picture if the setting took.
+    ASSERT_EQ(GetDpiForSystem(), 144u);
+    ASSERT_EQ(GetSystemMetrics(SM_CXICON), 48);
+    test::WriteBytes(out, iconPicture());
+    return;
+  }
+  ASSERT_EQ(GetDpiForSystem(), 96u);
+  const std::string at96 = iconPicture();
+  bool drawn = false;
+  for (std::size_t i = 4; i < at96.size() && !drawn; i += 4) drawn = at96.compare(i, 4, at96, 0, 4) != 0;
+  ASSERT_TRUE(drawn) << "no icon in the picture";
+  form_.reset();
+  const std::filesystem::path at144 = test::MakeDir("icon-at-144") / "picture";
+  {
+    SystemDotsPerInch dpi(144);
+    ASSERT_EQ(RunThisProgram("Win32Window.TheAboutIconIsDrawnWholeAt144DotsPerInch", L"SORVIK_ICON_PICTURE_AT_144",
+                             at144.wstring()),
+              0u);
+  }
+  ASSERT_TRUE(std::filesystem::exists(at144));
+  EXPECT_TRUE(test::ReadBytes(at144) == at96) << "the picture at 144 dots per inch differs from the one at 96";
 }
 
 // Windows ends the process as soon as WM_ENDSESSION is answered: a session that ends right after
