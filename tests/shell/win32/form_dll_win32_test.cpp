@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "main_window_search.h"
 #include "shell/win32/about_form.h"
 #include "shell/win32/control_ids.h"
 #include "shell/window_texts.h"
@@ -175,21 +176,9 @@ class Win32Window : public testing::Test {
 
   // A control of `window` (by default the main window), wherever it lies among its descendants.
   HWND Control(int id, HWND window = nullptr) const {
-    struct Search {
-      int id;
-      HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        window ? window : form_->Handle(),
-        [](HWND child, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(lp);
-          if (GetDlgCtrlID(child) != s->id) return TRUE;
-          s->found = child;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    EXPECT_NE(search.found, nullptr) << "control " << id;
-    return search.found;
+    HWND found = test::FindControl(window ? window : form_->Handle(), id);
+    EXPECT_NE(found, nullptr) << "control " << id;
+    return found;
   }
   void Click(int id, HWND window = nullptr) const { SendMessageW(Control(id, window), BM_CLICK, 0, 0); }
   void Escape(HWND control) const {

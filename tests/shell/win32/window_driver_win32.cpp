@@ -4,6 +4,7 @@
 // After windows.h, which they build on.
 #include <commctrl.h>
 
+#include "main_window_search.h"
 #include "shell/win32/about_form.h"
 #include "shell/win32/control_ids.h"
 #include "shell/win32/form_dll.h"
@@ -88,23 +89,10 @@ TDesignRect Where(HWND w) {
           static_cast<int>(r.bottom - r.top)};
 }
 
-// A control of `window`, wherever it lies among its descendants.
 HWND Descendant(HWND window, int id) {
-  struct Search {
-    int id;
-    HWND found;
-  } search{id, nullptr};
-  EnumChildWindows(
-      window,
-      [](HWND child, LPARAM lp) -> BOOL {
-        auto* s = reinterpret_cast<Search*>(lp);
-        if (GetDlgCtrlID(child) != s->id) return TRUE;
-        s->found = child;
-        return FALSE;
-      },
-      reinterpret_cast<LPARAM>(&search));
-  EXPECT_NE(search.found, nullptr) << "control " << id;
-  return search.found;
+  HWND found = FindControl(window, id);
+  EXPECT_NE(found, nullptr) << "control " << id;
+  return found;
 }
 
 void Serve() {
