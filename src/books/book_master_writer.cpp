@@ -9,6 +9,7 @@
 #include "books/list_line.h"
 #include "books/page_files.h"
 #include "support/file_names.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 namespace {
@@ -59,7 +60,7 @@ void ShowInMemo(TRunReport& report, const std::string& title) {
 
 }  // namespace
 
-std::string BookMasterPath(const TRunHost& host) { return host.ExecutableDir() + kBookMasterFile; }
+std::string BookMasterPath(const TRunHost& host) { return JoinPath(host.ExecutableDir(), kBookMasterFile); }
 
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State) {
   if (ListLine.empty()) return;

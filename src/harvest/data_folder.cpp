@@ -3,17 +3,20 @@
 
 #include "harvest/run_failure.h"
 #include "support/console_report.h"
+#include "support/executable_path.h"
 #include "support/file_error.h"
 #include "support/file_names.h"
 #include "support/files.h"
 #include "support/folder_probe.h"
+#include "support/host_settings.h"
 #include "support/log_file.h"
 #include "support/log_texts.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 std::string PrepareDataFolder(const std::string& dataDir) {
   if (dataDir.empty()) return kLogDataFolderUnusable.str() + kLogNoDataFolder.str();
-  const std::string old = dataDir + "/" + kSavedIndexFolder;
+  const std::string old = JoinPath(dataDir, kSavedIndexFolder);
   if (int error = CreateFolders(old))
     return kLogDataFolderUnusable.str() + EFileError(error, TFileAction::CreateFolder, old).what();
   for (const std::string& dir : {dataDir, old}) {
@@ -21,6 +24,28 @@ std::string PrepareDataFolder(const std::string& dataDir) {
       return kLogDataFolderUnusable.str() + EFileError(error, TFileAction::Write, dir).what();
   }
   return {};
+}
+
+std::string DataFolderProblem(const std::string& reason) { return kLogDataFolderUnusable.str() + reason; }
+
+std::string DataFolderFromSetting(const std::string& setting, const std::string& executableDir) {
+  std::string folder = setting.empty() ? executableDir + ".." : setting;
+  // One separator comes off the end; on Windows a backslash that is the second byte of a
+  // double-byte character is none.
+  if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\') && FileNameStart(folder) == folder.size()) {
+    folder.pop_back();
+  }
+  return folder;
+}
+
+std::string StartingRunsDataFolder() {
+  const std::string exeDir = ExecutableFolder();
+  return DataFolderFromSetting(ReadHostSetting(exeDir, "DataDir_Text"), exeDir);
+}
+
+void ReportRunningElsewhere(TRunReport& report, const std::string& problem) {
+  report.SetStatusText(problem);
+  ReportToConsole(problem);
 }
 
 void ReportUnusableDataFolder(TRunForm form, const std::string& problem) {
@@ -35,7 +60,7 @@ void ReportUnusableDataFolder(TRunForm form, const std::string& problem) {
   LogRunFailure(form.Report, problem);
   try {
     TLogFile errors;
-    errors.LogFileName = form.Host.ExecutableDir() + kErrorLogFile;
+    errors.LogFileName = JoinPath(form.Host.ExecutableDir(), kErrorLogFile);
     errors.SetActive(true);
     errors.WriteLog(problem, true);
     errors.SetActive(false);

@@ -14,6 +14,7 @@
 #include "harvest/issue_discovery.h"
 #include "harvest/issue_progress.h"
 #include "harvest/run_failure.h"
+#include "harvest/run_lock.h"
 #include "harvest/run_record.h"
 #include "harvest/site_address.h"
 #include "support/file_compare.h"
@@ -21,6 +22,7 @@
 #include "support/files.h"
 #include "support/fixed_text.h"
 #include "support/log_texts.h"
+#include "support/path_join.h"
 #include "support/temp_dir.h"
 
 namespace sorvik {
@@ -43,8 +45,14 @@ int CountDueFrom(const TRunControl& control, const TIssueProgress& progress, int
 void ExecuteRun(TRunForm form) {
   const std::string unusable = PrepareDataFolder(form.Host.DataDir());
   form.Control.ClearRunRequests();
+  // Held for the whole run: two runs on one data folder never both append.
+  const TRunLock lock(form.Host.DataDir());
   if (!unusable.empty()) {
     ReportUnusableDataFolder(form, unusable);
+  } else if (lock.state() == TRunLock::HeldByAnotherRun) {
+    ReportRunningElsewhere(form.Report, lock.problem());
+  } else if (lock.state() == TRunLock::Unusable) {
+    ReportUnusableDataFolder(form, DataFolderProblem(lock.problem()));
   } else {
     try {
       form.Report.SetActivity(kRunCaption);
@@ -68,11 +76,11 @@ void HarvestCategories(TRunForm form) {
   state.ReleaseDate = GetReleaseDate(state);
   state.IssueNumber = GetIssueNumber(state);
 
-  const std::string root = SiteRoot();
+  const std::string root = SiteRoot(form.Host);
   const std::string tempDir = GetTempDir();
   const std::string freshIndex = tempDir + kIssueIndexFile;
   const std::string listPage = ListPagePath();
-  const std::string savedIndex = form.Host.DataDir() + "/" + kSavedIndexFile;
+  const std::string savedIndex = JoinPath(form.Host.DataDir(), kSavedIndexFile);
   const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kLogRunSkipped.str();
 
   if (!form.Control.StopRequested()) form.Pages.DownloadFile(IndexPageUrl(root), freshIndex);
@@ -85,9 +93,15 @@ void HarvestCategories(TRunForm form) {
   // The record of earlier runs decides first: an unfinished issue goes on even when its index
   // was saved already, a finished one is skipped even when saving its index failed.
   TIssueProgress progress(form, RunRecordPath(form.Host.DataDir()), BookMasterPath(form.Host));
-  if (!progress.Begin(freshIndex, checkOn, unchanged)) {
-    form.Report.WriteLog(skipLine, false);
-    return;
+  switch (progress.Begin(freshIndex, checkOn, unchanged)) {
+    case TIssueProgress::Harvest:
+      break;
+    case TIssueProgress::NothingLeft:
+      form.Report.WriteLog(skipLine, false);
+      return;
+    case TIssueProgress::CannotKeepRecord:
+      ReportUnusableDataFolder(form, DataFolderProblem(progress.Problem()));
+      return;
   }
   state.Progress = &progress;
 

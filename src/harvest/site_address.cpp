@@ -6,13 +6,16 @@
 #include "support/file_names.h"
 #include "support/ini_file.h"
 #include "support/jtrim.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 
 const char* const kDefaultSiteRoot = "https://www.trc.co.jp";
 
-std::string SiteRoot() {
-  std::string root(TrimControls(ReadProfileString(kPluginIniFile, "Site", "Root", "")));
+std::string PluginIniPath(const TRunHost& host) { return JoinPath(host.ExecutableDir(), kPluginIniFile); }
+
+std::string SiteRoot(const TRunHost& host) {
+  std::string root(TrimControls(ReadProfileString(PluginIniPath(host), "Site", "Root", "")));
   if (root.empty()) return kDefaultSiteRoot;
   while (!root.empty() && root.back() == '/') root.pop_back();
   return root;

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "books/categories.h"
+#include "harvest/data_folder.h"
 #include "harvest/run_driver.h"
 #include "harvest/site_address.h"
 #include "shell/category_selection.h"
@@ -15,6 +16,7 @@
 #include "support/jtrim.h"
 #include "support/log_texts.h"
 #include "support/open_document.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 namespace {
@@ -37,11 +39,16 @@ class TFlagScope {
 }  // namespace
 
 TMainWindowLogic::TMainWindowLogic(TMainWindowView& view, TPageFetcher& fetcher, bool settingsMode)
-    : FormStorage1(view, kPluginIniFile),
+    : FormStorage1(view, JoinPath(ExecutableFolder(), kPluginIniFile)),
       view_(view),
       fetcher_(fetcher),
       settingsMode_(settingsMode),
       run_(ExecuteRun) {}
+
+void TMainWindowLogic::SetExecutableDir(std::string folder) {
+  executableDir_ = std::move(folder);
+  FormStorage1.SetIniFileName(PluginIniPath(*this));
+}
 
 void TMainWindowLogic::FormCreate() {
   // The buttons as the window opens, in either mode.
@@ -56,16 +63,9 @@ void TMainWindowLogic::FormActivate() {
   if (FActivated || closing_) return;
   FActivated = true;
 
-  FDataDir = ReadHostSetting("DataDir_Text");
-  if (FDataDir.empty()) FDataDir = ExecutableDir() + "..";
-  // One separator of the platform comes off the end; on Windows a backslash that is the second byte of a
-  // double-byte character is none.
-  if (!FDataDir.empty() && (FDataDir.back() == '/' || FDataDir.back() == '\\') &&
-      FileNameStart(FDataDir) == FDataDir.size()) {
-    FDataDir.pop_back();
-  }
+  FDataDir = DataFolderFromSetting(ReadHostSetting("DataDir_Text"), ExecutableDir());
 
-  LogFile1.LogFileName = FDataDir + "/" + kLogFile;
+  LogFile1.LogFileName = JoinPath(FDataDir, kLogFile);
   LogFile1.SetActive(true);
 
   std::vector<std::string> names;
@@ -239,7 +239,7 @@ void TMainWindowLogic::EscapePressed() {
   }
 }
 
-void TMainWindowLogic::SpeedButtonURLClick() { OpenDocument(HomePageUrl(SiteRoot())); }
+void TMainWindowLogic::SpeedButtonURLClick() { OpenDocument(HomePageUrl(SiteRoot(*this))); }
 
 void TMainWindowLogic::SpeedButtonAboutClick() { view_.ShowAbout(); }
 
@@ -272,7 +272,9 @@ bool TMainWindowLogic::CategoryChecked(int index) const {
 
 void TMainWindowLogic::WriteLog(const std::string& text, bool error) { LogFile1.WriteLog(text, error); }
 
-std::string TMainWindowLogic::ReadHostSetting(const std::string& key) { return sorvik::ReadHostSetting(key); }
+std::string TMainWindowLogic::ReadHostSetting(const std::string& key) {
+  return sorvik::ReadHostSetting(ExecutableDir(), key);
+}
 
 std::string TMainWindowLogic::ExecutableDir() const {
   return executableDir_.empty() ? ExecutableFolder() : executableDir_;

@@ -54,14 +54,15 @@ TPlacementRecord ReadPlacementRecord(const TPlacementStore& store) {
 }
 
 void WritePlacementRecord(TPlacementStore& store, const TPlacementRecord& record) {
-  store.Write("FormVersion", "0");
-  store.Write("Flags", std::to_string(record.Flags));
-  store.Write("ShowCmd", std::to_string(static_cast<int>(record.Show)));
-  // The windows are laid out in pixels at 96 dots per inch whatever the screen.
-  store.Write("PixelsPerInch", "96");
-  store.Write("MinMaxPos", EdgesText(record.MinMaxPosition.value_or(TEdges{-1, -1, -1, -1})));
-  store.Write("NormPos", record.NormalPosition ? EdgesText(*record.NormalPosition) : "");
-  store.Write("Visible", record.Visible ? "1" : "0");
+  // In one go: the store replaces its file (on Linux) once, not once per value. The windows are
+  // laid out in pixels at 96 dots per inch whatever the screen.
+  store.WriteAll({{"FormVersion", "0"},
+                  {"Flags", std::to_string(record.Flags)},
+                  {"ShowCmd", std::to_string(static_cast<int>(record.Show))},
+                  {"PixelsPerInch", "96"},
+                  {"MinMaxPos", EdgesText(record.MinMaxPosition.value_or(TEdges{-1, -1, -1, -1}))},
+                  {"NormPos", record.NormalPosition ? EdgesText(*record.NormalPosition) : ""},
+                  {"Visible", record.Visible ? "1" : "0"}});
 }
 
 }  // namespace sorvik

@@ -34,6 +34,7 @@ inline const JText kLogPreviousUnfinished{"新しい号を取得 (前の号で�
 inline const JText kLogRecordUnreadable{"取得記録を読めません: 記録を使わずに続行"};
 inline const JText kLogRecordOfAnotherIssue{"取得記録は別の号のもの: 記録を使わずに続行"};
 inline const JText kLogRecordUnwritable{"%1 に書き込めません: 中断すると続きから再開できません"};
+inline const JText kLogRecordNotKept{"%1 に書き込めません: 取得記録を残せないため何も追加しません"};
 
 // A data folder that cannot be used; the reason follows the first.
 inline const JText kLogDataFolderUnusable{"データフォルダを使えません: "};

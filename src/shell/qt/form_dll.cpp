@@ -94,7 +94,7 @@ TFormDLL::~TFormDLL() { logic_.FormDestroy(); }
 
 void TFormDLL::BuildComponents() {
   setWindowTitle(kFormCaption);
-  setWindowIcon(QIcon(":/MAINICON"));
+  setWindowIcon(QIcon(":/MAINICON.png"));
   FormPlacement1.SetMinimumOuterSize(QSize(kFormMinimumWidth, kFormMinimumHeight));
   setFont(DesignedFont());
   FormPlacement1.Place(ToQRect(kFormDesignedPlace));

@@ -364,6 +364,22 @@ TEST_F(Win32Window, TheAboutIconIsDrawnWholeAt144DotsPerInch) {
   EXPECT_TRUE(test::ReadBytes(at144) == at96) << "the picture at 144 dots per inch differs from the one at 96";
 }
 
+// A path in a message is written as Windows writes paths: backslashes only, the plug-in ini from
+// the executable's folder.
+TEST_F(Win32Window, AFailedStoreOfTheTicksNamesTheIniWithBackslashesOnly) {
+  Open(true);
+  std::filesystem::remove(host_ / "trc.ini");
+  std::filesystem::create_directory(host_ / "trc.ini");  // no file can replace a folder
+  SendMessageW(form_->Handle(), WM_CLOSE, 0, 0);
+  const std::string log = Log();
+  const std::size_t at = log.find(Sj(" に書き込めません"));
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::size_t lineStart = log.rfind("\r\n", at) + 2;
+  const std::string path = log.substr(lineStart, at - lineStart);
+  EXPECT_THAT(path, testing::EndsWith("\\plugin\\..\\trc.ini"));
+  EXPECT_EQ(path.find('/'), std::string::npos) << path;
+}
+
 // Windows ends the process as soon as WM_ENDSESSION is answered: a session that ends right after
 // a close, before the window was ever activated, must not store the still empty check list.
 TEST_F(Win32Window, TheSessionsEndAfterACloseBeforeTheFirstActivationStoresNothing) {
