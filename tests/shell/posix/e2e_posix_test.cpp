@@ -1,6 +1,7 @@
 // The Linux executable's own end-to-end cases: a plug-in folder holding a link, and the questions
 // the command line answers without a window.
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <optional>
@@ -45,8 +46,11 @@ TEST_F(EndToEnd, CopiesPastTheGuardStillFindTheDataFolderTaken) {
 
   auto first = Start({}, "first");
   ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *first)) << first->Errors();
-  auto namespaced = std::make_unique<TChildProcess>(
-      "/usr/bin/unshare", std::vector<std::string>{"-n", Program().string()}, Plugin(), test::TestDir() / "namespaced");
+  // A user other than root may make a network namespace only inside a user namespace of its own.
+  std::vector<std::string> unshareArgs{"-n", Program().string()};
+  if (geteuid() != 0) unshareArgs.insert(unshareArgs.begin(), "--map-current-user");
+  auto namespaced = std::make_unique<TChildProcess>("/usr/bin/unshare", unshareArgs, Plugin(),
+                                                    test::TestDir() / "namespaced");
   ExpectCleanEnd(*namespaced, 20s);
   setenv("SORVIK_TEST_GUARD_NAMESPACE", "another", 1);
   auto variable = Start({}, "variable");
