@@ -30,15 +30,16 @@ std::string FilePart(const std::string& path) { return path.substr(FileNameStart
 
 }  // namespace
 
-TPageFetcher::TPageFetcher(TRunForm& form, std::unique_ptr<THttpClient> client, std::unique_ptr<TTimer> timer)
-    : HttpCli1(std::move(client)), Timer1(std::move(timer)), form_(form) {
+TPageFetcher::TPageFetcher(const TRunControl& control, TRunReport& report, TRunHost& host,
+                           std::unique_ptr<THttpClient> client, std::unique_ptr<TTimer> timer)
+    : HttpCli1(std::move(client)), Timer1(std::move(timer)), control_(control), report_(report), host_(host) {
   Timer1->OnTimer = [this] { Timer1Timer(); };
   HttpCli1->OnDocData = [this] { HttpCli1DocData(); };
 }
 
 int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileName) {
   // After a stop nothing at all happens: no request, no file touched, the status text kept.
-  if (form_.StopRequested()) return 0;
+  if (control_.StopRequested()) return 0;
 
   HttpCli1->SetURL(url);
   // Made new, never opened through whatever is under the name: a link planted there would lead
@@ -48,7 +49,7 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
   if (!file) throw EFileError(errno, TFileAction::Create, fileName);
   HttpCli1->SetRcvdStream(file);
   FCurrentFile = FilePart(fileName);
-  Timer1->SetInterval(TimeOutInterval(ReadInt(form_.ReadHostSetting("TimeOut_Text"), kDefaultTimeOutSeconds)));
+  Timer1->SetInterval(TimeOutInterval(ReadInt(host_.ReadHostSetting("TimeOut_Text"), kDefaultTimeOutSeconds)));
   EnableTimer();
 
   // The client holds no stream and the timer stays off between fetches, whatever happened.
@@ -62,10 +63,10 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
       HttpCli1->Get();
       const long size = std::ftell(file);
       const std::int64_t stored = size >= 0 ? size : HttpCli1->RcvdCount();
-      form_.SetStatusText("Received " + std::to_string(stored) + " bytes");
+      report_.SetStatusText("Received " + std::to_string(stored) + " bytes");
       result = stored > INT_MAX ? INT_MAX : static_cast<int>(stored);
     } catch (const EHttpException& e) {
-      form_.SetStatusText(FCurrentFile + ": " + std::to_string(e.StatusCode()) + " " + e.ReasonPhrase());
+      report_.SetStatusText(FCurrentFile + ": " + std::to_string(e.StatusCode()) + " " + e.ReasonPhrase());
       result = 0;
     }
   } catch (const EFileError&) {
@@ -98,7 +99,7 @@ void TPageFetcher::Timer1Timer() {
 
 void TPageFetcher::HttpCli1DocData() {
   DisableTimer();
-  form_.SetStatusText(FCurrentFile + ": " + std::to_string(HttpCli1->RcvdCount()) + " Bytes");
+  report_.SetStatusText(FCurrentFile + ": " + std::to_string(HttpCli1->RcvdCount()) + " Bytes");
   EnableTimer();
 }
 
