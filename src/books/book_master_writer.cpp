@@ -32,7 +32,9 @@ void ClearDetailFields(TBookData& book) {
 // the reason, when there is one to give, goes to the log.
 int FetchDetailPage(TRunState& state, const std::string& detailPath, std::string& reason) {
   try {
-    return state.Form.DownloadFile(state.Book.DetailUrl, detailPath);
+    const int bytes = state.Form.DownloadFile(state.Book.DetailUrl, detailPath);
+    if (bytes < 1) reason = state.Form.LastFetchFailure().Reason;
+    return bytes;
   } catch (const std::exception& e) {
     reason = e.what();
   } catch (...) {

@@ -14,6 +14,7 @@ class TQuietRunForm : public TRunForm {
   bool SkipRequested() const override { return false; }
   void ClearRunRequests() override {}
   int DownloadFile(const std::string&, const std::string&) override { return 0; }
+  TPageFailure LastFetchFailure() const override { return {}; }
   void ProcessMessages() override {}
   void Wait(double) override {}
   void MemoClear() override {}

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "books/page_failure.h"
+
 namespace sorvik {
 
 // The main window implements this; the run and book code see nothing else of it, and tests use
@@ -19,6 +21,8 @@ class TRunForm {
   // Fetches URL into the file FileName (a full path); the byte count stored, 0 on any failure
   // it handles itself. Throws when the file cannot be created.
   virtual int DownloadFile(const std::string& url, const std::string& fileName) = 0;
+  // Why the last DownloadFile brought no page (see TPageFailure).
+  virtual TPageFailure LastFetchFailure() const = 0;
 
   // Lets the window handle its pending messages (button presses, timers, network events).
   virtual void ProcessMessages() = 0;

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "books/page_failure.h"
 #include "books/run_form.h"
 #include "harvest/http/http_client.h"
 #include "harvest/http/timer.h"
@@ -27,6 +28,9 @@ class TPageFetcher {
   // request. Throws EFileError when the file cannot be created or written; the written part
   // then stays.
   int DownloadFile(const std::string& url, const std::string& fileName);
+  // Why the last DownloadFile brought no page; no reason after a page, a refused call or the
+  // user's abort.
+  const TPageFailure& LastFailure() const { return lastFailure_; }
 
   // Timer1's handler: the transfer has been silent for the whole time-out.
   void Timer1Timer();
@@ -47,6 +51,8 @@ class TPageFetcher {
   void EnableTimer();
 
   TRunForm& form_;
+  TPageFailure lastFailure_;
+  bool timedOut_ = false;  // the abort of the fetch in progress was the time-out's
 };
 
 }  // namespace sorvik

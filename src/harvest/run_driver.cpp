@@ -32,6 +32,7 @@ const JText kDownload{"ダウンロード"};
 const JText kFailedSuffix{"を失敗"};
 const JText kMemoFailed{"Sorvik失敗"};
 const JText kSkipped{"スキップ"};
+const JText kIndexNotFetched{" を取得できません: "};
 
 int CountDueFrom(const TRunForm& form, const TIssueProgress& progress, int first) {
   int n = 0;
@@ -68,8 +69,15 @@ void HarvestCategories(TRunForm& form) {
   form.MemoClear();
   form.WriteLog(kBanner, false);
 
+  // The index is fetched three times; the first failure says why the issue may be unknown.
+  TPageFailure indexFailure;
+  auto noteIndexFailure = [&] {
+    if (indexFailure.Reason.empty()) indexFailure = form.LastFetchFailure();
+  };
   state.ReleaseDate = GetReleaseDate(state);
+  noteIndexFailure();
   state.IssueNumber = GetIssueNumber(state);
+  noteIndexFailure();
 
   const std::string root = SiteRoot();
   const std::string tempDir = GetTempDir();
@@ -78,7 +86,11 @@ void HarvestCategories(TRunForm& form) {
   const std::string savedIndex = form.DataDir() + "/" + kSavedIndexFile;
   const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kSkipped.str();
 
-  if (!form.StopRequested()) form.DownloadFile(IndexPageUrl(root), freshIndex);
+  if (!form.StopRequested()) {
+    form.DownloadFile(IndexPageUrl(root), freshIndex);
+    noteIndexFailure();
+  }
+  if (!indexFailure.Reason.empty()) form.WriteLog(IndexPageUrl(root) + kIndexNotFetched.str() + indexFailure.Reason, true);
   if (form.StopRequested()) {
     form.WriteLog(skipLine, false);
     return;
@@ -111,6 +123,9 @@ void HarvestCategories(TRunForm& form) {
     if (form.DownloadFile(url, listPage) < 1) {
       form.WriteLog(url + kFailedSuffix.str(), false);
       form.MemoAdd(kMemoFailed);
+      // The site's own answer that the category has no list this issue: asking again in a later
+      // run would only hear it again. Any other failure may pass, and leaves the category due.
+      if (form.LastFetchFailure().NoSuchPage) progress.EndCategory(true);
     } else {
       if (!form.StopRequested()) ScanListPage(name, state);
       progress.EndCategory(!form.StopRequested() && !form.SkipRequested());

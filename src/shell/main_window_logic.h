@@ -76,6 +76,7 @@ class TMainWindowLogic : public TRunForm {
   bool SkipRequested() const override { return FSkipRequested; }
   void ClearRunRequests() override;
   int DownloadFile(const std::string& url, const std::string& fileName) override;
+  TPageFailure LastFetchFailure() const override { return Fetcher.LastFailure(); }
   void ProcessMessages() override;
   void Wait(double seconds) override;
   void MemoClear() override;

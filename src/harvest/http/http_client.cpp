@@ -8,10 +8,11 @@
 
 namespace sorvik {
 
-EHttpException::EHttpException(int statusCode, std::string reasonPhrase)
+EHttpException::EHttpException(int statusCode, std::string reasonPhrase, TTransferFailure failure)
     : std::runtime_error(std::to_string(statusCode) + " " + reasonPhrase),
       statusCode_(statusCode),
-      reasonPhrase_(std::move(reasonPhrase)) {}
+      reasonPhrase_(std::move(reasonPhrase)),
+      failure_(failure) {}
 
 std::string UnsupportedEncodingPhrase(const std::string& encoding) {
   // The server's text, cut short: a status bar line, not a place for whatever the server sends.
@@ -29,10 +30,10 @@ void THttpClient::ResetResponse() {
   rcvdCount_ = 0;
 }
 
-EHttpException THttpClient::NoAnswer(std::string phrase) {
+EHttpException THttpClient::NoAnswer(TNoAnswer why) {
   statusCode_ = 404;
-  reasonPhrase_ = std::move(phrase);
-  return EHttpException(statusCode_, reasonPhrase_);
+  reasonPhrase_ = std::move(why.Phrase);
+  return EHttpException(statusCode_, reasonPhrase_, why.Failure);
 }
 
 std::exception_ptr THttpClient::TakeBody(const char* data, std::size_t size) {
@@ -51,9 +52,9 @@ std::exception_ptr THttpClient::TakeBody(const char* data, std::size_t size) {
 }
 
 void THttpClient::Conclude(const std::exception_ptr& failure, bool aborted, int status, std::string reason,
-                           const std::optional<std::string>& noAnswer) {
+                           const std::optional<TNoAnswer>& noAnswer) {
   if (failure) std::rethrow_exception(failure);
-  if (aborted) throw NoAnswer(kAbortedPhrase);
+  if (aborted) throw NoAnswer({TTransferFailure::Aborted, kAbortedPhrase});
   statusCode_ = status;
   reasonPhrase_ = std::move(reason);
   if (statusCode_ >= 400) throw EHttpException(statusCode_, reasonPhrase_);
