@@ -19,6 +19,9 @@ const JText kUntrusted{
 const JText kSelfSigned{"証明書を検証できません (自己署名の証明書): サーバーが正規の証明書を使っていません"};
 const JText kExpired{"証明書を検証できません (有効期間の外): コンピューターの日付と時刻を確かめてください"};
 const JText kWrongHost{"証明書を検証できません (ホスト名が一致しません): サイトのアドレスを確かめてください"};
+const JText kRevocationUnknown{
+    "証明書を検証できません (発行元を信頼できないか、失効を確認できません): TLS を検査するプロキシの内側では、"
+    "その発行元の証明書をシステムに信頼させてください"};
 const JText kInvalid{"証明書を検証できません"};
 const JText kTlsFailed{"TLS 接続を確立できません"};
 const JText kInsecureRedirect{"https: から http: への転送を拒否しました"};
@@ -50,6 +53,8 @@ const std::string& FixedReason(TTransferFailure failure) {
       return kExpired;
     case TTransferFailure::CertificateWrongHost:
       return kWrongHost;
+    case TTransferFailure::CertificateRevocationUnknown:
+      return kRevocationUnknown;
     case TTransferFailure::CertificateInvalid:
       return kInvalid;
     case TTransferFailure::TlsFailed:

@@ -26,6 +26,7 @@ enum class TTransferFailure {
   CertificateSelfSigned,
   CertificateExpired,
   CertificateWrongHost,
+  CertificateRevocationUnknown,  // the issuer's revocation list could not be had, or the issuer is unknown
   CertificateInvalid,
   TlsFailed,
   InsecureRedirect,

@@ -71,6 +71,9 @@ TTransferFailure FailureOf(QNetworkReply::NetworkError error) {
       return TTransferFailure::TooManyRedirects;
     case QNetworkReply::InsecureRedirectError:
       return TTransferFailure::InsecureRedirect;
+    // A redirect to file: or the like, which Qt refuses before asking us.
+    case QNetworkReply::ProtocolUnknownError:
+      return TTransferFailure::UnsupportedScheme;
     default:
       return TTransferFailure::Other;
   }

@@ -104,8 +104,9 @@ TNoAnswer FailureOf(DWORD error, const std::string& host) {
       return {TTransferFailure::CertificateExpired, "TLS handshake failed"};
     case ERROR_INTERNET_SEC_CERT_CN_INVALID:
       return {TTransferFailure::CertificateWrongHost, "TLS handshake failed"};
-    case ERROR_INTERNET_SEC_CERT_ERRORS:
     case ERROR_INTERNET_SEC_CERT_REV_FAILED:
+      return {TTransferFailure::CertificateRevocationUnknown, "TLS handshake failed"};
+    case ERROR_INTERNET_SEC_CERT_ERRORS:
     case ERROR_INTERNET_SEC_INVALID_CERT:
     case ERROR_INTERNET_SEC_CERT_REVOKED:
       return {TTransferFailure::CertificateInvalid, "TLS handshake failed"};
@@ -117,12 +118,35 @@ TNoAnswer FailureOf(DWORD error, const std::string& host) {
   }
 }
 
-// WinINet says only that the issuer is not trusted; a certificate that names itself as its
-// issuer is self-signed, which tells the user more.
+// What WinINet found wrong with the certificate of a request that failed for it, in the request's
+// security flags (the bits Windows sets there; its SDK headers do not name them).
+constexpr DWORD kCertRevocationFailed = 0x00800000;
+constexpr DWORD kCertUntrusted = 0x01000000;
+constexpr DWORD kCertWrongHost = 0x02000000;
+constexpr DWORD kCertDateInvalid = 0x04000000;
+
+// WinINet's error names one problem of the certificate, not always the one a user should see
+// first: "certificate errors" leaves the rest to the flags. (Wine reports an issuer it does not
+// know as a failed revocation check, and sets no flag.) It says only "not trusted" of a
+// certificate that names itself as its issuer, which the certificate itself shows.
 TNoAnswer CertificateFailureOf(HINTERNET request, DWORD error, const std::string& host) {
   TNoAnswer why = FailureOf(error, host);
+  if (why.Failure >= TTransferFailure::CertificateUntrusted && why.Failure <= TTransferFailure::CertificateInvalid) {
+    DWORD flags = 0;
+    DWORD size = sizeof flags;
+    if (InternetQueryOptionA(request, INTERNET_OPTION_SECURITY_FLAGS, &flags, &size)) {
+      if (flags & kCertUntrusted)
+        why.Failure = TTransferFailure::CertificateUntrusted;
+      else if (flags & kCertDateInvalid)
+        why.Failure = TTransferFailure::CertificateExpired;
+      else if (flags & kCertWrongHost)
+        why.Failure = TTransferFailure::CertificateWrongHost;
+      else if (flags & kCertRevocationFailed)
+        why.Failure = TTransferFailure::CertificateRevocationUnknown;
+    }
+  }
   if (why.Failure != TTransferFailure::CertificateUntrusted) return why;
-  // The A call fills the texts as narrow strings, whatever the header's TCHAR says.
+  // The A call fills the texts as narrow strings.
   INTERNET_CERTIFICATE_INFO info{};
   DWORD size = sizeof info;
   if (!InternetQueryOptionA(request, INTERNET_OPTION_SECURITY_CERTIFICATE_STRUCT, &info, &size)) return why;
@@ -130,7 +154,7 @@ TNoAnswer CertificateFailureOf(HINTERNET request, DWORD error, const std::string
   const auto* issuer = reinterpret_cast<const char*>(info.lpszIssuerInfo);
   if (subject && issuer && std::string(subject) == issuer) why.Failure = TTransferFailure::CertificateSelfSigned;
   for (LPTSTR text : {info.lpszSubjectInfo, info.lpszIssuerInfo, info.lpszProtocolName, info.lpszSignatureAlgName,
-                     info.lpszEncryptionAlgName})
+                      info.lpszEncryptionAlgName})
     if (text) LocalFree(text);
   return why;
 }
