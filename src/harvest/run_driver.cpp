@@ -90,7 +90,8 @@ void HarvestCategories(TRunForm& form) {
     form.DownloadFile(IndexPageUrl(root), freshIndex);
     noteIndexFailure();
   }
-  if (!indexFailure.Reason.empty()) form.WriteLog(IndexPageUrl(root) + kIndexNotFetched.str() + indexFailure.Reason, true);
+  if (!indexFailure.Reason.empty())
+    form.WriteLog(IndexPageUrl(root) + kIndexNotFetched.str() + indexFailure.Reason, true);
   if (form.StopRequested()) {
     form.WriteLog(skipLine, false);
     return;

@@ -85,8 +85,7 @@ const FetchRow kFetchRows[] = {
     // headers themselves count as data. The status bar shows the abort; the log is told why.
     {"SilenceBeforeHeaders", "{origin}/x?size=100&silence-before-headers=1500", "1", Eq(kAborted), 0,
      kTimedOutAfterOne},
-    {"SilenceAfterHeaders", "{origin}/x?size=100&silence-after-headers=1500", "1", Eq(kAborted), 0,
-     kTimedOutAfterOne},
+    {"SilenceAfterHeaders", "{origin}/x?size=100&silence-after-headers=1500", "1", Eq(kAborted), 0, kTimedOutAfterOne},
     {"HeadersDoNotRestartTheTimeOut", "{origin}/x?size=100&silence-before-headers=700&silence-after-headers=700", "1",
      Eq(kAborted), 0, kTimedOutAfterOne},
     {"TrickleUnderTheTimeOut", "{origin}/x?size=4000&chunk-every=600&chunk-size=1000", "1", Eq("Received 4000 bytes"),
@@ -106,8 +105,7 @@ const FetchRow kFetchRows[] = {
      kSchemeRefused},
     {"FtpScheme", "ftp://{hostport}/page.html", "2", Eq("ichiran.html: 404 Unsupported scheme \"ftp\""), 0,
      kSchemeRefused},
-    {"DataScheme", "data:text/html,hello", "2", Eq("ichiran.html: 404 Unsupported scheme \"data\""), 0,
-     kSchemeRefused},
+    {"DataScheme", "data:text/html,hello", "2", Eq("ichiran.html: 404 Unsupported scheme \"data\""), 0, kSchemeRefused},
     {"NoScheme", "page.html", "2", Eq("ichiran.html: 404 Unsupported scheme \"\""), 0, kSchemeRefused},
 };
 

@@ -332,7 +332,9 @@ const ListFailureRow kListFailureRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ListPageFailure, testing::ValuesIn(kListFailureRows),
-                         [](const testing::TestParamInfo<ListFailureRow>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ListFailureRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(Resume, NewIssueStartsAfreshAndCountsWhatThePreviousLeft) {
   Run({Cut::StopInDetailFetch, 4});  // 哲学 done; 心理学 and 倫理学 left

@@ -175,8 +175,9 @@ class EndToEnd : public testing::Test {
   }
   // The novel whose detail page the site lacks is written from its list line.
   std::string MissingDetailLine() const {
-    return root_ + "/0007/japa/detail/4884022718.htmの詳細ページを失敗、一覧の行から書き込みます: "
-                   "サーバーの応答が 404 Not Found でした";
+    return root_ +
+           "/0007/japa/detail/4884022718.htmの詳細ページを失敗、一覧の行から書き込みます: "
+           "サーバーの応答が 404 Not Found でした";
   }
   std::vector<std::string> CategoryLines(const std::vector<int>& ticked) const {
     std::vector<std::string> lines;

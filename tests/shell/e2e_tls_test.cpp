@@ -62,13 +62,13 @@ class EndToEndTls : public EndToEnd, public testing::WithParamInterface<TlsCase>
     std::string why;
     if (!test::LetChildrenTrustTestAuthority(why)) GTEST_SKIP() << why;
     // The plain server stays: the proxy, and the target of the redirect down to http.
-    tls_ = std::make_unique<fixture::FixtureServerProcess>(
-        site_, std::filesystem::path{}, fixture::FixtureOptions{GetParam().certificate, true});
+    tls_ = std::make_unique<fixture::FixtureServerProcess>(site_, std::filesystem::path{},
+                                                           fixture::FixtureOptions{GetParam().certificate, true});
     root_ = tls_->Origin();
     if (GetParam().throughProxy) {
       WriteIni(host_ / "Quirvo.ini", {"[TSetup]", "DataDir_Text=" + (host_ / "data").string(), "TimeOut_Text=10",
-                                      "CheckEdited_Checked=True", "UseProxy_Checked=True",
-                                      "ProxyServer_Text=127.0.0.1", "ProxyPort_Text=" + std::to_string(server_->Port())});
+                                      "CheckEdited_Checked=True", "UseProxy_Checked=True", "ProxyServer_Text=127.0.0.1",
+                                      "ProxyPort_Text=" + std::to_string(server_->Port())});
     }
     WriteTicks({kComputers, kNovels});
   }

@@ -15,7 +15,7 @@ struct TRequest {
                         // or, for CONNECT, "host:port"
   std::string Version;  // "HTTP/1.0" or "HTTP/1.1"
   bool Absolute = false;
-  bool Tunnel = false;  // CONNECT: the client asks its proxy for a tunnel to Target
+  bool Tunnel = false;                       // CONNECT: the client asks its proxy for a tunnel to Target
   std::string Path;                          // percent-decoded, always starting with "/"
   std::map<std::string, std::string> Query;  // names and values percent-decoded ("+" stays "+")
   std::string Head;                          // the request line and header lines exactly as received

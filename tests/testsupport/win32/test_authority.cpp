@@ -24,10 +24,9 @@ void TrustTestAuthority() {
   if (der.empty()) throw std::runtime_error("no test authority in " + file.string());
   HCERTSTORE root = CertOpenStore(CERT_STORE_PROV_SYSTEM_A, 0, 0, CERT_SYSTEM_STORE_CURRENT_USER, "Root");
   if (!root) throw std::runtime_error("cannot open the root store");
-  const BOOL added = CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING,
-                                                      reinterpret_cast<const BYTE*>(der.data()),
-                                                      static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING,
-                                                      nullptr);
+  const BOOL added =
+      CertAddEncodedCertificateToStore(root, X509_ASN_ENCODING, reinterpret_cast<const BYTE*>(der.data()),
+                                       static_cast<DWORD>(der.size()), CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
   const DWORD error = GetLastError();
   CertCloseStore(root, 0);
   if (!added) throw std::runtime_error("cannot add the test authority to the root store: " + std::to_string(error));

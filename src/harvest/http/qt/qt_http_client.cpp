@@ -132,7 +132,8 @@ void TQtHttpClient::Get() {
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [this] { DrainBody(); });
   QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [this, from = url](const QUrl& to) mutable {
     if (!IsWebScheme(SchemeOf(to))) {
-      Fail(std::make_exception_ptr(NoAnswer({TTransferFailure::UnsupportedScheme, UnsupportedSchemePhrase(SchemeOf(to))})));
+      Fail(std::make_exception_ptr(
+          NoAnswer({TTransferFailure::UnsupportedScheme, UnsupportedSchemePhrase(SchemeOf(to))})));
     } else if (IsInsecureRedirect(SchemeOf(from), SchemeOf(to))) {
       Fail(std::make_exception_ptr(NoAnswer({TTransferFailure::InsecureRedirect, kInsecureRedirectPhrase})));
     } else {
