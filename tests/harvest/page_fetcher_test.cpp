@@ -391,11 +391,14 @@ TEST_P(TlsTable, PageOrCertificateProblem) {
   EXPECT_THAT(Cp932ToUtf8(fetcher_.LastFailure().Reason), row.reason)
       << "status bar: " << (form_.status.empty() ? "" : form_.status.back());
   EXPECT_FALSE(fetcher_.LastFailure().NoSuchPage);
-  if (result > 0) EXPECT_EQ(test::ReadBytes(Target()), PageBytes());
+  if (result > 0) {
+    EXPECT_EQ(test::ReadBytes(Target()), PageBytes());
+  }
   EXPECT_EQ(fs::exists(Target()), result > 0);
   // The tunnel was asked for and used: the proxy saw no request of its own to answer.
-  if (row.throughProxy)
+  if (row.throughProxy) {
     EXPECT_THAT(proxy_->ProxyRequests(), ElementsAre("CONNECT localhost:" + std::to_string(tls.Port())));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, TlsTable, testing::ValuesIn(kTlsRows),

@@ -16,6 +16,7 @@
 
 #include <wininet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -24,6 +25,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "harvest/http/web_address.h"
@@ -135,14 +137,13 @@ TNoAnswer CertificateFailureOf(HINTERNET request, DWORD error, const std::string
     DWORD flags = 0;
     DWORD size = sizeof flags;
     if (InternetQueryOptionA(request, INTERNET_OPTION_SECURITY_FLAGS, &flags, &size)) {
-      if (flags & kCertUntrusted)
-        why.Failure = TTransferFailure::CertificateUntrusted;
-      else if (flags & kCertDateInvalid)
-        why.Failure = TTransferFailure::CertificateExpired;
-      else if (flags & kCertWrongHost)
-        why.Failure = TTransferFailure::CertificateWrongHost;
-      else if (flags & kCertRevocationFailed)
-        why.Failure = TTransferFailure::CertificateRevocationUnknown;
+      // The problems come in the order a user should see them (see TTransferFailure).
+      for (const auto& [bit, problem] :
+           {std::pair{kCertUntrusted, TTransferFailure::CertificateUntrusted},
+            std::pair{kCertDateInvalid, TTransferFailure::CertificateExpired},
+            std::pair{kCertWrongHost, TTransferFailure::CertificateWrongHost},
+            std::pair{kCertRevocationFailed, TTransferFailure::CertificateRevocationUnknown}})
+        if (flags & bit) why.Failure = std::min(why.Failure, problem);
     }
   }
   if (why.Failure != TTransferFailure::CertificateUntrusted) return why;
