@@ -6,6 +6,7 @@
 #include <string>
 
 #include "page_fetcher_fixture.h"
+#include "support/message_pump.h"
 
 namespace sorvik {
 namespace {
@@ -78,18 +79,32 @@ TEST_F(PageFetcherTest, ProxyOffGoesDirectEvenWhenTheSystemNamesOne) {
   EXPECT_THAT(server_.ProxyRequests(), IsEmpty());
 }
 
-// A WM_QUIT belongs to the main loop: the fetch gives up as on an abort and leaves the quit in
-// the queue for that loop, with its exit code.
-TEST_F(PageFetcherTest, QuitMessageEndsTheFetchAndStaysForTheMainLoop) {
+// A WM_QUIT from outside is a close request: the window's close aborts the fetch, and the quit is
+// posted again for the loop that called the fetch, with its exit code. Nobody to close, the fetch
+// goes on to its end and the quit still reaches that loop.
+TEST_F(PageFetcherTest, QuitMessageDuringAFetchIsACloseRequestAndStaysForTheOuterLoop) {
   form_.hostSettings["TimeOut_Text"] = "0";
-  const auto quit = After(300, [] { PostQuitMessage(7); });
+  const std::string slow = server_.Url("/x?size=20000&chunk-every=100&chunk-size=2000");
+  for (const bool windowCloses : {true, false}) {
+    SCOPED_TRACE(windowCloses ? "the window closes" : "no window");
+    int closeRequests = 0;
+    SetCloseRequestHandler([&] {
+      ++closeRequests;
+      if (windowCloses) fetcher_.Abort();
+    });
+    const auto quit = After(300, [] { PostQuitMessage(7); });
 
-  EXPECT_EQ(Fetch(server_.Url("/x?size=100000&chunk-every=100&chunk-size=1000")), 0);
+    EXPECT_EQ(Fetch(slow), windowCloses ? 0 : 20000);
+    SetCloseRequestHandler(nullptr);
 
-  EXPECT_EQ(form_.status.back(), kAborted);
-  MSG msg;
-  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
-  EXPECT_EQ(msg.wParam, 7u);
+    EXPECT_EQ(closeRequests, 1);
+    if (windowCloses) {
+      EXPECT_EQ(form_.status.back(), kAborted);
+    }
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 7u);
+  }
 }
 
 }  // namespace

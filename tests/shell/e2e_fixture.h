@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -136,6 +137,26 @@ class EndToEnd : public testing::Test {
 
   std::unique_ptr<TChildProcess> Start(const std::vector<std::string>& args, const std::string& name) {
     return std::make_unique<TChildProcess>(Program(), args, Plugin(), test::TestDir() / name);
+  }
+  // The test site with the computer book's detail page trickling in about sixteen pieces, a
+  // quarter second apart, and the computer and novel categories ticked.
+  void LaySlowDetailSite() {
+    LaySite();
+    const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
+    const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
+    LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+    WriteTicks({kComputers, kNovels});
+  }
+  // A harvest of that site, returned once the slow detail page is arriving: the list page is
+  // local and small, so that is half a second after its log line. Null when it never got there.
+  std::unique_ptr<TChildProcess> StartRunInTheSlowDetailPage() {
+    auto run = Start({}, "run");
+    if (!WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) {
+      ADD_FAILURE() << "the run never fetched the list page\n" << run->Errors();
+      return nullptr;
+    }
+    std::this_thread::sleep_for(500ms);
+    return run;
   }
   static void ExpectCleanEnd(TChildProcess& child, std::chrono::seconds limit) {
     const std::optional<int> status = child.Wait(limit);

@@ -47,12 +47,7 @@ TEST_F(EndToEnd, NextRunFindsTheIndexUnchangedAndSkips) {
 }
 
 TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
-  // The computer book's detail page trickles in about sixteen pieces, a quarter second apart.
-  LaySite();
-  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
-  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
-  WriteTicks({kComputers, kNovels});
+  LaySlowDetailSite();
 
   auto first = Start({}, "first");
   ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *first)) << first->Errors();
@@ -135,17 +130,9 @@ TEST_F(EndToEnd, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
 // a detail page is still coming in: the run stops, writes nothing more, reports the category
 // still ahead as failed, stores the ticks and closes the log.
 TEST_F(EndToEnd, ACloseDuringARunStopsItStoresTheTicksAndEndsTheLog) {
-  // The computer book's detail page trickles in about sixteen pieces, a quarter second apart.
-  LaySite();
-  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
-  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
-  WriteTicks({kComputers, kNovels});
-
-  auto run = Start({}, "run");
-  ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) << run->Errors();
-  // The list page is local and small: half a second later the detail page is arriving.
-  std::this_thread::sleep_for(500ms);
+  LaySlowDetailSite();
+  auto run = StartRunInTheSlowDetailPage();
+  ASSERT_TRUE(run);
   ASSERT_TRUE(run->Running());
   run->RequestClose();
   ExpectCleanEnd(*run, 20s);

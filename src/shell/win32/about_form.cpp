@@ -128,9 +128,10 @@ void TAboutForm::BuildComponents() {
 }
 
 void TAboutForm::FormCreate() {
-  // The icon at its own size on the hidden surface, then that picture stretched to twice its
-  // size, copied pixel for pixel.
-  HICON icon = LoadIconW(GetModuleHandleW(nullptr), L"MAINICON");
+  // The icon at 32 x 32 on the hidden surface, then that picture stretched to twice its size,
+  // copied pixel for pixel. Asked for at that size: the system's own icon size grows with the
+  // screen's dots per inch (48 x 48 at 144), and drawn at that size it would be cropped.
+  auto icon = static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), L"MAINICON", IMAGE_ICON, 32, 32, 0));
   HDC screen = GetDC(window_);
   HDC sub = CreateCompatibleDC(screen);
   HDC main = CreateCompatibleDC(screen);
@@ -140,7 +141,10 @@ void TAboutForm::FormCreate() {
   HGDIOBJ oldMain = SelectObject(main, mainPicture_);
   RECT all{0, 0, 32, 32};
   FillRect(sub, &all, GetSysColorBrush(COLOR_BTNFACE));
-  if (icon) DrawIcon(sub, 0, 0, icon);
+  if (icon) {
+    DrawIconEx(sub, 0, 0, icon, 32, 32, 0, nullptr, DI_NORMAL);
+    DestroyIcon(icon);
+  }
   SetStretchBltMode(main, COLORONCOLOR);
   StretchBlt(main, 0, 0, 64, 64, sub, 0, 0, 32, 32, SRCCOPY);
   SelectObject(sub, oldSub);

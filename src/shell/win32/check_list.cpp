@@ -2,6 +2,8 @@
 #include "shell/win32/check_list.h"
 
 #include <commctrl.h>
+#include <uxtheme.h>
+#include <vssym32.h>
 
 namespace sorvik::win32 {
 namespace {
@@ -10,6 +12,17 @@ namespace {
 constexpr int kBoxLeft = 1;
 constexpr int kBoxSize = 10;
 constexpr int kTextLeft = 14;
+
+// The tick box in the desktop's visual style where one is active, in the classic flat style
+// otherwise.
+void DrawTickBox(HWND list, HDC dc, RECT box, bool ticked) {
+  if (HTHEME theme = IsAppThemed() ? OpenThemeData(list, L"BUTTON") : nullptr) {
+    DrawThemeBackground(theme, dc, BP_CHECKBOX, ticked ? CBS_CHECKEDNORMAL : CBS_UNCHECKEDNORMAL, &box, nullptr);
+    CloseThemeData(theme);
+    return;
+  }
+  DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (ticked ? DFCS_CHECKED : 0));
+}
 
 void Toggle(HWND list, int index) {
   if (index < 0 || index >= static_cast<int>(SendMessageW(list, LB_GETCOUNT, 0, 0))) return;
@@ -97,8 +110,9 @@ void TCheckList::Draw(const DRAWITEMSTRUCT& item) {
   const bool selected = (item.itemState & ODS_SELECTED) != 0;
   FillRect(dc, &row, GetSysColorBrush(COLOR_WINDOW));
 
-  RECT box{row.left + kBoxLeft, row.top + 1, row.left + kBoxLeft + kBoxSize, row.top + 1 + kBoxSize};
-  DrawFrameControl(dc, &box, DFC_BUTTON, DFCS_BUTTONCHECK | DFCS_FLAT | (item.itemData == 1 ? DFCS_CHECKED : 0));
+  DrawTickBox(item.hwndItem, dc,
+              RECT{row.left + kBoxLeft, row.top + 1, row.left + kBoxLeft + kBoxSize, row.top + 1 + kBoxSize},
+              item.itemData == 1);
 
   RECT text = row;
   text.left += kTextLeft - 1;
@@ -110,8 +124,9 @@ void TCheckList::Draw(const DRAWITEMSTRUCT& item) {
     name.resize(static_cast<std::size_t>(length));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_WINDOWTEXT));
-    RECT inner = text;
-    inner.left += 1;
+    // The focus frame takes the row's outer pixels; the text stays inside them, so the frame
+    // never runs through it.
+    RECT inner{text.left + 2, text.top + 1, text.right - 1, text.bottom - 1};
     DrawTextW(dc, name.c_str(), length, &inner, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
   }
   if (item.itemState & ODS_FOCUS) DrawFocusRect(dc, &text);

@@ -8,6 +8,7 @@ namespace sorvik::win32 {
 inline constexpr const wchar_t* kFormDLLClass = L"TFormDLL";
 inline constexpr const wchar_t* kAboutFormClass = L"TAboutForm";
 inline constexpr const wchar_t* kPanelClass = L"TPanel";
+inline constexpr const wchar_t* kSpeedButtonClass = L"TSpeedButton";
 
 // Ids of the main window's controls (GetDlgItem on the window or on the panel holding them).
 enum TFormDLLControl : int {

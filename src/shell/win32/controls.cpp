@@ -70,6 +70,10 @@ LRESULT CALLBACK KeyForwardProc(HWND control, UINT msg, WPARAM wp, LPARAM lp, UI
   }
   if (msg == WM_KEYDOWN && wp == VK_TAB) {
     const bool back = GetKeyState(VK_SHIFT) < 0;
+    if (GetKeyState(VK_CONTROL) < 0) {
+      SendMessageW(reinterpret_cast<HWND>(window), kMsgSwitchPage, back ? 1 : 0, reinterpret_cast<LPARAM>(control));
+      return 0;
+    }
     if (HWND next = GetNextDlgTabItem(reinterpret_cast<HWND>(window), control, back)) SetFocus(next);
     return 0;
   }
@@ -97,17 +101,19 @@ HWND CreateChild(HWND parent, const wchar_t* windowClass, const std::wstring& te
   return child;
 }
 
+bool RegisterControlClass(const wchar_t* className, WNDPROC proc, int extraBytes) {
+  WNDCLASSEXW wc{};
+  wc.cbSize = sizeof wc;
+  wc.lpfnWndProc = proc;
+  wc.cbWndExtra = extraBytes;
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  wc.lpszClassName = className;
+  return RegisterClassExW(&wc) != 0;
+}
+
 void RegisterPanelClass() {
-  static const bool registered = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = PanelProc;
-    wc.cbWndExtra = 2 * sizeof(LONG_PTR);
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.lpszClassName = kPanelClass;
-    return RegisterClassExW(&wc) != 0;
-  }();
+  static const bool registered = RegisterControlClass(kPanelClass, PanelProc, 2 * sizeof(LONG_PTR));
   (void)registered;
 }
 

@@ -10,6 +10,7 @@ namespace sorvik::win32 {
 // Messages the windows post or send to themselves.
 inline constexpr UINT kMsgEscape = WM_APP + 1;           // Esc pressed in one of the window's controls
 inline constexpr UINT kMsgFirstActivation = WM_APP + 2;  // the window has been activated: run its first steps
+inline constexpr UINT kMsgSwitchPage = WM_APP + 3;       // Ctrl+Tab (wParam 0) or Ctrl+Shift+Tab (1)
 
 // "ＭＳ Ｐゴシック", height -12 (9 points at 96 dots per inch, whatever the screen), in the
 // Shift_JIS character set; underlined for links. Deleted with its owner.
@@ -32,13 +33,18 @@ HWND CreateChild(HWND parent, const wchar_t* windowClass, const std::wstring& te
 // A rectangle from its left, top, width and height.
 constexpr RECT Place(int x, int y, int width, int height) { return RECT{x, y, x + width, y + height}; }
 
+// Registers a window class of the application's own controls: `extraBytes` of window data, the
+// arrow cursor, no background (each paints all of itself). Call it once per class and process.
+bool RegisterControlClass(const wchar_t* className, WNDPROC proc, int extraBytes);
+
 // The panel window class (kPanelClass): an area with an optional lowered bevel and its text
 // centred, which hands its children's notices on to its own parent. Registered once per process.
 void RegisterPanelClass();
 HWND CreatePanel(HWND parent, RECT place, int id, HFONT font, bool loweredBevel);
 
-// Makes `control` send kMsgEscape to `window` for Esc, and move the focus for Tab and Shift+Tab
-// to the next control of `window` that takes it: the window handles its keys itself, because
+// Makes `control` send kMsgEscape to `window` for Esc and kMsgSwitchPage for Ctrl+Tab and
+// Ctrl+Shift+Tab, and move the focus for Tab and Shift+Tab to the next control of `window` that
+// takes it: the window handles its keys itself, because
 // the loops that dispatch its messages (the run's waits among them) are not dialog loops.
 void ForwardKeys(HWND control, HWND window);
 

@@ -5,13 +5,16 @@
 
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "shell/win32/about_form.h"
 #include "shell/win32/button_pictures.h"
 #include "shell/win32/control_ids.h"
 #include "shell/win32/owner_dispatch.h"
+#include "shell/win32/speed_button.h"
 #include "shell/window_texts.h"
 #include "support/cp932.h"
+#include "support/message_pump.h"
 #include "support/open_document.h"
 #include "support/platform/win32/wide.h"
 #include "support/wait.h"
@@ -61,9 +64,13 @@ TFormDLL::TFormDLL(bool settingsMode)
   BuildComponents();
   Layout();
   logic_.FormCreate();
+  // A WM_QUIT from outside asks the window to close, the same as WM_CLOSE, in whichever wait it
+  // is met.
+  SetCloseRequestHandler([this] { OnCloseRequest(); });
 }
 
 TFormDLL::~TFormDLL() {
+  SetCloseRequestHandler(nullptr);
   logic_.FormDestroy();
   about_.reset();
   if (window_) DestroyWindow(window_);
@@ -77,12 +84,9 @@ void TFormDLL::BuildComponents() {
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
   Panel1 = CreatePanel(window_, Place(0, 0, 0, kTopStripHeight), kPanel1, font, true);
-  SpeedButtonURL = CreateChild(Panel1, L"BUTTON", L"", WS_VISIBLE | BS_PUSHBUTTON | BS_ICON | BS_FLAT,
-                               Place(304, 8, 23, 22), kSpeedButtonURL, font);
-  SpeedButtonAbout = CreateChild(Panel1, L"BUTTON", L"", WS_VISIBLE | BS_PUSHBUTTON | BS_ICON | BS_FLAT,
-                                 Place(328, 8, 23, 22), kSpeedButtonAbout, font);
+  SpeedButtonURL = CreateSpeedButton(Panel1, Place(304, 8, 23, 22), kSpeedButtonURL, nullptr);
+  SpeedButtonAbout = CreateSpeedButton(Panel1, Place(328, 8, 23, 22), kSpeedButtonAbout, nullptr);
 
-  // The tab control lies below its pages, which it must not paint over.
   PageControl1 = CreateChild(window_, WC_TABCONTROLW, L"", WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
                              Place(0, kTopStripHeight, 0, 0), kPageControl1, font);
   for (const char* caption : {kRunPageCaption, kSettingsPageCaption}) {
@@ -93,12 +97,13 @@ void TFormDLL::BuildComponents() {
     SendMessageW(PageControl1, TCM_INSERTITEMW, static_cast<WPARAM>(SendMessageW(PageControl1, TCM_GETITEMCOUNT, 0, 0)),
                  reinterpret_cast<LPARAM>(&tab));
   }
-  SetWindowPos(PageControl1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   Memo1 = CreateChild(window_, L"EDIT", L"",
                       WS_VSCROLL | WS_TABSTOP | ES_MULTILINE | ES_AUTOVSCROLL | ES_READONLY | ES_NOHIDESEL,
                       Place(0, 0, 0, 0), kMemo1, font, WS_EX_CLIENTEDGE);
   SendMessageW(Memo1, EM_SETLIMITTEXT, 0, 0);  // as much as memory holds
   Setting.Create(window_, Place(0, 0, 0, 0), kSetting, font);
+  // The tab control lies below its pages, which its clipping then keeps it from painting over.
+  SetWindowPos(PageControl1, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
   ShowPage(kSettingsPage);  // the designed active page, TabSheet2
 
   Panel2 = CreatePanel(window_, Place(0, 0, 0, kButtonStripHeight), kPanel2, font, false);
@@ -147,8 +152,7 @@ void TFormDLL::BuildComponents() {
     SendMessageW(Hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
 
-  for (HWND control : {SpeedButtonURL, SpeedButtonAbout, PageControl1, Memo1, Setting.Handle(), ButtonPlay, ButtonSkip,
-                       ButtonStop, ButtonPause}) {
+  for (HWND control : {PageControl1, Memo1, Setting.Handle(), ButtonPlay, ButtonSkip, ButtonStop, ButtonPause}) {
     ForwardKeys(control, window_);
   }
 }
@@ -257,10 +261,7 @@ LRESULT TFormDLL::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         if (focus && IsChild(window_, focus)) lastFocus_ = focus;
       } else {
         if (!logic_.FActivated) PostMessageW(window_, kMsgFirstActivation, 0, 0);
-        HWND focus = lastFocus_ && IsWindowVisible(lastFocus_) ? lastFocus_
-                     : ActivePage() == kRunPage                ? Memo1
-                                                               : Setting.Handle();
-        SetFocus(focus);
+        SetFocus(lastFocus_ && IsWindowVisible(lastFocus_) ? lastFocus_ : StartFocus());
       }
       return 0;
     case WM_TIMER:
@@ -268,8 +269,15 @@ LRESULT TFormDLL::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       KillTimer(window_, kActivationTimer);
       [[fallthrough]];
     case kMsgFirstActivation:
-      // Only the first of these does anything; the run of harvest mode happens inside it.
-      if (!logic_.FActivated) Forward([this] { logic_.FormActivate(); });
+      // Only the first of these does anything; the run of harvest mode happens inside it. A window
+      // the desktop did not activate has no focus yet: Esc must still reach the run buttons.
+      if (!logic_.FActivated) {
+        if (!IsChild(window_, GetFocus())) SetFocus(StartFocus());
+        Forward([this] { logic_.FormActivate(); });
+      }
+      return 0;
+    case kMsgSwitchPage:
+      SwitchPage(wp != 0);
       return 0;
     case kMsgEscape:
       Forward([this] { logic_.EscapePressed(); });
@@ -319,6 +327,21 @@ void TFormDLL::OnCommand(int id) {
     default:
       break;
   }
+}
+
+HWND TFormDLL::StartFocus() const {
+  // Not the memo, which keeps Esc for itself: from the page's tab Esc presses Stop at once.
+  return ActivePage() == kRunPage ? PageControl1 : Setting.Handle();
+}
+
+void TFormDLL::SwitchPage(bool back) {
+  const int count = static_cast<int>(SendMessageW(PageControl1, TCM_GETITEMCOUNT, 0, 0));
+  if (count < 2) return;
+  const int page = (ActivePage() + (back ? count - 1 : 1)) % count;
+  const bool focusOnAPage = GetFocus() == Memo1 || GetFocus() == Setting.Handle();
+  ShowPage(page);
+  // The focus follows onto the new page when it was on the old one, as in a property sheet.
+  if (focusOnAPage) SetFocus(page == kRunPage ? Memo1 : Setting.Handle());
 }
 
 void TFormDLL::OnCloseRequest() {
@@ -423,35 +446,21 @@ void TFormDLL::Quit() {
   if (quit_) {
     quit_();
   } else {
-    PostQuitMessage(0);
+    EndMessageLoop(0);
   }
-}
-
-bool TFormDLL::DispatchOne() {
-  MSG msg;
-  if (!PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) return false;
-  if (msg.message == WM_QUIT) {
-    // The loop that owns it must still see it. The window never quits while a wait is nested, so
-    // someone else wants the program to end: that is a close request, which also ends the wait.
-    PostQuitMessage(static_cast<int>(msg.wParam));
-    if (open_) OnCloseRequest();
-    return false;
-  }
-  TranslateMessage(&msg);
-  DispatchMessageW(&msg);
-  return true;
 }
 
 void TFormDLL::ProcessMessages() {
-  while (DispatchOne()) {
-  }
+  // No deadline to wait for: what is queued is served, and the pump returns once the queue is empty.
+  ServeMessagesUntil([] { return false; }, TPumpClock::now());
 }
 
 void TFormDLL::WaitMessage() {
   // Asleep until a message arrives (one already seen by a peek counts too), then exactly one is
-  // handled, so the caller tests its flags again after every message.
-  MsgWaitForMultipleObjectsEx(0, nullptr, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-  DispatchOne();
+  // served, so the caller tests its flags again after every message: the first test, before any
+  // message, says "not yet", every later one "done".
+  bool served = false;
+  ServeMessagesUntil([&served] { return std::exchange(served, true); });
 }
 
 void TFormDLL::Wait(double seconds) { WaitSeconds(seconds); }

@@ -44,7 +44,7 @@ class TFormDLL : private TMainWindowView {
 
   // The folder the host's files are found from (by default the executable's own).
   void SetExecutableDir(std::string folder) { logic_.SetExecutableDir(std::move(folder)); }
-  // What ends the application once no run or wait is left to unwind (by default PostQuitMessage).
+  // What ends the application once no run or wait is left to unwind (by default EndMessageLoop).
   void SetQuitHandler(std::function<void()> quit) { quit_ = std::move(quit); }
   // What the About box's links open (by default OpenDocument).
   void SetDocumentOpener(std::function<void(const std::string&)> open) { openDocument_ = std::move(open); }
@@ -60,8 +60,10 @@ class TFormDLL : private TMainWindowView {
   void LayoutStatusBar();
   void OnCommand(int id);
   void OnCloseRequest();
-  // Dispatches one queued message; false when none was queued or WM_QUIT came.
-  bool DispatchOne();
+  // Where the focus goes when the window has none of its own yet.
+  HWND StartFocus() const;
+  // Ctrl+Tab and Ctrl+Shift+Tab: the next or the previous page.
+  void SwitchPage(bool back);
   HWND Button(TRunButton button) const;
   template <typename F>
   void Forward(F&& handler) {

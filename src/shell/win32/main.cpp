@@ -2,12 +2,14 @@
 #include <windows.h>
 // After windows.h, which they build on.
 #include <commctrl.h>
+#include <objbase.h>
 #include <shellapi.h>
 
 #include <string>
 
 #include "shell/command_line.h"
 #include "shell/win32/form_dll.h"
+#include "support/message_pump.h"
 #include "support/platform/win32/wide.h"
 #include "support/single_instance.h"
 
@@ -30,21 +32,22 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES |
                                                      ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
+  // ShellExecuteExW hands links to handlers of which some need COM on the calling thread, in a
+  // single-threaded apartment as a window's thread has it. A failure leaves the links to the
+  // handlers that do without.
+  const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   try {
     sorvik::win32::TFormDLL form(sorvik::IsSettingsMode(FirstArgument()));
     form.RestoreFormState();
     form.Show();
-    // Runs until the window, once no run or wait is left to unwind, posts the quit.
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-      TranslateMessage(&msg);
-      DispatchMessageW(&msg);
-    }
+    // Runs until the window, once no run or wait is left to unwind, ends it.
+    sorvik::RunMessageLoop();
     // Leaving the block destroys the window: the form-state stores save once more if no close
     // came, and the log writes its end line.
   } catch (...) {
     // Only the window's own making throws this far; without a window there is nothing to show.
   }
+  if (com) CoUninitialize();
   sorvik::ReleaseSingleInstance();
   return 0;
 }

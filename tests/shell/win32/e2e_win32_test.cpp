@@ -1,5 +1,5 @@
-// sorvik.exe's own end-to-end cases under Wine: the session's end while a run goes on, and the
-// window placement in the registry over restarts.
+// sorvik.exe's own end-to-end cases under Wine: the session's end and a quit from outside while a
+// run goes on, and the window placement in the registry over restarts.
 #include <windows.h>
 
 #include <algorithm>
@@ -40,15 +40,9 @@ std::string Placement(const wchar_t* name) {
 // and the log is closed.
 TEST_F(EndToEnd, TheSessionsEndDuringARunStoresEverythingBeforeTheProcessIsEnded) {
   RegDeleteTreeW(HKEY_CURRENT_USER, kPlacementKey);
-  LaySite();
-  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
-  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
-  WriteTicks({kComputers, kNovels});
-
-  auto run = Start({}, "run");
-  ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) << run->Errors();
-  std::this_thread::sleep_for(500ms);
+  LaySlowDetailSite();
+  auto run = StartRunInTheSlowDetailPage();
+  ASSERT_TRUE(run);
   HWND window = MainWindowOf(*run);
   ASSERT_NE(window, nullptr);
   DWORD_PTR answer = 0;
@@ -64,6 +58,31 @@ TEST_F(EndToEnd, TheSessionsEndDuringARunStoresEverythingBeforeTheProcessIsEnded
   EXPECT_EQ(IniSection(TrcIni(), "TFormDLL")["PageControl1_ActivePage"], "TabSheet2");
   EXPECT_EQ(Placement(L"NormPos"), "168,102,536,339");
   EXPECT_THAT(Cp932Lines(Master()), testing::IsEmpty());
+}
+
+// A WM_QUIT posted to the plug-in's thread from outside while a detail page is coming in is a
+// close request: the run stops, the book is left to the next run rather than written from its
+// list line alone, the ticks are stored, and the process ends by itself. The next run then leaves
+// the book master file as one uninterrupted run does.
+TEST_F(EndToEnd, AQuitFromOutsideDuringADetailFetchIsACloseRequest) {
+  LaySlowDetailSite();
+  auto run = StartRunInTheSlowDetailPage();
+  ASSERT_TRUE(run);
+  HWND window = MainWindowOf(*run);
+  ASSERT_NE(window, nullptr);
+  ASSERT_TRUE(PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 9, 0));
+  ExpectCleanEnd(*run, 20s);
+
+  EXPECT_THAT(Cp932Lines(Master()), testing::IsEmpty());
+  EXPECT_THAT(Cp932Lines(Log()),
+              testing::ElementsAreArray(RunBlock({ListUrl(kComputers) + "ダウンロード",
+                                                  ListUrl(kNovels) + "ダウンロード", ListUrl(kNovels) + "を失敗"})));
+  EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
+
+  Harvest("next");
+  std::string uninterrupted;
+  for (const std::string& line : ExpectedMaster()) uninterrupted += Utf8ToCp932(line) + "\r\n";
+  EXPECT_EQ(test::ReadBytes(Master()), uninterrupted);
 }
 
 // Closed by its host each time, the window comes back at the same outer place: the placement

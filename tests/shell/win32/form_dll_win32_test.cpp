@@ -6,8 +6,12 @@
 // After windows.h, which it builds on.
 #include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -72,6 +76,66 @@ void Soon(std::function<void()> during) {
     std::function<void()> run = std::move(pending);
     if (run) run();
   });
+}
+
+// The screen's dots per inch as Wine reads them when a process starts, set for the copies of
+// this program started while it lives; the values found before are put back afterwards.
+class SystemDotsPerInch {
+ public:
+  explicit SystemDotsPerInch(DWORD dpi) {
+    for (Place& place : places_) {
+      RegCreateKeyExW(place.root, place.key, 0, nullptr, 0, KEY_READ | KEY_WRITE, nullptr, &place.open, nullptr);
+      DWORD value = 0;
+      DWORD size = sizeof value;
+      if (RegQueryValueExW(place.open, L"LogPixels", nullptr, nullptr, reinterpret_cast<BYTE*>(&value), &size) ==
+          ERROR_SUCCESS)
+        place.before = value;
+      RegSetValueExW(place.open, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&dpi), sizeof dpi);
+    }
+  }
+  ~SystemDotsPerInch() {
+    for (Place& place : places_) {
+      if (place.before)
+        RegSetValueExW(place.open, L"LogPixels", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&*place.before),
+                       sizeof *place.before);
+      else
+        RegDeleteValueW(place.open, L"LogPixels");
+      RegCloseKey(place.open);
+    }
+  }
+  SystemDotsPerInch(const SystemDotsPerInch&) = delete;
+  SystemDotsPerInch& operator=(const SystemDotsPerInch&) = delete;
+
+ private:
+  struct Place {
+    HKEY root;
+    const wchar_t* key;
+    HKEY open = nullptr;
+    std::optional<DWORD> before;
+  };
+  Place places_[2] = {{HKEY_CURRENT_USER, L"Control Panel\\Desktop", nullptr, std::nullopt},
+                      {HKEY_CURRENT_CONFIG, L"Software\\Fonts", nullptr, std::nullopt}};
+};
+
+// Runs this test program once more with `filter` and one more environment variable; its exit code.
+DWORD RunThisProgram(const std::string& filter, const wchar_t* variable, const std::wstring& value) {
+  wchar_t self[MAX_PATH];
+  GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring command =
+      L"\"" + std::wstring(self) + L"\" --gtest_filter=" + std::wstring(filter.begin(), filter.end());
+  SetEnvironmentVariableW(variable, value.c_str());
+  STARTUPINFOW startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION process{};
+  const BOOL started =
+      CreateProcessW(self, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process);
+  SetEnvironmentVariableW(variable, nullptr);
+  if (!started) return static_cast<DWORD>(-1);
+  DWORD code = static_cast<DWORD>(-1);
+  if (WaitForSingleObject(process.hProcess, 60000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return code;
 }
 
 // A host folder as a user has it, the plug-in's folder current, and a window in it. The window's
@@ -267,6 +331,96 @@ TEST_F(Win32Window, EscapePressesStopThenSkipButNothingFromTheMemo) {
   EXPECT_TRUE(form_->Logic().FSkipRequested);
 }
 
+// With the memo's page stored, a harvest starts with the focus where Esc reaches the run buttons,
+// whether or not the desktop activated the window.
+TEST_F(Win32Window, AHarvestStartsWithTheFocusWhereEscPressesStop) {
+  test::WriteBytes(host_ / "trc.ini",
+                   "[Site]\r\nRoot=http://127.0.0.1:9\r\n[TFormDLL]\r\nPageControl1_ActivePage=TabSheet1\r\n");
+  TFormDLL& w = Make(false);
+  HWND focusAtStart = nullptr;
+  int pageAtStart = -1;
+  w.Logic().SetRun([&](TRunForm& run) {
+    focusAtStart = GetFocus();
+    pageAtStart = static_cast<int>(SendMessageW(Control(kPageControl1), TCM_GETCURSEL, 0, 0));
+    if (focusAtStart) SendMessageW(focusAtStart, WM_KEYDOWN, VK_ESCAPE, 0);
+    for (int round = 0; round < 40 && !run.StopRequested(); ++round) run.Wait(0.05);
+  });
+  w.RestoreFormState();
+  w.Show();
+  ASSERT_TRUE(Pump([this] { return quits_ == 1; }, 10s));
+  EXPECT_EQ(pageAtStart, 0);
+  EXPECT_TRUE(IsChild(w.Handle(), focusAtStart));
+  EXPECT_NE(focusAtStart, Control(kMemo1));
+  EXPECT_THAT(Log(), HasSubstr(Sj("停止ボタン押下")));
+}
+
+// Painting the tab control alone must not cover the page: it lies below both pages.
+TEST_F(Win32Window, TheTabControlLiesBelowItsPages) {
+  Open(true);
+  std::vector<HWND> topToBottom;
+  for (HWND c = GetWindow(form_->Handle(), GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT)) topToBottom.push_back(c);
+  const auto depth = [&](int id) {
+    return std::find(topToBottom.begin(), topToBottom.end(), Control(id)) - topToBottom.begin();
+  };
+  EXPECT_GT(depth(kPageControl1), depth(kMemo1));
+  EXPECT_GT(depth(kPageControl1), depth(kSetting));
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab switch the page from any control; the focus follows when it was
+// on the page.
+TEST_F(Win32Window, CtrlTabSwitchesThePageFromAnyControl) {
+  Open(true);
+  const auto press = [](HWND control, bool shift) {
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    keys[VK_CONTROL] = 0x80;
+    keys[VK_SHIFT] = shift ? 0x80 : 0;
+    SetKeyboardState(keys);
+    SetFocus(control);
+    SendMessageW(control, WM_KEYDOWN, VK_TAB, 0);
+    keys[VK_CONTROL] = 0;
+    keys[VK_SHIFT] = 0;
+    SetKeyboardState(keys);
+  };
+  const struct {
+    int from;
+    bool shift;
+    int page;
+    int focus;
+  } presses[] = {{kSetting, false, 0, kMemo1},
+                 {kMemo1, true, 1, kSetting},
+                 {kButtonStop, false, 0, kButtonStop},
+                 {kPageControl1, true, 1, kPageControl1}};
+  for (const auto& p : presses) {
+    press(Control(p.from), p.shift);
+    EXPECT_EQ(SendMessageW(Control(kPageControl1), TCM_GETCURSEL, 0, 0), p.page) << p.from;
+    EXPECT_EQ(IsWindowVisible(Control(kMemo1)) != FALSE, p.page == 0) << p.from;
+    EXPECT_EQ(IsWindowVisible(Control(kSetting)) != FALSE, p.page == 1) << p.from;
+    EXPECT_EQ(GetFocus(), Control(p.focus)) << p.from;
+  }
+}
+
+// The speed buttons are flat tool buttons: a press leaves the focus where it was, one let go
+// outside clicks nothing, and Tab never stops on them.
+TEST_F(Win32Window, TheSpeedButtonsNeverTakeTheFocus) {
+  Open(true);
+  HWND pause = Control(kButtonPause);
+  SetFocus(pause);
+  for (int id : {kSpeedButtonURL, kSpeedButtonAbout}) {
+    SendMessageW(Control(id), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 3));
+    EXPECT_EQ(GetFocus(), pause) << id;
+    SendMessageW(Control(id), WM_LBUTTONUP, 0, MAKELPARAM(-20, -20));
+  }
+  EXPECT_EQ(form_->AboutForm(), nullptr) << "let go outside: no click";
+  HWND at = pause;
+  for (int step = 0; step < 20; ++step) {
+    at = GetNextDlgTabItem(form_->Handle(), at, FALSE);
+    ASSERT_NE(at, nullptr);
+    EXPECT_NE(at, Control(kSpeedButtonURL));
+    EXPECT_NE(at, Control(kSpeedButtonAbout));
+  }
+}
+
 TEST_F(Win32Window, TheAboutBoxIsMadeOnceCentredAndHiddenByOkOrEsc) {
   TFormDLL& w = Open(true);
   Click(kSpeedButtonAbout);
@@ -309,6 +463,49 @@ TEST_F(Win32Window, TheAboutBoxIsMadeOnceCentredAndHiddenByOkOrEsc) {
   EXPECT_FALSE(IsWindowVisible(about));
   // Closing the box starts nothing in the main window.
   EXPECT_EQ(Buttons(), "pSTU");
+}
+
+// The About box's icon is drawn at 32 x 32 whatever the system's icon size: at 144 dots per inch
+// (150 %) that is 48 x 48, and the icon drawn at that size would be cropped to its top-left part.
+// Wine reads the dots per inch once as a process starts, so the case at 144 runs in a copy of this
+// program started with that setting; its picture must be the one drawn here at 96.
+TEST_F(Win32Window, TheAboutIconIsDrawnWholeAt144DotsPerInch) {
+  const auto iconPicture = [this] {
+    TFormDLL& w = Open(true);
+    Click(kSpeedButtonAbout);
+    auto picture = reinterpret_cast<HBITMAP>(
+        SendMessageW(Control(kImageSub, w.AboutForm()->Handle()), STM_GETIMAGE, IMAGE_BITMAP, 0));
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof info.bmiHeader, 32, -32, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    std::string pixels(32 * 32 * 4, '\0');
+    HDC screen = GetDC(nullptr);
+    const int rows = picture ? GetDIBits(screen, picture, 0, 32, pixels.data(), &info, DIB_RGB_COLORS) : 0;
+    ReleaseDC(nullptr, screen);
+    EXPECT_EQ(rows, 32);
+    return pixels;
+  };
+  if (const char* out = std::getenv("SORVIK_ICON_PICTURE_AT_144")) {
+    // The copy: only worth its picture if the setting took.
+    ASSERT_EQ(GetDpiForSystem(), 144u);
+    ASSERT_EQ(GetSystemMetrics(SM_CXICON), 48);
+    test::WriteBytes(out, iconPicture());
+    return;
+  }
+  ASSERT_EQ(GetDpiForSystem(), 96u);
+  const std::string at96 = iconPicture();
+  bool drawn = false;
+  for (std::size_t i = 4; i < at96.size() && !drawn; i += 4) drawn = at96.compare(i, 4, at96, 0, 4) != 0;
+  ASSERT_TRUE(drawn) << "no icon in the picture";
+  form_.reset();
+  const std::filesystem::path at144 = test::MakeDir("icon-at-144") / "picture";
+  {
+    SystemDotsPerInch dpi(144);
+    ASSERT_EQ(RunThisProgram("Win32Window.TheAboutIconIsDrawnWholeAt144DotsPerInch", L"SORVIK_ICON_PICTURE_AT_144",
+                             at144.wstring()),
+              0u);
+  }
+  ASSERT_TRUE(std::filesystem::exists(at144));
+  EXPECT_TRUE(test::ReadBytes(at144) == at96) << "the picture at 144 dots per inch differs from the one at 96";
 }
 
 TEST_F(Win32Window, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchanged) {

@@ -6,6 +6,8 @@
 
 #include <chrono>
 
+#include "support/message_pump.h"
+
 namespace sorvik {
 namespace {
 
@@ -34,14 +36,26 @@ TEST(WaitSeconds, ZeroOrLessReturnsWithoutHandlingAnything) {
   EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_APP, WM_APP, PM_REMOVE)) << "the message is still queued";
 }
 
-TEST(WaitSeconds, QuitDuringTheWaitIsLeftForTheOuterLoop) {
+// A quit from outside is a close request, and the wait goes on serving messages to its end: a
+// window that stopped serving them then would freeze. The quit comes back for the outer loop.
+TEST(WaitSeconds, QuitDuringTheWaitIsACloseRequestAndMessagesAreStillServed) {
+  int closeRequests = 0;
+  SetCloseRequestHandler([&] { ++closeRequests; });
   PostQuitMessage(7);
+  timerCalls = 0;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 50, CountTimer);
+  ASSERT_NE(timer, 0u);
   const auto start = Clock::now();
-  WaitSeconds(0.3);
-  EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(300)) << "the wait still runs to its end";
+  WaitSeconds(0.5);
+  const auto waited = Clock::now() - start;
+  KillTimer(nullptr, timer);
+  SetCloseRequestHandler(nullptr);
+
+  EXPECT_GE(waited, std::chrono::milliseconds(500)) << "the wait still runs to its end";
+  EXPECT_EQ(closeRequests, 1);
+  EXPECT_GE(timerCalls, 3) << "the timer fired after the quit";
   MSG msg;
-  ASSERT_TRUE(PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE));
-  EXPECT_EQ(msg.message, static_cast<UINT>(WM_QUIT));
+  ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
   EXPECT_EQ(msg.wParam, 7u);
 }
 

@@ -2,7 +2,8 @@
 //
 // Who does what:
 //  1. Get() checks the address, starts a worker with a TTransfer of its own and waits in
-//     ServeMessagesUntil. Only the GUI thread touches the stream, the counters and OnDocData.
+//     ServeMessagesUntil, the thread's message pump. Only the GUI thread touches the stream, the counters and
+//     OnDocData.
 //  2. The worker opens a session of its own (proxy or direct), sends the request, follows
 //     redirects itself, and reads the body as it arrives. What it read waits in the transfer's
 //     queue of pieces for the GUI thread, which learns of it by one posted notice; the worker
@@ -29,7 +30,7 @@
 #include <vector>
 
 #include "harvest/http/web_address.h"
-#include "harvest/http/win32/message_wait.h"
+#include "support/message_pump.h"
 
 namespace sorvik {
 
@@ -500,7 +501,8 @@ void TWinInetClient::Get() {
     transfer_ = nullptr;
     throw;
   }
-  // A WM_QUIT means the program is ending: the request goes the way of an abort.
+  // A WM_QUIT is a close request, which aborts the request through the window; only a thread that
+  // can no longer wait for messages gives the request up here.
   if (!ServeMessagesUntil([this] { return Over(); }) && !Over()) aborted_ = true;
   if (!ended_) Cancel(*transfer);
   transfer_ = nullptr;
