@@ -125,7 +125,11 @@ void TQtHttpClient::Get() {
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
   std::unique_ptr<QNetworkReply> reply(manager_.get(request));
-  reply->setReadBufferSize(kChunkSize);
+  // Qt's tunnel through an HTTP proxy (CONNECT, for https:) stalls at times once a bounded read
+  // buffer has filled and been drained, until the time-out ends the fetch. There the body is
+  // left unbounded: it is still written to the file as it comes.
+  const bool tunnelled = manager_.proxy().type() != QNetworkProxy::NoProxy && SchemeOf(url) == "https";
+  if (!tunnelled) reply->setReadBufferSize(kChunkSize);
   reply_ = reply.get();
   QEventLoop loop;
   QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [this] { CheckEncoding(); });
