@@ -1,4 +1,4 @@
-// The page fetcher's cost: processor time per MB received, and peak memory while a 500 MB page arrives.
+// The page fetcher's cost: processor time per MB received; peak memory and time on pages huge, endless and normal.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -15,6 +15,7 @@
 #include "books/quiet_run_form.h"
 #include "fixture_server_process.h"
 #include "harvest/page_fetcher.h"
+#include "peak_pages.h"
 
 namespace {
 
@@ -68,6 +69,8 @@ void BM_FetchProcessorTimePerMB(benchmark::State& state) {
   const std::int64_t bytes = state.range(0) * kMB;
   BenchForm form;
   TPageFetcher fetcher(form);
+  // The cost of the transport itself, on pages far past the bound of a real page.
+  fetcher.HttpCli1->SetPageLimits({.MaxBytes = 2 * bytes});
   const std::string url = Site().server.Url("/page.html?size=" + std::to_string(bytes));
   const std::string target = (Site().dir / "page.html").string();
   double processor = 0;
@@ -89,15 +92,17 @@ BENCHMARK(BM_FetchProcessorTimePerMB)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
 
-// The fetch runs in a fresh process of this program, so that its high-water mark of resident
-// memory belongs to the fetch alone and not to whatever the benchmarks before it allocated.
-int FetchChild(const char* url, const char* target) {
+// Each fetch below runs in a fresh process of this program, so that its high-water mark of
+// resident memory belongs to that fetch alone and not to whatever the benchmarks before it
+// allocated. `maxBytes` 0 keeps the fetcher's own bound on the page's size.
+int FetchChild(const char* url, const char* target, const char* maxBytes) {
   int argc = 1;
   char name[] = "fetcher_bench";
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
   BenchForm form;
   TPageFetcher fetcher(form);
+  if (const long long bound = std::atoll(maxBytes); bound > 0) fetcher.HttpCli1->SetPageLimits({.MaxBytes = bound});
   const long baseKB = StatusKB("VmHWM");
   const int stored = fetcher.DownloadFile(url, target);
   std::printf("%d %ld %ld\n", stored, baseKB, StatusKB("VmHWM"));
@@ -105,33 +110,43 @@ int FetchChild(const char* url, const char* target) {
   return 0;
 }
 
-void BM_PeakResidentMemoryFetching500MB(benchmark::State& state) {
-  const std::int64_t bytes = 500 * kMB;
-  const std::string url = Site().server.Url("/page.html?size=" + std::to_string(bytes));
+using sorvik::bench::TPeakPage;
+
+void BM_PeakResidentMemory(benchmark::State& state, const TPeakPage& c) {
+  const std::string url = Site().server.Url(std::string("/page.html?") + c.query);
   const std::string target = (Site().dir / "big.html").string();
   long peakKB = 0;
   long baseKB = 0;
   for (auto _ : state) {
-    const std::string command =
-        "/proc/" + std::to_string(getpid()) + "/exe --fetch-child '" + url + "' '" + target + "'";
+    const std::string command = "/proc/" + std::to_string(getpid()) + "/exe --fetch-child '" + url + "' '" + target +
+                                "' " + std::to_string(c.maxBytes);
     std::unique_ptr<FILE, int (*)(FILE*)> child(popen(command.c_str(), "r"), pclose);
-    int stored = 0;
-    if (!child || std::fscanf(child.get(), "%d %ld %ld", &stored, &baseKB, &peakKB) != 3 || stored != bytes) {
-      state.SkipWithError("the fetch in the child process failed");
+    long long stored = -1;
+    if (!child || std::fscanf(child.get(), "%lld %ld %ld", &stored, &baseKB, &peakKB) != 3 || stored != c.stored) {
+      state.SkipWithError("the fetch in the child process did not end as expected");
       return;
     }
   }
-  state.counters["peak_rss_MB"] = static_cast<double>(peakKB) / 1024;
+  // The normal page runs first: the others are measured against it.
+  static double normalPeakMB = 0;
+  const double peakMB = static_cast<double>(peakKB) / 1024;
+  if (c.stored == sorvik::bench::kNormalPageBytes) normalPeakMB = peakMB;
+  state.counters["peak_rss_MB"] = peakMB;
+  state.counters["over_normal_MB"] = peakMB - normalPeakMB;
   state.counters["rss_before_fetch_MB"] = static_cast<double>(baseKB) / 1024;
   state.counters["limit_MB"] = kPeakLimitMB;
   state.SetLabel(static_cast<double>(peakKB) / 1024 < kPeakLimitMB ? "within the limit" : "OVER THE LIMIT");
 }
-BENCHMARK(BM_PeakResidentMemoryFetching500MB)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--fetch-child") return FetchChild(argv[2], argv[3]);
+  if (argc == 5 && std::string(argv[1]) == "--fetch-child") return FetchChild(argv[2], argv[3], argv[4]);
+  for (const TPeakPage& c : sorvik::bench::kPeakPages)
+    benchmark::RegisterBenchmark((std::string("BM_PeakResidentMemory/") + c.name).c_str(), BM_PeakResidentMemory, c)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   QCoreApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

@@ -1,4 +1,5 @@
-// The WinINet fetcher's cost under Wine: processor time per MB and while waiting, peak memory on a 500 MB page.
+// The WinINet fetcher's cost under Wine: processor time per MB and while waiting, peak memory and time on pages huge,
+// endless and normal.
 //
 // Google Benchmark has no Windows build here, so this program measures the two figures that
 // fetcher_bench measures on Linux, and the cost of a silent wait, and prints them one a line. Wine is not Windows: the
@@ -15,6 +16,7 @@
 #include "books/quiet_run_form.h"
 #include "fixture_server_process.h"
 #include "harvest/page_fetcher.h"
+#include "peak_pages.h"
 
 namespace {
 
@@ -49,9 +51,11 @@ double PeakWorkingSetMB() {
 
 // The fetch of the big page runs in a fresh process of this program, so that its peak belongs to
 // the fetch alone. It prints the bytes stored, the peak before and the peak after.
-int FetchChild(const char* url, const char* target) {
+// `maxBytes` 0 keeps the fetcher's own bound on the page's size.
+int FetchChild(const char* url, const char* target, const char* maxBytes) {
   BenchForm form;
   TPageFetcher fetcher(form);
+  if (const long long bound = std::atoll(maxBytes); bound > 0) fetcher.HttpCli1->SetPageLimits({.MaxBytes = bound});
   const double before = PeakWorkingSetMB();
   const int stored = fetcher.DownloadFile(url, target);
   std::printf("%d %.1f %.1f\n", stored, before, PeakWorkingSetMB());
@@ -59,10 +63,12 @@ int FetchChild(const char* url, const char* target) {
   return 0;
 }
 
-bool RunChild(const std::string& url, const std::string& target, int& stored, double& before, double& peak) {
+bool RunChild(const std::string& url, const std::string& target, long long maxBytes, int& stored, double& before,
+              double& peak) {
   char self[MAX_PATH];
   GetModuleFileNameA(nullptr, self, MAX_PATH);
-  const std::string command = "\"" + std::string(self) + "\" --fetch-child \"" + url + "\" \"" + target + "\"";
+  const std::string command =
+      "\"" + std::string(self) + "\" --fetch-child \"" + url + "\" \"" + target + "\" " + std::to_string(maxBytes);
   SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
   HANDLE readEnd, writeEnd;
   if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) return false;
@@ -92,7 +98,7 @@ bool RunChild(const std::string& url, const std::string& target, int& stored, do
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "--fetch-child") return FetchChild(argv[2], argv[3]);
+  if (argc == 5 && std::string(argv[1]) == "--fetch-child") return FetchChild(argv[2], argv[3], argv[4]);
 
   const fs::path dir = fs::temp_directory_path() / ("sorvik-fetcher-bench-" + std::to_string(GetCurrentProcessId()));
   fs::create_directories(dir / "site");
@@ -106,6 +112,8 @@ int main(int argc, char** argv) {
     const std::string target = (dir / "page.html").string();
     BenchForm form;
     TPageFetcher fetcher(form);
+    // The cost of the transport itself, on pages far past the bound of a real page.
+    fetcher.HttpCli1->SetPageLimits({.MaxBytes = 2 * bytes});
     double processor = 0;
     const ULONGLONG start = GetTickCount64();
     for (int i = 0; i < 3; ++i) {
@@ -130,16 +138,24 @@ int main(int argc, char** argv) {
       std::printf("BM_WaitingOutA2sSilence  cpu_ms=%.1f  %s\n", spent * 1000, stored != 10 ? "FAILED" : "");
     }
 
-    // Peak memory while a 500 MB page arrives, in a process of its own.
-    const std::string bigUrl = server.Url("/page.html?size=" + std::to_string(500 * kMB));
-    int stored = 0;
-    double before = 0, peak = 0;
-    if (!RunChild(bigUrl, (dir / "big.html").string(), stored, before, peak) || stored != 500 * kMB) {
-      std::printf("BM_PeakWorkingSetFetching500MB  the fetch in the child process failed\n");
-      ++failures;
-    } else {
-      std::printf("BM_PeakWorkingSetFetching500MB  peak_MB=%.1f  peak_before_fetch_MB=%.1f  limit_MB=%.0f  %s\n", peak,
-                  before, kPeakLimitMB, peak < kPeakLimitMB ? "within the limit" : "OVER THE LIMIT");
+    // Peak memory and time of each page the fetcher must survive, each in a process of its own.
+    double normalPeak = 0;
+    for (const sorvik::bench::TPeakPage& c : sorvik::bench::kPeakPages) {
+      int stored = -1;
+      double before = 0, peak = 0;
+      const ULONGLONG began = GetTickCount64();
+      const bool ran = RunChild(server.Url(std::string("/page.html?") + c.query), (dir / "big.html").string(),
+                                c.maxBytes, stored, before, peak);
+      const double ms = static_cast<double>(GetTickCount64() - began);
+      if (!ran || stored != static_cast<int>(c.stored)) {
+        std::printf("BM_PeakWorkingSet/%s  the fetch in the child process did not end as expected\n", c.name);
+        ++failures;
+        continue;
+      }
+      if (c.stored == sorvik::bench::kNormalPageBytes) normalPeak = peak;
+      std::printf("BM_PeakWorkingSet/%-20s  time_ms=%.0f  peak_MB=%.1f  over_normal_MB=%.1f  limit_MB=%.0f  %s\n",
+                  c.name, ms, peak, peak - normalPeak, kPeakLimitMB,
+                  peak < kPeakLimitMB ? "within the limit" : "OVER THE LIMIT");
     }
   }
   std::error_code ec;

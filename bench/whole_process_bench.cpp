@@ -1,11 +1,14 @@
 // The built plug-in as a user starts it, harvesting 40 books from the fixture server: processor
-// time over wall time of the whole process, start-up and closing included, measured from outside.
+// time over wall time of the whole process, start-up and closing included, measured from outside;
+// beside it wget fetching the same pages with the same one-second spacing, as the yardstick of
+// what fetching a page costs.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -71,19 +74,23 @@ std::string IsbnFile(int book) {
 }
 
 // Pages of the demo site's form: an index with the issue heading, a list page per category, a
-// detail page per book.
-void BuildSite(const fs::path& site, const std::string& origin) {
+// detail page per book. Returns the addresses of the list and detail pages in the order a run
+// fetches them.
+std::vector<std::string> BuildSite(const fs::path& site, const std::string& origin) {
+  std::vector<std::string> pages;
   Write(site / "trc-japa/shinkan.htm",
         Utf8ToCp932("<HTML><HEAD><TITLE>TRC新刊案内</TITLE></HEAD><BODY>\n"
                     "<P><FONT SIZE=\"+1\"><B>2451号 12月19日発行</B></FONT></P>\n"
                     "<P>今週、図書館流通センターに入荷した新刊をご案内します。</P>\n</BODY></HTML>\n"));
   int book = 0;
   for (const Category& c : kCategories) {
+    pages.push_back(origin + "/2451/japa/j_" + c.code + ".htm");
     std::string list = std::string("<HTML><HEAD><TITLE>TRC新刊案内 ") + c.name + "</TITLE></HEAD>\n<BODY>\n<H3>【" +
                        c.name + "】</H3>\n";
     for (int i = 0; i < kBooksPerCategory; ++i, ++book) {
       const std::string n = std::to_string(book);
       const std::string url = origin + "/2451/japa/detail/" + IsbnFile(book) + ".htm";
+      pages.push_back(url);
       list += "<A HREF=\"" + url + "\">霧の港の灯台守 第" + n +
               "巻</A><BR>\n長編ミステリー<BR>\n霧島玲子;港湾社/発売 ;1600円;913.6;2026.12;" + Isbn(book) +
               " C0093<P>\n";
@@ -106,6 +113,7 @@ void BuildSite(const fs::path& site, const std::string& origin) {
     list += "</BODY></HTML>\n";
     Write(site / "2451/japa" / (std::string("j_") + c.code + ".htm"), Utf8ToCp932(list));
   }
+  return pages;
 }
 
 struct Measure {
@@ -113,6 +121,7 @@ struct Measure {
   double user = 0;
   double system = 0;
   int status = -1;
+  long maxRssKB = 0;
   double Cpu() const { return user + system; }
 };
 
@@ -161,6 +170,7 @@ Measure Run(const fs::path& exe, const std::vector<std::string>& args, const fs:
   m.user = Seconds(usage.ru_utime);
   m.system = Seconds(usage.ru_stime);
   m.status = status;
+  m.maxRssKB = usage.ru_maxrss;
   return m;
 }
 
@@ -173,8 +183,21 @@ int Lines(const fs::path& file) {
 }
 
 void Report(const char* what, const Measure& m) {
-  std::printf("  %-34s wall %7.3f s  processor %6.3f s (user %.3f + system %.3f)  %5.2f %%\n", what, m.wall, m.Cpu(),
-              m.user, m.system, 100.0 * m.Cpu() / m.wall);
+  std::printf("  %-34s wall %7.3f s  processor %6.3f s (user %.3f + system %.3f)  %5.2f %%  max RSS %5.1f MB\n", what,
+              m.wall, m.Cpu(), m.user, m.system, 100.0 * m.Cpu() / m.wall, static_cast<double>(m.maxRssKB) / 1024);
+}
+
+// The first executable of that name on $PATH; empty when there is none.
+fs::path FindOnPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string dirs = path ? path : "/usr/bin:/bin";
+  for (std::size_t from = 0; from <= dirs.size();) {
+    const std::size_t colon = std::min(dirs.find(':', from), dirs.size());
+    const fs::path candidate = fs::path(dirs.substr(from, colon - from)) / name;
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+    from = colon + 1;
+  }
+  return {};
 }
 
 }  // namespace
@@ -187,7 +210,7 @@ int main() {
   fs::create_directories(site);
   setenv("TMPDIR", work.c_str(), 1);
   sorvik::fixture::FixtureServerProcess server(site);
-  BuildSite(site, server.Origin());
+  const std::vector<std::string> pages = BuildSite(site, server.Origin());
 
   // The host's folder as a user has it, with the plug-in one level below.
   const fs::path host = work / "host";
@@ -239,6 +262,7 @@ int main() {
     fixed.wall += m.wall / kFixedRuns;
     fixed.user += m.user / kFixedRuns;
     fixed.system += m.system / kFixedRuns;
+    fixed.maxRssKB = std::max(fixed.maxRssKB, m.maxRssKB);
   }
   Report("a run with no category ticked", fixed);
 
@@ -250,6 +274,37 @@ int main() {
   std::printf("  processor time per book            %6.2f ms\n", 1000.0 * perBook);
   std::printf("  processor / wall, whole process    %5.2f %%   (target under 1 %%)\n",
               100.0 * whole.Cpu() / whole.wall);
+
+  std::printf("  start-up (a run with no category ticked) %6.1f ms   (target under 60 ms)\n", 1000.0 * fixed.Cpu());
+
+  // wget: the index alone, then the index and every page of the run, one second apart. What the
+  // second costs beyond the first is what fetching those pages costs wget.
+  const fs::path wget = FindOnPath("wget");
+  if (wget.empty()) {
+    std::printf("  wget not found: no comparison (scripts/install-deps installs it)\n");
+  } else {
+    const std::string index = server.Origin() + "/trc-japa/shinkan.htm";
+    std::ofstream(work / "urls.txt") << index << "\n";
+    const fs::path wgetDir = work / "wget";
+    fs::create_directories(wgetDir);
+    const std::vector<std::string> wgetArgs{
+        "-q", "--wait=1", "-x", "-P", wgetDir.string(), "-i", (work / "urls.txt").string()};
+    const Measure wgetOne = Run(wget, wgetArgs, wgetDir, env, work / "wget.out");
+    {
+      std::ofstream urls(work / "urls.txt");
+      urls << index << "\n";
+      for (const std::string& page : pages) urls << page << "\n";
+    }
+    const Measure wgetAll = Run(wget, wgetArgs, wgetDir, env, work / "wget.out");
+    Report("wget, the index alone", wgetOne);
+    Report("wget, the index and every page", wgetAll);
+    const double pagesFetched = static_cast<double>(pages.size());
+    const double sorvikPerPage = (whole.Cpu() - fixed.Cpu()) / pagesFetched;
+    const double wgetPerPage = (wgetAll.Cpu() - wgetOne.Cpu()) / pagesFetched;
+    std::printf(
+        "  processor time per page (%zu pages)  Sorvik %.2f ms, wget %.2f ms: %.1f times wget's   (aim: at most 2)\n",
+        pages.size(), 1000.0 * sorvikPerPage, 1000.0 * wgetPerPage, sorvikPerPage / wgetPerPage);
+  }
 
   const bool ok = WIFEXITED(whole.status) && WEXITSTATUS(whole.status) == 0 && written == kBooks;
   if (!ok) {

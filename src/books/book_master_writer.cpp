@@ -9,6 +9,7 @@
 #include "books/list_line.h"
 #include "books/page_files.h"
 #include "support/file_names.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 namespace {
@@ -61,7 +62,7 @@ void ShowInMemo(TRunForm& form, const std::string& title) {
 
 }  // namespace
 
-std::string BookMasterPath(const TRunForm& form) { return form.ExecutableDir() + kBookMasterFile; }
+std::string BookMasterPath(const TRunForm& form) { return JoinPath(form.ExecutableDir(), kBookMasterFile); }
 
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State) {
   if (ListLine.empty()) return;

@@ -49,7 +49,7 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
                      TBookLineSink& sink, const std::string& detailPath);
 
 // The host's book master file: "QuirvoMas.csv" in the folder above the executable's, as
-// ExecutableDir() + "../QuirvoMas.csv", not resolved further.
+// ExecutableDir() joined with "../QuirvoMas.csv", not resolved further.
 std::string BookMasterPath(const TRunForm& form);
 
 }  // namespace sorvik

@@ -88,12 +88,11 @@ struct TAcceptedNames {
 
 }  // namespace
 
-// A stop makes every answer false: the detail page reader then never enters the author area of
-// a page fetched before the stop. The request cannot change during the call (nothing here
-// handles window messages), so looking once is the same as looking before every entry.
-bool IsCategoryName(std::string_view text, const TRunState& state) {
+// The answer does not depend on a stop request: a page fetched before a stop is read as it would
+// be in a run that went on, so a book's line is the same however the run ends.
+bool IsCategoryName(std::string_view text) {
   static const TAcceptedNames accepted;
-  return !state.Form.StopRequested() && accepted.Contains(text);
+  return accepted.Contains(text);
 }
 
 }  // namespace sorvik

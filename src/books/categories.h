@@ -4,7 +4,6 @@
 #include <array>
 #include <string_view>
 
-#include "books/run_state.h"
 #include "support/fixed_text.h"
 
 namespace sorvik {
@@ -18,7 +17,7 @@ extern const std::array<JText, kCategoryCount> CategoryNames;
 extern const std::array<std::string_view, kCategoryCount> CategoryCodes;
 
 // True when `text` (already trimmed) equals a category name byte for byte, or the detail pages'
-// second spelling of entry 1. Always false once a stop has been requested.
-bool IsCategoryName(std::string_view text, const TRunState& state);
+// second spelling of entry 1.
+bool IsCategoryName(std::string_view text);
 
 }  // namespace sorvik

@@ -44,11 +44,10 @@ std::size_t StartAfter(std::string_view t, std::string_view marker) {
   return at == npos ? 1 : at + marker.size();
 }
 
-// The last blank-free piece of `range`, read as a number; a stop ends the collection where it is.
-std::int32_t LastPieceNumber(std::string_view range, const TRunState& state) {
+// The last blank-free piece of `range`, read as a number.
+std::int32_t LastPieceNumber(std::string_view range) {
   std::string piece;
   for (char c : range) {
-    if (state.Form.StopRequested()) break;
     if (c == ' ') {
       piece.clear();
     } else {
@@ -67,12 +66,11 @@ std::string ExtractAuthorName(std::string_view t) {
 
 // Walks by whole characters: pairing bytes blindly would slip after a single-byte character and
 // could join the second byte of one character with the next byte into a false "・".
-std::string ExtractAuthorReading(std::string_view t, const TRunState& state) {
+std::string ExtractAuthorReading(std::string_view t) {
   std::string_view inner = InsideParentheses(t);
   std::string out;
   out.reserve(inner.size());
   for (std::size_t i = 0; i < inner.size();) {
-    if (state.Form.StopRequested()) break;
     std::size_t len = CharLengthAt(inner, i);
     std::string_view ch = inner.substr(i, len);
     out += ch == kMiddleDot.str() ? std::string_view(kFullWidthBlank.str()) : ch;
@@ -87,16 +85,16 @@ std::int32_t ExtractPrice(std::string_view t) {
   return ReadInt(Range(t, 4, yen), 0);
 }
 
-std::int32_t ExtractSizeCm(std::string_view t, const TRunState& state) {
+std::int32_t ExtractSizeCm(std::string_view t) {
   std::size_t cm = FindMarker(t, "cm");
   if (cm == npos) return 0;
-  return LastPieceNumber(Range(t, StartAfter(t, kYen.str()), cm), state);
+  return LastPieceNumber(Range(t, StartAfter(t, kYen.str()), cm));
 }
 
-std::int32_t ExtractPages(std::string_view t, const TRunState& state) {
+std::int32_t ExtractPages(std::string_view t) {
   std::size_t p = FindMarker(t, "p");
   if (p == npos) return 0;
-  return LastPieceNumber(Range(t, StartAfter(t, "cm"), p), state);
+  return LastPieceNumber(Range(t, StartAfter(t, "cm"), p));
 }
 
 std::string ExtractParenthesized(std::string_view t) { return JTrim(InsideParentheses(t)); }

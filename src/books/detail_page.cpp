@@ -101,7 +101,7 @@ class TDetailPageReader {
   }
 
   void OnText(std::string_view t) {
-    if (IsCategoryName(JTrim(t), state_)) {
+    if (IsCategoryName(JTrim(t))) {
       Enter(TSection::AuthorArea, kCategoryRun);
     } else if (ContainsMarker(t, bodyPrice_)) {
       Enter(TSection::DataArea, kDataLine);
@@ -136,7 +136,7 @@ class TDetailPageReader {
       step_ = kAuthorLine;
     } else if (step_ == kAuthorLine) {
       book_.Author = ExtractAuthorName(t);
-      book_.AuthorReading = ExtractAuthorReading(t, state_);
+      book_.AuthorReading = ExtractAuthorReading(t);
       step_ = kPublisher;
     } else if (step_ == kPublisher) {
       book_.Publisher = t;
@@ -146,8 +146,8 @@ class TDetailPageReader {
   void DataText(std::string_view t) {
     if (step_ == kDataLine) {
       book_.Price = ExtractPrice(t);
-      book_.Pages = ExtractPages(t, state_);
-      book_.SizeCm = ExtractSizeCm(t, state_);
+      book_.Pages = ExtractPages(t);
+      book_.SizeCm = ExtractSizeCm(t);
       titleLine_ = JTrim(titleLine_) + fullWidthBlank_ + ExtractParenthesized(t);
       step_ = kClassification;
     } else if (step_ == kClassification || StartsWithMarker(t, classLabelWord_)) {

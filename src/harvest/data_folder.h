@@ -13,6 +13,20 @@ namespace sorvik {
 // directory").
 std::string PrepareDataFolder(const std::string& dataDir);
 
+// `reason` (code page 932) as the problem of an unusable data folder, in the form PrepareDataFolder gives.
+std::string DataFolderProblem(const std::string& reason);
+
+// The data folder of a run: the host's "DataDir_Text" `setting`, else the folder above the
+// executable's (`executableDir` followed by ".."), with one trailing separator taken off.
+std::string DataFolderFromSetting(const std::string& setting, const std::string& executableDir);
+
+// The data folder a run started now would use, from the host settings next to the executable.
+std::string StartingRunsDataFolder();
+
+// Another run holds the data folder: the run ends as a second copy of the plug-in does, writing
+// nothing to the log; `problem` goes to the status bar and standard error.
+void ReportRunningElsewhere(TRunForm& form, const std::string& problem);
+
 // Says `problem` where the user will see it: the status bar, standard error and, when the log
 // can take it, the log's failure lines. Without the saved index the change check cannot work
 // and every run would append every book again, so such a run appends nothing.

@@ -29,6 +29,8 @@ const JText kUnsupportedScheme{"http: と https: 以外のアドレスは取得�
 const JText kInvalidAddress{"アドレスが正しくありません"};
 const JText kTooManyRedirects{"転送が多すぎます"};
 const JText kCompressed{"圧縮されたページは受け取りません"};
+const JText kPageTooLarge{"ページが大きすぎるため打ち切りました"};
+const JText kPageTooLong{"ページが届き終わらないため打ち切りました"};
 const JText kNetworkError{"ネットワークのエラー: "};
 const JText kTimedOut{" 秒間応答がないため打ち切りました"};
 const JText kEmptyPage{"ページが空でした"};
@@ -69,6 +71,10 @@ const std::string& FixedReason(TTransferFailure failure) {
       return kTooManyRedirects;
     case TTransferFailure::CompressedBody:
       return kCompressed;
+    case TTransferFailure::PageTooLarge:
+      return kPageTooLarge;
+    case TTransferFailure::PageTooLong:
+      return kPageTooLong;
     default:
       return kNetworkError;
   }

@@ -38,11 +38,11 @@ class TempFileGuard {
 };
 
 // The heading's day in `year`; a day the calendar lacks ends the run, and the log then names it.
-double ReleaseDay(int year, const TReleaseHeading& h) {
+double ReleaseDay(const TRunState& state, int year, const TReleaseHeading& h) {
   try {
     return EncodeDate(year, h.Month, h.Day);
   } catch (const std::invalid_argument&) {
-    std::string text = IndexPageUrl(SiteRoot()) + kImpossibleDate.str();
+    std::string text = IndexPageUrl(SiteRoot(state.Form)) + kImpossibleDate.str();
     text.replace(text.find("%m"), 2, std::to_string(h.Month));
     text.replace(text.find("%d"), 2, std::to_string(h.Day));
     throw std::invalid_argument(text);
@@ -56,7 +56,7 @@ std::int32_t ReadPiece(std::string_view text, std::size_t begin, std::size_t end
 }
 
 bool FetchIndex(TRunState& state, const TempFileGuard& file, THTMLParser& parser) {
-  if (state.Form.DownloadFile(IndexPageUrl(SiteRoot()), file.path()) < 1) return false;
+  if (state.Form.DownloadFile(IndexPageUrl(SiteRoot(state.Form)), file.path()) < 1) return false;
   parser.Lines.LoadFromFile(file.path());
   parser.Parse();
   return true;
@@ -93,7 +93,7 @@ double GetReleaseDate(TRunState& state, double today) {
       int year = now.Year;
       if (h.Month == 1 && now.Month == 12) ++year;
       if (h.Month == 12 && now.Month == 1) --year;
-      date = ReleaseDay(year, h);
+      date = ReleaseDay(state, year, h);
     }
   }
   return date - 6;

@@ -2,6 +2,7 @@
 #include "harvest/issue_progress.h"
 
 #include <initializer_list>
+#include <stdexcept>
 #include <utility>
 
 #include "support/durable_file.h"
@@ -17,6 +18,7 @@ const JText kPreviousUnfinished{"新しい号を取得 (前の号で未完了の
 const JText kRecordUnreadable{"取得記録を読めません: 記録を使わずに続行"};
 const JText kRecordOfAnotherIssue{"取得記録は別の号のもの: 記録を使わずに続行"};
 const JText kRecordUnwritable{"%1 に書き込めません: 中断すると続きから再開できません"};
+const JText kRecordNotKept{"%1 に書き込めません: 取得記録を残せないため何も追加しません"};
 
 // "%1", "%2", ... replaced in order. The pattern is code page 932, where "%" and the digits never
 // stand as the second byte of a character, so a byte search is safe.
@@ -35,24 +37,26 @@ std::string Fill(const std::string& pattern, std::initializer_list<std::string> 
 TIssueProgress::TIssueProgress(TRunForm& form, std::string recordPath, std::string masterPath)
     : form_(form), recordPath_(std::move(recordPath)), masterPath_(std::move(masterPath)) {}
 
-bool TIssueProgress::Begin(const std::string& indexPath, bool checkOn, bool unchanged) {
+TIssueProgress::TStart TIssueProgress::Begin(const std::string& indexPath, bool checkOn, bool unchanged) {
   const std::optional<std::string> index = ReadFileBytes(indexPath);
   std::optional<TRunRecord> earlier;
   if (std::optional<std::uint64_t> size = RegularFileSize(recordPath_)) {
     // A record holds one book line at most; a file far larger is none of ours and is not read.
     std::optional<std::string> text = *size <= kMaxRecordSize ? ReadFileBytes(recordPath_) : std::nullopt;
     if (text) earlier = ParseRunRecord(*text);
+    // A pending book at a place no append of ours began could only make the run cut bytes it
+    // did not write.
+    if (earlier && earlier->Pending && FindPending(*earlier->Pending) == TPendingLine::Refused) earlier.reset();
     if (!earlier) form_.WriteLog(kRecordUnreadable, false);
   }
   const bool ofThisIssue = earlier && index && earlier->OfIndex(*index);
   if (checkOn && ofThisIssue) {
-    if (earlier->Complete) return false;
-    Continue(std::move(*earlier));
-    return true;
+    if (earlier->Complete) return NothingLeft;
+    return Continue(std::move(*earlier)) ? Harvest : CannotKeepRecord;
   }
   if (checkOn && unchanged) {
     if (earlier) form_.WriteLog(kRecordOfAnotherIssue, false);
-    return false;
+    return NothingLeft;
   }
   // A changed index, or the change check switched off: the issue is harvested from its start.
   if (index && earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0) {
@@ -62,11 +66,11 @@ bool TIssueProgress::Begin(const std::string& indexPath, bool checkOn, bool unch
   }
   // Without the index there is nothing to know the issue by: no record is kept, and the earlier
   // one stays for a run that can read the index again.
-  if (index) StartAfresh(earlier, *index);
-  return true;
+  if (index && !StartAfresh(earlier, *index)) return CannotKeepRecord;
+  return Harvest;
 }
 
-void TIssueProgress::Continue(TRunRecord earlier) {
+bool TIssueProgress::Continue(TRunRecord earlier) {
   record_ = std::move(earlier);
   if (record_->Pending) {
     TCategoryProgress& c = record_->Categories[record_->Pending->Category];
@@ -79,27 +83,40 @@ void TIssueProgress::Continue(TRunRecord earlier) {
     entries += c.Begun && !c.Done ? c.NextEntry : 0;
   }
   const std::string line = Fill(kContinuing, {std::to_string(done), std::to_string(entries)});
+  NoteTicks();
+  if (!WriteFirst()) return false;
   form_.WriteLog(line, false);
   form_.MemoAdd(line);
-  NoteTicks();
-  keeping_ = Write();
+  return true;
 }
 
-void TIssueProgress::StartAfresh(const std::optional<TRunRecord>& earlier, const std::string& index) {
+bool TIssueProgress::StartAfresh(const std::optional<TRunRecord>& earlier, const std::string& index) {
   // Whatever issue it belonged to, a line the earlier run left half-written is its own to clear.
   if (earlier && earlier->Pending) SettlePending(*earlier->Pending);
   record_.emplace();
   record_->IndexSize = index.size();
   record_->IndexHash = HashBytes(index);
   NoteTicks();
-  keeping_ = Write();
+  return WriteFirst();
+}
+
+// Before anything is appended, the run must know its record can be kept: a run without one would
+// be appended again in full by the next run.
+bool TIssueProgress::WriteFirst() {
+  keeping_ = ReplaceFileWhole(recordPath_, FormatRunRecord(*record_));
+  if (!keeping_) problem_ = Fill(kRecordNotKept, {recordPath_});
+  return keeping_;
+}
+
+TPendingLine TIssueProgress::FindPending(const TPendingBook& pending) const {
+  const std::uint64_t size = RegularFileSize(masterPath_).value_or(0);
+  const TPendingWindow at = PendingWindow(pending);
+  const std::string window = ReadFileRange(masterPath_, at.start, at.length).value_or(std::string());
+  return FindPendingLine(pending, window, size);
 }
 
 TPendingLine TIssueProgress::SettlePending(const TPendingBook& pending) {
-  const std::uint64_t size = RegularFileSize(masterPath_).value_or(0);
-  const std::string probe =
-      ReadFileRange(masterPath_, pending.Offset, PendingProbeLength(pending)).value_or(std::string());
-  const TPendingLine found = FindPendingLine(pending, probe, size);
+  const TPendingLine found = FindPending(pending);
   // Only a tail that is the start of our own line is cut; a failed cut leaves the file as it was.
   if (found == TPendingLine::HalfWritten) CutFileBack(masterPath_, pending.Offset);
   return found;
@@ -132,7 +149,9 @@ void TIssueProgress::Appending(std::string_view line) {
   SyncFile(masterPath_);
   record_->Categories[category_].NextEntry = entry_;
   record_->Pending = TPendingBook{category_, entry_, RegularFileSize(masterPath_).value_or(0), std::string(line)};
-  Write();
+  // The line is not appended unnamed: the record left is the last one written, which the file
+  // still agrees with.
+  if (!Write()) throw std::runtime_error(Fill(kRecordNotKept, {recordPath_}));
 }
 
 void TIssueProgress::EndCategory(bool scannedToItsEnd) {
@@ -159,10 +178,8 @@ void TIssueProgress::EndRun(bool uninterrupted) {
 
 bool TIssueProgress::Write() {
   if (ReplaceFileWhole(recordPath_, FormatRunRecord(*record_))) return true;
-  // A record left behind with older progress would make a later run write again what this one
-  // writes from now on; without one, later runs do what they did before records were kept.
-  keeping_ = false;
-  RemoveFile(recordPath_);
+  // The record on the disk stays: it is older, but every line it does not count is one this run
+  // appended after naming it there, so a later run still writes each book once.
   form_.WriteLog(Fill(kRecordUnwritable, {recordPath_}), true);
   return false;
 }

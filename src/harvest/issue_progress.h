@@ -20,18 +20,27 @@ namespace sorvik {
 //     missing, the book is due; cut short, our own partial line is cut off and the book is due.
 //  3. A category is done once its list page was scanned to its end with no stop and no skip; a
 //     run that found every ticked category done marks the issue complete.
-// No failure of the record is fatal: the run then goes on as it would without one, and says so.
+//  4. No line is appended that the record does not name: a run that cannot write its first record
+//     appends nothing, and one whose record stops taking writes ends before the next append,
+//     leaving the last record it wrote, which the file still agrees with.
+// A damaged record of earlier runs is not fatal: the run then goes on as without one, and says so.
 class TIssueProgress : public TBookProgress {
  public:
   // `recordPath` is where the record is kept, `masterPath` the book master file it is checked
   // against.
   TIssueProgress(TRunForm& form, std::string recordPath, std::string masterPath);
 
-  // Reads the record of earlier runs and writes the log and memo lines of how this run begins.
-  // `indexPath` is the fresh index (missing when its fetch failed), `checkOn` the change check's
-  // setting, `unchanged` its result. True when the run harvests; false when nothing of the issue
-  // is left, and the caller writes the skip line.
-  bool Begin(const std::string& indexPath, bool checkOn, bool unchanged);
+  enum TStart {
+    Harvest,           // the run goes on with the category loop
+    NothingLeft,       // nothing of the issue is left: the caller writes the skip line
+    CannotKeepRecord,  // the record naming this issue could not be written: nothing may be appended
+  };
+  // Reads the record of earlier runs, writes (and syncs) this run's first record, and writes the
+  // log and memo lines of how this run begins. `indexPath` is the fresh index (missing when its
+  // fetch failed), `checkOn` the change check's setting, `unchanged` its result.
+  TStart Begin(const std::string& indexPath, bool checkOn, bool unchanged);
+  // For CannotKeepRecord, what the user is told (code page 932).
+  const std::string& Problem() const { return problem_; }
 
   // For the category loop: whether a ticked category still has books to write in this issue, and
   // the turn of one that has.
@@ -46,10 +55,12 @@ class TIssueProgress : public TBookProgress {
   void Appending(std::string_view line) override;
 
  private:
-  void Continue(TRunRecord earlier);
-  void StartAfresh(const std::optional<TRunRecord>& earlier, const std::string& index);
+  bool Continue(TRunRecord earlier);
+  bool StartAfresh(const std::optional<TRunRecord>& earlier, const std::string& index);
+  TPendingLine FindPending(const TPendingBook& pending) const;
   TPendingLine SettlePending(const TPendingBook& pending);
   void NoteTicks();
+  bool WriteFirst();
   bool Write();
 
   TRunForm& form_;
@@ -63,6 +74,7 @@ class TIssueProgress : public TBookProgress {
   int category_ = -1;
   int nextEntry_ = 0;
   int entry_ = -1;
+  std::string problem_;
 };
 
 }  // namespace sorvik

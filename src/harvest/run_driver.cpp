@@ -14,12 +14,14 @@
 #include "harvest/issue_discovery.h"
 #include "harvest/issue_progress.h"
 #include "harvest/run_failure.h"
+#include "harvest/run_lock.h"
 #include "harvest/run_record.h"
 #include "harvest/site_address.h"
 #include "support/file_compare.h"
 #include "support/file_names.h"
 #include "support/files.h"
 #include "support/fixed_text.h"
+#include "support/path_join.h"
 #include "support/temp_dir.h"
 
 namespace sorvik {
@@ -47,8 +49,14 @@ int CountDueFrom(const TRunForm& form, const TIssueProgress& progress, int first
 void ExecuteRun(TRunForm& form) {
   const std::string unusable = PrepareDataFolder(form.DataDir());
   form.ClearRunRequests();
+  // Held for the whole run: two runs on one data folder never both append.
+  const TRunLock lock(form.DataDir());
   if (!unusable.empty()) {
     ReportUnusableDataFolder(form, unusable);
+  } else if (lock.state() == TRunLock::HeldByAnotherRun) {
+    ReportRunningElsewhere(form, lock.problem());
+  } else if (lock.state() == TRunLock::Unusable) {
+    ReportUnusableDataFolder(form, DataFolderProblem(lock.problem()));
   } else {
     try {
       form.SetActivity(kRunCaption);
@@ -79,11 +87,11 @@ void HarvestCategories(TRunForm& form) {
   state.IssueNumber = GetIssueNumber(state);
   noteIndexFailure();
 
-  const std::string root = SiteRoot();
+  const std::string root = SiteRoot(form);
   const std::string tempDir = GetTempDir();
   const std::string freshIndex = tempDir + kIssueIndexFile;
   const std::string listPage = ListPagePath();
-  const std::string savedIndex = form.DataDir() + "/" + kSavedIndexFile;
+  const std::string savedIndex = JoinPath(form.DataDir(), kSavedIndexFile);
   const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kSkipped.str();
 
   if (!form.StopRequested()) {
@@ -101,9 +109,15 @@ void HarvestCategories(TRunForm& form) {
   // The record of earlier runs decides first: an unfinished issue goes on even when its index
   // was saved already, a finished one is skipped even when saving its index failed.
   TIssueProgress progress(form, RunRecordPath(form.DataDir()), BookMasterPath(form));
-  if (!progress.Begin(freshIndex, checkOn, unchanged)) {
-    form.WriteLog(skipLine, false);
-    return;
+  switch (progress.Begin(freshIndex, checkOn, unchanged)) {
+    case TIssueProgress::Harvest:
+      break;
+    case TIssueProgress::NothingLeft:
+      form.WriteLog(skipLine, false);
+      return;
+    case TIssueProgress::CannotKeepRecord:
+      ReportUnusableDataFolder(form, DataFolderProblem(progress.Problem()));
+      return;
   }
   state.Progress = &progress;
 

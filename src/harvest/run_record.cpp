@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "support/file_names.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 namespace {
@@ -83,7 +84,7 @@ constexpr std::uint64_t kMaxInt = static_cast<std::uint64_t>(std::numeric_limits
 
 }  // namespace
 
-std::string RunRecordPath(const std::string& dataDir) { return dataDir + "/" + kRunRecordFile; }
+std::string RunRecordPath(const std::string& dataDir) { return JoinPath(dataDir, kRunRecordFile); }
 
 bool TRunRecord::OfIndex(std::string_view index) const {
   return IndexSize == index.size() && IndexHash == HashBytes(index);
@@ -181,7 +182,7 @@ std::optional<TRunRecord> ParseRunRecord(std::string_view text) {
       auto length = Decimal(words[4], kMaxLineLength);
       if (!category || !entry || !offset || !length) return std::nullopt;
       auto bytes = in.Bytes(static_cast<std::size_t>(*length));
-      if (!bytes) return std::nullopt;
+      if (!bytes || bytes->find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
       // The pending book is the next entry of a category still open.
       const TCategoryProgress& c = record.Categories[*category];
       if (!c.Begun || c.Done || c.NextEntry != static_cast<int>(*entry)) return std::nullopt;
@@ -197,17 +198,31 @@ std::optional<TRunRecord> ParseRunRecord(std::string_view text) {
   }
 }
 
-std::size_t PendingProbeLength(const TPendingBook& pending) {
-  return kLineEnd.size() + pending.Line.size() + kLineEnd.size();
+TPendingWindow PendingWindow(const TPendingBook& pending) {
+  const std::uint64_t before = pending.Offset < kLineEnd.size() ? pending.Offset : kLineEnd.size();
+  return {pending.Offset - before,
+          static_cast<std::size_t>(before) + kLineEnd.size() + pending.Line.size() + kLineEnd.size()};
 }
 
-TPendingLine FindPendingLine(const TPendingBook& pending, std::string_view probe, std::uint64_t fileSize) {
-  const std::string plain = pending.Line + kLineEnd;
-  // The appender puts a CR LF first when the file's last line had none.
-  const std::string afterBreak = kLineEnd + plain;
-  if (probe.starts_with(plain) || probe.starts_with(afterBreak)) return TPendingLine::Written;
+TPendingLine FindPendingLine(const TPendingBook& pending, std::string_view window, std::uint64_t fileSize) {
+  if (pending.Offset > fileSize) return TPendingLine::Refused;
+  const std::size_t beforeLength = static_cast<std::size_t>(pending.Offset - PendingWindow(pending).start);
+  if (window.size() < beforeLength) return TPendingLine::Refused;
+  const std::string_view before = window.substr(0, beforeLength);
+  const std::string_view probe = window.substr(beforeLength);
+  const bool afterLineEnd = pending.Offset == 0 || before == kLineEnd;
+  // Where the file's last line had no CR LF, the append puts one first: the offset is then the end
+  // the file had, and anything found there begins with that CR. Bytes there that do not were in
+  // the middle of a line already, and no append of ours began there.
+  if (!afterLineEnd && !probe.empty() && probe.front() != '\r') return TPendingLine::Refused;
+  const std::string written = (afterLineEnd ? std::string() : kLineEnd) + pending.Line + kLineEnd;
+  if (probe.starts_with(written)) return TPendingLine::Written;
   const bool endsInProbe = fileSize == pending.Offset + probe.size();
-  if (endsInProbe && !probe.empty() && (plain.starts_with(probe) || afterBreak.starts_with(probe))) {
+  // A CR LF alone at the end could as well be the host's: it is left, and an append after it
+  // writes the same bytes as one after ours.
+  const bool ambiguousBreak = !afterLineEnd && probe == kLineEnd;
+  if (endsInProbe && !probe.empty() && probe.size() < written.size() && std::string_view(written).starts_with(probe) &&
+      !ambiguousBreak) {
     return TPendingLine::HalfWritten;
   }
   return TPendingLine::Missing;

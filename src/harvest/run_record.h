@@ -11,7 +11,7 @@
 
 namespace sorvik {
 
-// DataDir + "/" + kRunRecordFile: in the "old" folder, beside the saved index.
+// kRunRecordFile below the data folder: in the "old" folder, beside the saved index.
 std::string RunRecordPath(const std::string& dataDir);
 
 struct TCategoryProgress {
@@ -56,20 +56,33 @@ std::uint64_t HashBytes(std::string_view bytes);
 //   check <hash of the bytes above, 16 hex digits>
 std::string FormatRunRecord(const TRunRecord& record);
 
-// Nothing for a text that is not exactly of that form: damaged, cut short, or of another version.
+// Nothing for a text that is not exactly of that form: damaged, cut short, of another version, or
+// with a pending line that holds a CR or an LF (no line Sorvik writes does).
 std::optional<TRunRecord> ParseRunRecord(std::string_view text);
 
 enum class TPendingLine {
-  Written,      // the line and its CR LF stand at the offset (a CR LF the append put first allowed)
-  HalfWritten,  // the file ends within the line: the append was cut short
-  Missing,      // anything else
+  Written,      // the line and its CR LF stand at the offset (after the CR LF the append puts first
+                // where the file's last line had none)
+  HalfWritten,  // the file ends within what the append writes: the append was cut short, and the
+                // bytes from the offset on are ours to cut
+  Missing,      // anything else: nothing there is ours
+  Refused,      // the record names a place no append of ours could have begun: not a line start
+                // of the file, or past its end. The record is taken as unreadable.
 };
 
-// How many bytes from the pending offset on FindPendingLine needs to see.
-std::size_t PendingProbeLength(const TPendingBook& pending);
+// The part of the book master file FindPendingLine looks at: from `start`, `length` bytes (fewer
+// at the end of the file): the two bytes before the pending offset (fewer near the file's start)
+// and the bytes from the offset on that the append could have written.
+struct TPendingWindow {
+  std::uint64_t start = 0;
+  std::size_t length = 0;
+};
+TPendingWindow PendingWindow(const TPendingBook& pending);
 
-// Where the pending line was to go, the book master file holds `probe` (its bytes from the offset
-// on, at most PendingProbeLength) and ends at `fileSize`.
-TPendingLine FindPendingLine(const TPendingBook& pending, std::string_view probe, std::uint64_t fileSize);
+// Where the pending line was to go: `window` holds the book master file's bytes of
+// PendingWindow(pending) (fewer at its end), and the file ends at `fileSize`. A line start is the
+// file's start, the byte after a CR LF, or an end of the file without one (where the end-of-file
+// cut left it, or the host's last line), where the append puts a CR LF first.
+TPendingLine FindPendingLine(const TPendingBook& pending, std::string_view window, std::uint64_t fileSize);
 
 }  // namespace sorvik

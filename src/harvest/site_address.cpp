@@ -6,13 +6,16 @@
 #include "support/file_names.h"
 #include "support/ini_file.h"
 #include "support/jtrim.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 
 const char* const kDefaultSiteRoot = "https://www.trc.co.jp";
 
-std::string SiteRoot() {
-  std::string root(TrimControls(ReadProfileString(kPluginIniFile, "Site", "Root", "")));
+std::string PluginIniPath(const TRunForm& form) { return JoinPath(form.ExecutableDir(), kPluginIniFile); }
+
+std::string SiteRoot(const TRunForm& form) {
+  std::string root(TrimControls(ReadProfileString(PluginIniPath(form), "Site", "Root", "")));
   if (root.empty()) return kDefaultSiteRoot;
   while (!root.empty() && root.back() == '/') root.pop_back();
   return root;

@@ -3,15 +3,20 @@
 
 #include <string>
 
+#include "books/run_form.h"
+
 namespace sorvik {
 
 // The service's own site root (scheme and host, no path).
 extern const char* const kDefaultSiteRoot;
 
-// Key "Root" of section "Site" in the plug-in ini "../trc.ini" (relative to the current folder),
-// without a trailing "/"; the service's own address when the key is missing or empty. Read anew
-// at every call, like every other setting.
-std::string SiteRoot();
+// Key "Root" of section "Site" in the plug-in ini (PluginIniPath), without a trailing "/"; the
+// service's own address when the key is missing or empty. Read anew at every call, like every
+// other setting.
+std::string SiteRoot(const TRunForm& form);
+
+// The plug-in ini "../trc.ini" from the folder of the window's executable.
+std::string PluginIniPath(const TRunForm& form);
 
 // The addresses built on the site root.
 std::string IndexPageUrl(const std::string& root);  // the new-release index

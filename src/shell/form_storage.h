@@ -13,6 +13,7 @@ class TFormStorage {
   TFormStorage(TMainWindowView& view, std::string iniFileName) : view_(view), iniFileName_(std::move(iniFileName)) {}
 
   const std::string& IniFileName() const { return iniFileName_; }
+  void SetIniFileName(std::string iniFileName) { iniFileName_ = std::move(iniFileName); }
 
   // Shows the stored page; a name that is missing or names no page leaves the page shown.
   void Restore();

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "books/categories.h"
+#include "harvest/data_folder.h"
 #include "harvest/run_driver.h"
 #include "harvest/site_address.h"
 #include "shell/category_selection.h"
@@ -14,6 +15,7 @@
 #include "support/host_settings.h"
 #include "support/jtrim.h"
 #include "support/open_document.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 namespace {
@@ -38,7 +40,16 @@ class TFlagScope {
 }  // namespace
 
 TMainWindowLogic::TMainWindowLogic(TMainWindowView& view, bool settingsMode)
-    : Fetcher(*this), FormStorage1(view, kPluginIniFile), view_(view), settingsMode_(settingsMode), run_(ExecuteRun) {}
+    : Fetcher(*this),
+      FormStorage1(view, JoinPath(ExecutableFolder(), kPluginIniFile)),
+      view_(view),
+      settingsMode_(settingsMode),
+      run_(ExecuteRun) {}
+
+void TMainWindowLogic::SetExecutableDir(std::string folder) {
+  executableDir_ = std::move(folder);
+  FormStorage1.SetIniFileName(PluginIniPath(*this));
+}
 
 void TMainWindowLogic::FormCreate() {
   // The buttons as the window opens, in either mode.
@@ -53,16 +64,9 @@ void TMainWindowLogic::FormActivate() {
   if (FActivated || closing_) return;
   FActivated = true;
 
-  FDataDir = ReadHostSetting("DataDir_Text");
-  if (FDataDir.empty()) FDataDir = ExecutableDir() + "..";
-  // One separator of the platform comes off the end; on Windows a backslash that is the second byte of a
-  // double-byte character is none.
-  if (!FDataDir.empty() && (FDataDir.back() == '/' || FDataDir.back() == '\\') &&
-      FileNameStart(FDataDir) == FDataDir.size()) {
-    FDataDir.pop_back();
-  }
+  FDataDir = DataFolderFromSetting(ReadHostSetting("DataDir_Text"), ExecutableDir());
 
-  LogFile1.LogFileName = FDataDir + "/" + kLogFile;
+  LogFile1.LogFileName = JoinPath(FDataDir, kLogFile);
   LogFile1.SetActive(true);
 
   std::vector<std::string> names;
@@ -231,7 +235,7 @@ void TMainWindowLogic::EscapePressed() {
   }
 }
 
-void TMainWindowLogic::SpeedButtonURLClick() { OpenDocument(HomePageUrl(SiteRoot())); }
+void TMainWindowLogic::SpeedButtonURLClick() { OpenDocument(HomePageUrl(SiteRoot(*this))); }
 
 void TMainWindowLogic::SpeedButtonAboutClick() { view_.ShowAbout(); }
 
@@ -268,7 +272,9 @@ bool TMainWindowLogic::CategoryChecked(int index) const {
 
 void TMainWindowLogic::WriteLog(const std::string& text, bool error) { LogFile1.WriteLog(text, error); }
 
-std::string TMainWindowLogic::ReadHostSetting(const std::string& key) { return sorvik::ReadHostSetting(key); }
+std::string TMainWindowLogic::ReadHostSetting(const std::string& key) {
+  return sorvik::ReadHostSetting(ExecutableDir(), key);
+}
 
 std::string TMainWindowLogic::ExecutableDir() const {
   return executableDir_.empty() ? ExecutableFolder() : executableDir_;

@@ -67,7 +67,7 @@ class TMainWindowLogic : public TRunForm {
   const std::string& Activity() const { return activity_; }
   const std::string& StatusTextBytes() const { return status_; }
   // The folder the host's files are found from (by default the executable's own).
-  void SetExecutableDir(std::string folder) { executableDir_ = std::move(folder); }
+  void SetExecutableDir(std::string folder);
   // What harvest mode runs (by default ExecuteRun).
   void SetRun(std::function<void(TRunForm&)> run) { run_ = std::move(run); }
 

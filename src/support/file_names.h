@@ -15,12 +15,14 @@ inline constexpr const char* kDetailPageFile = "GetTRCData.html";  // the curren
 inline constexpr const char* kSavedIndexFolder = "old";
 inline constexpr const char* kSavedIndexFile = "old/sorvik.html";   // the index as the last full run fetched it
 inline constexpr const char* kRunRecordFile = "old/sorvik.resume";  // how far the saved index's issue got
+inline constexpr const char* kRunLockFile = "old/sorvik.lock";      // locked by the run that uses the folder
 inline constexpr const char* kLogFile = "Quirvo.log";
 
 // The book master file, from the folder of the plug-in's executable.
 inline constexpr const char* kBookMasterFile = "../QuirvoMas.csv";
 
-// The two ini files, from the current folder (the plug-in is started from its own folder).
+// The two ini files, from the folder of the plug-in's executable, as the book master file: the
+// folder a start was made from does not matter.
 inline constexpr const char* kPluginIniFile = "../trc.ini";
 inline constexpr const char* kHostSettingsFile = "../Quirvo.ini";
 

@@ -2,9 +2,12 @@
 #include "support/host_settings.h"
 
 #include "support/ini_file.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 
-std::string ReadHostSetting(const std::string& key) { return ReadProfileString(kHostSettingsFile, "TSetup", key, ""); }
+std::string ReadHostSetting(const std::string& executableDir, const std::string& key) {
+  return ReadProfileString(JoinPath(executableDir, kHostSettingsFile), "TSetup", key, "");
+}
 
 }  // namespace sorvik

@@ -242,7 +242,8 @@ std::string SetProfileValues(std::string_view text, std::string_view section,
   if (!added.empty()) {
     out.append(text.substr(copied, after.end - copied));
     copied = after.end;
-    if (after.end == after.contentEnd) out.append(eol);  // the file's last line had no line end
+    // The file's last line had no line end (a CR alone is none: it would join the new entry to it).
+    if (after.end == 0 || text[after.end - 1] != '\n') out.append(eol);
     out.append(added);
   }
   out.append(text.substr(copied));

@@ -3,6 +3,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace sorvik {
 
@@ -21,6 +23,8 @@ class TPlacementStore {
   std::optional<std::string> Read(const std::string& name) const;
   // Writes the value, creating the key when missing. Throws std::runtime_error when it cannot.
   void Write(const std::string& name, const std::string& value);
+  // Writes each (name, value) in order, as Write does; on Linux the file is written once for all.
+  void WriteAll(const std::vector<std::pair<std::string, std::string>>& values);
 
  private:
   std::string key_;

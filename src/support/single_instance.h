@@ -5,11 +5,6 @@
 
 namespace sorvik {
 
-// The test suite's own guard namespace: when this variable is set, its value joins the guard's
-// name, so that the tests, which start the plug-in many times at once (and several checkouts on
-// one machine at once), only ever meet the copies their own test started. Nothing else sets it.
-inline constexpr const char* kGuardTestNamespaceVariable = "SORVIK_TEST_GUARD_NAMESPACE";
-
 // Takes the guard `name` for this user: true when this process now holds it, false when another
 // process (or an earlier call of this one) holds it or it cannot be set up. The guard is a
 // listening socket in the abstract Unix namespace, named by GuardSocketName: it needs no file
@@ -21,8 +16,8 @@ bool CheckSingleInstance(const std::string& name);
 // Gives up the guard taken by CheckSingleInstance, if any.
 void ReleaseSingleInstance();
 
-// The abstract socket name for `name` and this user: `name` "." uid, then "." and the test
-// namespace when one is set.
+// The abstract socket name for `name` and this user: `name` "." uid. No variable of the
+// environment changes it.
 std::string GuardSocketName(const std::string& name);
 
 }  // namespace sorvik

@@ -13,6 +13,7 @@
 #include "fake_run_form.h"
 #include "support/cp932.h"
 #include "support/date_time.h"
+#include "support/path_join.h"
 
 namespace sorvik {
 namespace {
@@ -90,6 +91,45 @@ TEST_F(WriteBookRecordTest, FetchedDetailPageFillsTheRestOfTheLine) {
   // The detail page stays until the next book or the end of the list page.
   EXPECT_TRUE(fs::exists(DetailPagePath()));
 }
+
+// Stop, Skip or a close pressed during the wait after the fetch: the page is in hand and is read
+// whole, so the line is the one a run that went on writes.
+struct WaitRequestRow {
+  const char* name;
+  bool stop, skip;
+  friend void PrintTo(const WaitRequestRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class RequestDuringTheWait : public testing::TestWithParam<WaitRequestRow> {};
+
+TEST_P(RequestDuringTheWait, WritesTheLineOfARunThatWentOn) {
+  struct PressingInTheWait : test::FakeRunForm {
+    void Wait(double seconds) override {
+      FakeRunForm::Wait(seconds);
+      Stop = Stop || press.stop;
+      Skip = Skip || press.skip;
+    }
+    WaitRequestRow press{};
+  } form;
+  form.press = GetParam();
+  const std::string master = form.ExeDir + "../QuirvoMas.csv";
+  fs::create_directories(form.ExeDir);
+  fs::remove(master);
+  TRunState state(form);
+  state.ReleaseDate = EncodeDate(2003, 4, 8);
+  state.Book.DetailUrl = kUrl;
+  state.Book.Title = Sj("本の題名");
+  state.Book.SecondLine = Sj("サンプル文庫");
+  form.Pages[kUrl] = test::Fixture("detail_sample.html");
+  WriteBookRecord(kListLine, Sj("小説"), state);
+  const std::string golden = test::Fixture("detail_sample.line");
+  EXPECT_EQ(Cp932ToUtf8(test::ReadBytes(master)), Cp932ToUtf8(golden.substr(5, golden.size() - 6) + "\r\n"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, RequestDuringTheWait,
+                         testing::Values(WaitRequestRow{"Stop", true, false}, WaitRequestRow{"Skip", false, true},
+                                         WaitRequestRow{"Both", true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WriteBookRecordTest, FetchThatThrowsCountsAsNoPage) {
   form.Pages[kUrl] = test::Fixture("detail_sample.html");
@@ -193,10 +233,12 @@ TEST_F(WriteBookRecordTest, WriteFailureRaisesAfterClosingAndShowsNothing) {
   EXPECT_THAT(form.Memo, IsEmpty());
 }
 
+// Written with the platform's separator throughout, as the system writes paths in its messages.
 TEST(BookMasterPath, LiesAboveThePluginsFolder) {
   test::FakeRunForm form;
-  form.ExeDir = "/opt/quirvo/plugin/";
-  EXPECT_EQ(BookMasterPath(form), "/opt/quirvo/plugin/../QuirvoMas.csv");
+  form.ExeDir = kPathSeparator == '\\' ? "C:\\Quirvo\\plugin\\" : "/opt/quirvo/plugin/";
+  EXPECT_EQ(BookMasterPath(form),
+            kPathSeparator == '\\' ? "C:\\Quirvo\\plugin\\..\\QuirvoMas.csv" : "/opt/quirvo/plugin/../QuirvoMas.csv");
 }
 
 }  // namespace

@@ -16,30 +16,21 @@ using test::Sj;
 struct NameRow {
   const char* name;
   const char* text;  // UTF-8
-  bool stop;
   bool expected;
   friend void PrintTo(const NameRow& r, std::ostream* os) { *os << r.name; }
 };
 
 class IsCategoryNameTable : public testing::TestWithParam<NameRow> {};
 
-TEST_P(IsCategoryNameTable, Answers) {
-  test::FakeRunForm form;
-  form.Stop = GetParam().stop;
-  TRunState state(form);
-  EXPECT_EQ(IsCategoryName(Sj(GetParam().text), state), GetParam().expected);
-}
+TEST_P(IsCategoryNameTable, Answers) { EXPECT_EQ(IsCategoryName(Sj(GetParam().text)), GetParam().expected); }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, IsCategoryNameTable,
-    testing::Values(NameRow{"ListSpellingOfReligion", "宗教・民族・人類", false, true},
-                    NameRow{"DetailPageSpellingOfReligion", "宗教・民俗・人類", false, true},
-                    NameRow{"PartOfAName", "宗教", false, false}, NameRow{"Novel", "小説", false, true},
-                    NameRow{"LastEntry", "その他", false, true}, NameRow{"BlankBefore", " 小説", false, false},
-                    NameRow{"FullWidthBlankAfter", "小説　", false, false}, NameRow{"Empty", "", false, false},
-                    NameRow{"NovelAfterStop", "小説", true, false},
-                    NameRow{"AltSpellingAfterStop", "宗教・民俗・人類", true, false}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, IsCategoryNameTable,
+                         testing::Values(NameRow{"ListSpellingOfReligion", "宗教・民族・人類", true},
+                                         NameRow{"DetailPageSpellingOfReligion", "宗教・民俗・人類", true},
+                                         NameRow{"PartOfAName", "宗教", false}, NameRow{"Novel", "小説", true},
+                                         NameRow{"LastEntry", "その他", true}, NameRow{"BlankBefore", " 小説", false},
+                                         NameRow{"FullWidthBlankAfter", "小説　", false}, NameRow{"Empty", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Every name must survive the trip to code page 932: a character the code page lacks would turn
 // into "?" and the name would never match a page.

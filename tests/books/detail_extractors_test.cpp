@@ -19,7 +19,6 @@ struct TextRow {
   Which which;
   const char* input;     // UTF-8
   const char* expected;  // UTF-8
-  bool stop = false;
   friend void PrintTo(const TextRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -27,9 +26,6 @@ class TextExtractors : public testing::TestWithParam<TextRow> {};
 
 TEST_P(TextExtractors, CutTheirValue) {
   const TextRow& row = GetParam();
-  test::FakeRunForm form;
-  form.Stop = row.stop;
-  TRunState state(form);
   const std::string t = Sj(row.input);
   std::string got;
   switch (row.which) {
@@ -37,7 +33,7 @@ TEST_P(TextExtractors, CutTheirValue) {
       got = ExtractAuthorName(t);
       break;
     case Which::AuthorReading:
-      got = ExtractAuthorReading(t, state);
+      got = ExtractAuthorReading(t);
       break;
     case Which::Parenthesized:
       got = ExtractParenthesized(t);
@@ -65,7 +61,6 @@ INSTANTIATE_TEST_SUITE_P(
         TextRow{"DotAfterSingleByteCharacterReplaced", Which::AuthorReading, "著(Aヤマダ・タロウ)", "Aヤマダ　タロウ"},
         // メ is 0x83 0x81 and E is 0x45: blind pairs after the "A" would read 0x81 0x45 as a dot.
         TextRow{"NoFalseDotAcrossCharacters", Which::AuthorReading, "著(AメEX)", "AメEX"},
-        TextRow{"ReadingCutShortByStop", Which::AuthorReading, "山田太郎(ヤマダ・タロウ)", "", true},
         TextRow{"SeriesInParentheses", Which::Parenthesized, "本体1500円 20cm 238p (サンプル文庫)", "サンプル文庫"},
         TextRow{"SeriesTrimmed", Which::Parenthesized, "本体1500円 (　叢書 )", "叢書"},
         TextRow{"NoSeries", Which::Parenthesized, "本体1500円 20cm 238p", ""},
@@ -82,7 +77,6 @@ struct NumberRow {
   Number which;
   const char* input;  // UTF-8
   std::int32_t expected;
-  bool stop = false;
   friend void PrintTo(const NumberRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -90,9 +84,6 @@ class NumberExtractors : public testing::TestWithParam<NumberRow> {};
 
 TEST_P(NumberExtractors, ReadTheirNumber) {
   const NumberRow& row = GetParam();
-  test::FakeRunForm form;
-  form.Stop = row.stop;
-  TRunState state(form);
   const std::string t = Sj(row.input);
   std::int32_t got = 0;
   switch (row.which) {
@@ -100,10 +91,10 @@ TEST_P(NumberExtractors, ReadTheirNumber) {
       got = ExtractPrice(t);
       break;
     case Number::SizeCm:
-      got = ExtractSizeCm(t, state);
+      got = ExtractSizeCm(t);
       break;
     case Number::Pages:
-      got = ExtractPages(t, state);
+      got = ExtractPages(t);
       break;
   }
   EXPECT_EQ(got, row.expected);
@@ -124,14 +115,12 @@ INSTANTIATE_TEST_SUITE_P(
                     NumberRow{"SizeTakesLastPieceBeforeCm", Number::SizeCm, "本体1500円 B6 21cm", 21},
                     NumberRow{"SizeWithBlankBeforeCmIsZero", Number::SizeCm, "本体1500円 20 cm", 0},
                     NumberRow{"SizeWithoutYenStartsAtSecondByte", Number::SizeCm, "x21cm", 21},
-                    NumberRow{"SizeAfterStop", Number::SizeCm, kDataLine, 0, true},
                     NumberRow{"PagesWithoutP", Number::Pages, "本体1500円 20cm", 0},
                     NumberRow{"PagesWithoutCm", Number::Pages, "本体1500円 238p", 238},
                     // パ is 0x83 0x70: its second byte is not the marker "p".
                     NumberRow{"PagesMarkerNotInsideACharacter", Number::Pages, "本体1500円 パズル 20cm 238p", 238},
                     NumberRow{"PagesFullWidthBlankTrimmed", Number::Pages, "本体1500円 20cm 238　p", 238},
-                    NumberRow{"PagesBeforeCmIsZero", Number::Pages, "238p 20cm", 0},
-                    NumberRow{"PagesAfterStop", Number::Pages, kDataLine, 0, true}),
+                    NumberRow{"PagesBeforeCmIsZero", Number::Pages, "238p 20cm", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -90,14 +90,17 @@ INSTANTIATE_TEST_SUITE_P(
                             "<td> 小説 </td><td>山田太郎(ヤマダ・タロウ)</td><td>東京書房</td><td>発売所 </td>",
                             {{"Author", "山田太郎"}, {"AuthorReading", "ヤマダ　タロウ"}, {"Publisher", "発売所 "}}},
                     PageRow{"DetailSpellingOfReligion", "<td>宗教・民俗・人類</td><td>著者</td>", {{"Author", "著者"}}},
-                    // A stop made before the reading: no run is a category name, so no author area.
-                    PageRow{"StopLeavesAuthorAreaAndSizesOut",
-                            "<td>小説</td><td>山田太郎</td><td>本体1500円 20cm 238p</td><td>分類：913</td>",
-                            {{"Author", ""},
-                             {"Publisher", ""},
+                    // A stop made before the reading (during the wait after the fetch) changes
+                    // nothing: the page already fetched is read whole.
+                    PageRow{"StopBeforeTheReadingChangesNothing",
+                            "<td>小説</td><td>山田太郎(ヤマダ・タロウ)</td><td>東京書房</td>"
+                            "<td>本体1500円 20cm 238p</td><td>分類：913</td>",
+                            {{"Author", "山田太郎"},
+                             {"AuthorReading", "ヤマダ　タロウ"},
+                             {"Publisher", "東京書房"},
                              {"Price", "1500"},
-                             {"SizeCm", "0"},
-                             {"Pages", "0"},
+                             {"SizeCm", "20"},
+                             {"Pages", "238"},
                              {"Classification", "913"}},
                             "",
                             "",

@@ -126,9 +126,14 @@ TEST(SiteAddress, IssueSegmentHasAtLeastFourDigits) {
 
 TEST(SiteAddress, RootComesFromThePluginIniOrTheService) {
   auto host = test::MakeHostLayout("roots");
-  EXPECT_EQ(SiteRoot(), kDefaultSiteRoot);
+  test::FakeRunForm form;
+  form.ExeDir = (host / "plugin").string() + "/";
+  EXPECT_EQ(SiteRoot(form), kDefaultSiteRoot);
   test::WriteBytes(host / "trc.ini", "[site]\r\nroot = http://127.0.0.1:8123/ \r\n");
-  EXPECT_EQ(SiteRoot(), "http://127.0.0.1:8123");
+  EXPECT_EQ(SiteRoot(form), "http://127.0.0.1:8123");
+  // The plug-in ini follows the executable, not the current folder.
+  std::filesystem::current_path(test::MakeDir("elsewhere"));
+  EXPECT_EQ(SiteRoot(form), "http://127.0.0.1:8123");
 }
 
 }  // namespace

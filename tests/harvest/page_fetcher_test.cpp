@@ -2,6 +2,7 @@
 // abort.
 #include "harvest/page_fetcher.h"
 
+#include <chrono>
 #include <climits>
 #include <filesystem>
 #include <system_error>
@@ -37,6 +38,8 @@ std::string Replace(std::string text, const std::string& from, const std::string
   return text;
 }
 
+constexpr char kTooLarge[] = "ichiran.html: 404 Page larger than 8388608 bytes";
+
 // --- The failure table, row by row -----------------------------------------------------------
 
 struct FetchRow {
@@ -55,6 +58,7 @@ struct FetchRow {
 
 constexpr char kSchemeRefused[] = "http: と https: 以外のアドレスは取得しません";
 constexpr char kTimedOutAfterOne[] = "1 秒間応答がないため打ち切りました";
+constexpr char kTooLargeReason[] = "ページが大きすぎるため打ち切りました";
 
 class FetchTable : public PageFetcherTest, public testing::WithParamInterface<FetchRow> {};
 
@@ -97,6 +101,13 @@ const FetchRow kFetchRows[] = {
     // once, even with no time-out to end it.
     {"CompressedBody", "{origin}/x?gzip-bomb=67108864", "0",
      Eq("ichiran.html: 404 Unsupported content encoding \"gzip\""), 0, "圧縮されたページは受け取りません"},
+    // Larger than any real page: the fetch fails once the body passes the bound, endless or not,
+    // and leaves no file behind.
+    {"BodyAtTheSizeBound", "{origin}/x?size=8388608", "2", Eq("Received 8388608 bytes"), 8388608},
+    {"BodyPastTheSizeBound", "{origin}/x?size=8388609", "2", Eq(kTooLarge), 0, kTooLargeReason},
+    {"EndlessBody", "{origin}/x?endless=1", "2", Eq(kTooLarge), 0, kTooLargeReason},
+    {"EndlessChunkedBody", "{origin}/x?endless=1&chunked=1", "2", Eq(kTooLarge), 0, kTooLargeReason},
+    {"EndlessErrorPage", "{origin}/x?endless=1&status=500", "0", Eq(kTooLarge), 0, kTooLargeReason},
     // Only the web is fetched, whatever letter case the scheme is written in.
     {"UpperCaseHttp", "HTTP://{hostport}/x?size=10", "2", Eq("Received 10 bytes"), 10},
     {"FileScheme", "file://{site}/page.html", "2", Eq("ichiran.html: 404 Unsupported scheme \"file\""), 0,
@@ -211,6 +222,27 @@ TEST_F(PageFetcherTest, TransferGoesOnDuringANestedWait) {
   EXPECT_TRUE(innerWaitOver);
   EXPECT_GE(textsAfter, textsBefore + 5);
   EXPECT_EQ(form_.status.back(), "Received 10000 bytes");
+}
+
+// --- How long a page may keep arriving ------------------------------------------------------
+
+// Each piece comes well within the time-out, so only the page's time bound can end it.
+TEST_F(PageFetcherTest, ATrickleThatNeverEndsFailsAtTheTimeBound) {
+  form_.hostSettings["TimeOut_Text"] = "1";
+  fetcher_.HttpCli1->SetPageLimits({.MaxTime = std::chrono::seconds(2)});
+
+  EXPECT_EQ(Fetch(server_.Url("/x?endless=1&chunk-every=200&chunk-size=10")), 0);
+
+  EXPECT_THAT(form_.status, testing::Contains("ichiran.html: 50 Bytes"));
+  EXPECT_EQ(form_.status.back(), "ichiran.html: 404 Page still arriving after 2 s");
+  EXPECT_FALSE(fs::exists(Target()));
+  EXPECT_FALSE(fetcher_.Timer1->IsActive());
+}
+
+// The bound is each request's own: pages that each take most of it all arrive.
+TEST_F(PageFetcherTest, TheTimeBoundCountsFromEachRequest) {
+  fetcher_.HttpCli1->SetPageLimits({.MaxTime = std::chrono::milliseconds(2000)});
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(Fetch(server_.Url("/x?size=40&chunk-every=300&chunk-size=10")), 40);
 }
 
 // --- The time-out setting ----------------------------------------------------------------------

@@ -7,7 +7,9 @@
 
 #include "books/categories.h"
 #include "fake_run_form.h"
+#include "harvest/run_lock.h"
 #include "support/cp932.h"
+#include "support/data_folder_lock.h"
 #include "support/temp_dir.h"
 #include "test_env.h"
 
@@ -247,8 +249,39 @@ INSTANTIATE_TEST_SUITE_P(
                                       test::WriteBytes(host / "d2" / "old", "x");
                                       return (host / "d2").string();
                                     },
-                                    "フォルダ @HOST@/d2/old を作成できません: Not a directory"}),
+                                    "フォルダ @HOST@/d2/old を作成できません: Not a directory"},
+                    // Without its lock a run cannot keep another run off the folder.
+                    UnusableDataRow{"ItsLockFileIsAFolder",
+                                    [](const std::filesystem::path& host) {
+                                      std::filesystem::create_directories(host / "d3" / "old" / "sorvik.lock");
+                                      return (host / "d3").string();
+                                    },
+                                    "@HOST@/d3/old/sorvik.lock を作成できません: Is a directory"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Another run (another process, whatever its guard or network namespace) holds the data folder:
+// this one fetches and appends nothing and writes nothing to the log, as a second copy, and says
+// why in the status bar and on standard error. Once the other run is gone, a run goes ahead.
+TEST_F(RunDriver, ADataFolderAnotherRunHoldsGetsNothingFromThisRun) {
+  Tick(0);
+  std::filesystem::create_directories(host_ / "data" / "old");
+  const TFileLock other = TryLockFile(RunLockPath(form_.DataFolder));
+  ASSERT_EQ(other.state, TFileLock::Taken);
+  testing::internal::CaptureStderr();
+  ExecuteRun(form_);
+  const std::string console = testing::internal::GetCapturedStderr();
+  UnlockFile(other);
+
+  const std::string says = Sj("実行しません: データフォルダ ") + form_.DataFolder + Sj(" は別の Sorvik が実行中です");
+  EXPECT_EQ(Master(), "");
+  EXPECT_THAT(form_.Fetched, testing::IsEmpty());
+  EXPECT_THAT(form_.Log, testing::IsEmpty());
+  EXPECT_THAT(form_.Status, ElementsAre(says));
+  EXPECT_EQ(console, "sorvik: " + Cp932ToUtf8(says) + "\n");
+
+  ExecuteRun(form_);
+  EXPECT_NE(Master(), "");
+}
 
 TEST_F(RunDriver, NoIndexMeansIssueZeroAndTheFirstCentury) {
   Tick(0);

@@ -1,6 +1,7 @@
 // A whole run through the real page fetcher against the fixture server.
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <set>
@@ -127,6 +128,30 @@ TEST_F(RunOverHttp, ListPagesTheServerRefusedAreHarvestedByTheNextRun) {
   EXPECT_THAT(titles, ElementsAre(Sj("歴史の本"), Sj("小説の本"), Sj("哲学の本"), Sj("計算機の本")));
   EXPECT_THAT(harvest(false)->Log,
               ElementsAre("*** Sorvik DLL ***", server_->Url("/0007/japa/t_a.htm") + Sj("スキップ")));
+}
+
+// Two detail pages without end, one a stream and one a trickle: each fails as that page's
+// failure, its book is written from its list line, and the run goes on to the next book.
+TEST_F(RunOverHttp, DetailPagesWithoutEndFailAndTheRunGoesOn) {
+  form_.Ticks[32] = true;  // 小説, code 90
+  form_.HostSettings["TimeOut_Text"] = "1";
+  fetcher_.HttpCli1->SetPageLimits({.MaxTime = std::chrono::seconds(2)});
+  std::string list = "<p>【新刊】</p>\n";
+  const char* const details[] = {"/d/1.htm?endless=1", "/d/2.htm?endless=1&chunk-every=200&chunk-size=10", "/d/3.htm"};
+  for (int i = 0; i < 3; ++i)
+    list += "<a href=\"" + server_->Url(details[i]) + "\">本" + std::to_string(i + 1) +
+            "</a><br>\n二行目<br>\n著者;出版社;" + std::to_string(900 + i) + "円;913;x;4-1111-2222-3\n";
+  Page("0007/japa/j_90.htm", list);
+  Page("d/3.htm", "<td>本体902円</td><hr>三冊目の説明</td>");
+
+  ExecuteRun(form_);
+
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本1"), Sj("本2"), Sj("本3")));
+  const std::vector<std::string> lines = Lines(Master());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_THAT(lines[2], HasSubstr(Sj("三冊目の説明")));
+  EXPECT_THAT(form_.Status, Contains("GetTRCData.html: 404 Page larger than 8388608 bytes"));
+  EXPECT_THAT(form_.Status, Contains("GetTRCData.html: 404 Page still arriving after 2 s"));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ TRunRecord SampleRecord() {
   r.Categories[0] = {true, true, 0};
   r.Categories[5] = {true, false, 3};
   r.Categories[39] = {true, false, 0};
-  // A line may hold any byte, line breaks included: its length, not a line end, bounds it.
-  r.Pending = TPendingBook{5, 3, 987654321, "\"4-1\",\"\x93\xfa\x96\x7b\",\n\"x\"\r"};
+  // A line may hold any byte but CR and LF: its length, not a line end, bounds it.
+  r.Pending = TPendingBook{5, 3, 987654321, "\"4-1\",\"\x93\xfa\x96\x7b\",\t\"x\"\x1a"};
   return r;
 }
 
@@ -133,7 +133,8 @@ TEST(RunRecordIndex, KnowsItsIssueByTheIndexBytes) {
 
 struct PendingRow {
   const char* name;
-  std::string file;  // the book master file's bytes from the pending offset on
+  std::string before;  // the book master file up to the pending offset
+  std::string file;    // its bytes from the offset on
   TPendingLine expected;
   friend void PrintTo(const PendingRow& r, std::ostream* os) { *os << r.name; }
 };
@@ -141,29 +142,55 @@ struct PendingRow {
 class PendingLineTable : public testing::TestWithParam<PendingRow> {};
 
 TEST_P(PendingLineTable, IsFoundWhereItWasToGo) {
-  const TPendingBook pending{3, 0, 40, "\"a\",\"b\""};
-  const std::string& tail = GetParam().file;
-  const std::string probe = tail.substr(0, PendingProbeLength(pending));
-  EXPECT_EQ(FindPendingLine(pending, probe, pending.Offset + tail.size()), GetParam().expected);
+  const PendingRow& r = GetParam();
+  const TPendingBook pending{3, 0, r.before.size(), "\"a\",\"b\""};
+  const std::string master = r.before + r.file;
+  const TPendingWindow at = PendingWindow(pending);
+  const std::string window = master.substr(static_cast<std::size_t>(at.start), at.length);
+  EXPECT_EQ(FindPendingLine(pending, window, master.size()), r.expected);
 }
+
+const std::string kLines = "\"x\"\r\n\"y\"\r\n";  // two whole lines before the offset
+const std::string kNoBreak = "\"x\"\r\n\"y\"";    // the last line without its CR LF
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, PendingLineTable,
-    testing::Values(PendingRow{"NothingAfterTheOffset", "", TPendingLine::Missing},
-                    PendingRow{"TheLine", "\"a\",\"b\"\r\n", TPendingLine::Written},
-                    PendingRow{"TheLineAndLaterOnes", "\"a\",\"b\"\r\n\"c\",\"d\"\r\n", TPendingLine::Written},
-                    PendingRow{"TheLineAfterTheBreakTheAppendAdded", "\r\n\"a\",\"b\"\r\n", TPendingLine::Written},
-                    PendingRow{"CutInTheLine", "\"a\",\"", TPendingLine::HalfWritten},
-                    PendingRow{"CutBeforeItsLineBreak", "\"a\",\"b\"\r", TPendingLine::HalfWritten},
-                    PendingRow{"OnlyTheAddedBreak", "\r\n", TPendingLine::HalfWritten},
-                    // Someone else's bytes, even where a line of ours could begin, are never taken for ours.
-                    PendingRow{"AnotherLine", "\"c\",\"d\"\r\n", TPendingLine::Missing},
-                    PendingRow{"OurLineWithoutItsBreakThenMore", "\"a\",\"b\"x", TPendingLine::Missing}),
+    testing::Values(
+        PendingRow{"NothingAfterTheOffset", kLines, "", TPendingLine::Missing},
+        PendingRow{"TheLine", kLines, "\"a\",\"b\"\r\n", TPendingLine::Written},
+        PendingRow{"TheLineAndLaterOnes", kLines, "\"a\",\"b\"\r\n\"c\",\"d\"\r\n", TPendingLine::Written},
+        PendingRow{"TheLineAtTheFilesStart", "", "\"a\",\"b\"\r\n", TPendingLine::Written},
+        PendingRow{"TheLineAfterTheBreakTheAppendAdded", kNoBreak, "\r\n\"a\",\"b\"\r\n", TPendingLine::Written},
+        PendingRow{"CutInTheLine", kLines, "\"a\",\"", TPendingLine::HalfWritten},
+        PendingRow{"CutInTheLineAtTheFilesStart", "", "\"a", TPendingLine::HalfWritten},
+        PendingRow{"CutBeforeItsLineBreak", kLines, "\"a\",\"b\"\r", TPendingLine::HalfWritten},
+        PendingRow{"CutAfterTheAddedBreak", kNoBreak, "\r\n\"a", TPendingLine::HalfWritten},
+        PendingRow{"CutInTheAddedBreak", kNoBreak, "\r", TPendingLine::HalfWritten},
+        // A CR LF alone where the append would put one first may be the host's: left.
+        PendingRow{"OnlyABreakAfterALineWithoutOne", kNoBreak, "\r\n", TPendingLine::Missing},
+        // After a whole line the append puts no break first: a break there is not ours.
+        PendingRow{"ABreakAfterAWholeLine", kLines, "\r\n", TPendingLine::Missing},
+        PendingRow{"ABreakThenOurLineAfterAWholeLine", kLines, "\r\n\"a\",\"b\"\r\n", TPendingLine::Missing},
+        // Someone else's bytes, even where a line of ours could begin, are never taken for ours.
+        PendingRow{"AnotherLine", kLines, "\"c\",\"d\"\r\n", TPendingLine::Missing},
+        PendingRow{"OurLineWithoutItsBreakThenMore", kLines, "\"a\",\"b\"x", TPendingLine::Missing},
+        // An offset inside an existing line is no place an append began.
+        PendingRow{"InsideALine", "\"x\"\r\n\"y", "\",\"z\"\r\n", TPendingLine::Refused},
+        PendingRow{"InsideALineThatLooksLikeOurs", "\"x\"\r\n\"", "a\",\"b\"\r\n", TPendingLine::Refused}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(PendingLine, FileShorterThanTheOffsetIsMissing) {
+TEST(PendingLine, AnOffsetPastTheFilesEndIsRefused) {
   const TPendingBook pending{0, 0, 40, "x"};
-  EXPECT_EQ(FindPendingLine(pending, "", 12), TPendingLine::Missing);
+  EXPECT_EQ(FindPendingLine(pending, "", 12), TPendingLine::Refused);
+}
+
+TEST(PendingLine, ALineWithALineBreakMakesTheRecordUnreadable) {
+  for (const char* line : {"\"a\"\r\n\"b\"", "\"a\"\n", "\r"}) {
+    TRunRecord r;
+    r.Categories[2].Begun = true;
+    r.Pending = TPendingBook{2, 0, 0, line};
+    EXPECT_FALSE(ParseRunRecord(FormatRunRecord(r)).has_value()) << line;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -12,7 +13,9 @@
 #include "fake_run_form.h"
 #include "harvest/run_driver.h"
 #include "harvest/run_record.h"
+#include "support/cp932.h"
 #include "support/file_names.h"
+#include "support/path_join.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -26,6 +29,8 @@ using testing::ElementsAreArray;
 using testing::Not;
 
 const std::string kRoot = "http://site.test";
+// How the platform writes the folders of a path in a message: "/" on Linux, "\\" on Windows.
+const std::string kSeparator(1, kPathSeparator);
 
 // The site's books in page order: three under 哲学 (the second without a detail page, so it is
 // written from its list line), one under 心理学, and two under 倫理学 whose second entry's link
@@ -45,20 +50,22 @@ constexpr int kBookCount = 6;
 // A run ended where a kill would end it: nothing of the run after it happens.
 struct Killed {};
 
-// How one run is cut short; `nth` counts from 1 within that run.
+// How a run is ended: the Stop or the Skip button, or a kill. Closing the window (SIGTERM,
+// WM_CLOSE, the session's end) reaches the run as Stop does, a stop request and the download in
+// progress aborted; the end-to-end tests close the real program at these moments.
+enum class Way { Stop, Skip, Kill };
+// Where the run is when it is ended. A pause is a wait nested in one of these (the button is
+// served inside a fetch, the one-second wait or between entries), and a request made during it
+// reaches the run there.
+enum class Moment { ListFetch, DetailFetch, Wait, BetweenEntries, AfterAppend };
+
+// How one run is cut short; `nth` counts the moment from 1 within that run.
 struct Cut {
-  enum Kind {
-    None,
-    StopInDetailFetch,
-    SkipInDetailFetch,
-    StopBetweenItems,
-    KillInWait,
-    KillAfterAppend,
-    KillInListFetch
-  };
-  Kind kind = None;
-  int nth = 0;
+  Way way = Way::Stop;
+  Moment moment = Moment::DetailFetch;
+  int nth = 0;  // 0: the run is not cut
 };
+constexpr Cut kNoCut{};
 
 // One start of the plug-in: a window of its own over the same host folder and site.
 class RunWindow : public test::FakeRunForm {
@@ -66,13 +73,12 @@ class RunWindow : public test::FakeRunForm {
   explicit RunWindow(Cut cut) : cut_(cut) {}
 
   int DownloadFile(const std::string& url, const std::string& fileName) override {
+    if (killed_) throw Killed{};
     const bool detail = url.find("/detail/") != std::string::npos;
     const bool list = url.find("/japa/j_") != std::string::npos;
-    if (list && Is(Cut::KillInListFetch, ++lists_)) throw Killed{};
-    const int n = detail ? ++details_ : 0;
-    if (detail && (Is(Cut::StopInDetailFetch, n) || Is(Cut::SkipInDetailFetch, n))) {
-      // The button press aborts the download in progress: it ends without a page.
-      (cut_.kind == Cut::StopInDetailFetch ? Stop : Skip) = true;
+    if ((list && At(Moment::ListFetch, ++lists_)) || (detail && At(Moment::DetailFetch, ++details_))) {
+      // A button press or a close aborts the download in progress: it ends without a page.
+      End();
       fs::remove(fileName);
       return 0;
     }
@@ -80,26 +86,40 @@ class RunWindow : public test::FakeRunForm {
     return FakeRunForm::DownloadFile(url, fileName);
   }
   void ProcessMessages() override {
-    if (Is(Cut::StopBetweenItems, ++messages_)) Stop = true;
+    if (killed_) throw Killed{};
+    if (At(Moment::BetweenEntries, ++messages_)) End();
   }
   void Wait(double seconds) override {
+    if (killed_) throw Killed{};
     FakeRunForm::Wait(seconds);
-    if (Is(Cut::KillInWait, Waits)) throw Killed{};
+    if (At(Moment::Wait, Waits)) End();
   }
   void MemoAdd(const std::string& line) override {
-    // The memo shows a book's title right after its line was appended. Once killed, a full memo's
-    // second try must not go on either.
-    if (killedInMemo_ || (IsTitle(line) && Is(Cut::KillAfterAppend, ++titles_))) {
-      killedInMemo_ = true;
-      throw Killed{};
-    }
+    // The memo shows a book's title right after its line was appended.
+    if (killed_) throw Killed{};
     FakeRunForm::MemoAdd(line);
+    if (IsTitle(line) && At(Moment::AfterAppend, ++titles_)) End();
   }
 
   std::vector<std::string> detailFetches;
 
  private:
-  bool Is(Cut::Kind kind, int n) const { return cut_.kind == kind && cut_.nth == n; }
+  bool At(Moment moment, int n) const { return cut_.nth > 0 && cut_.moment == moment && cut_.nth == n; }
+  void End() {
+    switch (cut_.way) {
+      case Way::Stop:
+        Stop = true;
+        break;
+      case Way::Skip:
+        Skip = true;
+        break;
+      case Way::Kill:
+        // Nothing of the run happens after a kill, also where the run catches a failing fetch or
+        // a full memo and goes on.
+        killed_ = true;
+        throw Killed{};
+    }
+  }
   static bool IsTitle(const std::string& line) {
     for (const SiteBook& b : kBooks)
       if (line == Sj(b.title)) return true;
@@ -108,7 +128,7 @@ class RunWindow : public test::FakeRunForm {
 
   Cut cut_;
   int details_ = 0, lists_ = 0, messages_ = 0, titles_ = 0;
-  bool killedInMemo_ = false;
+  bool killed_ = false;
 };
 
 std::string ListUrl(int issue, int category) {
@@ -154,14 +174,18 @@ class Resume : public testing::Test {
       if (list.empty()) list = "<html><body><p>【新刊】</p>\n";
       list += std::string(b.hasHref ? "<a href=\"" + detail + "\">" : "<a name=\"x\">") + b.title + "</a><br>\n" +
               "シリーズ<br>\n" + "著者" + b.title + ";東京書房/発売 ;1500円;913;x;4-1234-5678-9\n";
-      if (b.hasDetailPage) Serve(detail, std::string("<td>本体1200円</td><hr>") + b.title + "の説明</td>");
+      // The author area and the sizes are what a reading cut short by a stop would lose.
+      if (b.hasDetailPage)
+        Serve(detail, std::string("<td>") + Cp932ToUtf8(CategoryNames[b.category].str()) +
+                          "</td><td>書き手(カキテ・タロウ)</td>" + "<td>出版社</td><td>本体1200円 19cm 210p</td><hr>" +
+                          b.title + "の説明</td>");
     }
     for (auto& [category, list] : lists) Serve(ListUrl(issue, category), list + "</body></html>\n");
   }
 
   // One start of the plug-in, cut short as `cut` says, with categories 0 to 2 ticked unless
   // `ticks` names others.
-  RunWindow& Run(Cut cut = {}, std::vector<int> ticks = {0, 1, 2}) {
+  RunWindow& Run(Cut cut = kNoCut, std::vector<int> ticks = {0, 1, 2}) {
     runs_.push_back(std::make_unique<RunWindow>(cut));
     RunWindow& w = *runs_.back();
     w.Pages = pages_;
@@ -218,23 +242,43 @@ TEST_P(CutShort, ThenOneNormalRunGivesOneUninterruptedRunsFile) {
   EXPECT_EQ(Master(), reference_);
 }
 
+// Every way of ending at every moment, at the first and at a later book.
+std::vector<CutRow> EveryWayAtEveryMoment() {
+  const std::pair<Way, const char*> ways[] = {{Way::Stop, "Stop"}, {Way::Skip, "Skip"}, {Way::Kill, "Kill"}};
+  const std::pair<Moment, const char*> moments[] = {{Moment::ListFetch, "InAListFetch"},
+                                                    {Moment::DetailFetch, "InADetailFetch"},
+                                                    {Moment::Wait, "InTheWait"},
+                                                    {Moment::BetweenEntries, "BetweenEntries"},
+                                                    {Moment::AfterAppend, "RightAfterAnAppend"}};
+  static std::deque<std::string> names;  // the rows point into it
+  std::vector<CutRow> rows;
+  for (const auto& [way, wayName] : ways) {
+    for (const auto& [moment, momentName] : moments) {
+      for (int nth : {1, 3}) {
+        names.push_back(std::string(wayName) + momentName + "No" + std::to_string(nth));
+        rows.push_back(CutRow{names.back().c_str(), {{way, moment, nth}}});
+      }
+    }
+  }
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysAndMoments, CutShort, testing::ValuesIn(EveryWayAtEveryMoment()),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, CutShort,
-    testing::Values(CutRow{"StopDuringADetailFetch", {{Cut::StopInDetailFetch, 1}}},
-                    CutRow{"SkipDuringADetailFetch", {{Cut::SkipInDetailFetch, 3}}},
-                    CutRow{"StopBetweenTwoEntries", {{Cut::StopBetweenItems, 14}}},
-                    CutRow{"KillDuringTheWait", {{Cut::KillInWait, 2}}},
-                    CutRow{"KillRightAfterAnAppend", {{Cut::KillAfterAppend, 3}}},
-                    CutRow{"KillDuringAListPageFetch", {{Cut::KillInListFetch, 2}}},
+    testing::Values(CutRow{"StopBetweenTheLastEntries", {{Way::Stop, Moment::BetweenEntries, 14}}},
                     // The entry without HREF shares the one before it's address: only its place tells it apart.
-                    CutRow{"StopAtTheEntrySharingAnAddress", {{Cut::StopInDetailFetch, 6}}},
-                    CutRow{"KillAfterTheIssuesLastAppend", {{Cut::KillAfterAppend, 6}}},
+                    CutRow{"StopAtTheEntrySharingAnAddress", {{Way::Stop, Moment::DetailFetch, 6}}},
+                    CutRow{"KillAfterTheIssuesLastAppend", {{Way::Kill, Moment::AfterAppend, 6}}},
                     CutRow{"SeveralInARow",
-                           {{Cut::KillAfterAppend, 1},
-                            {Cut::StopInDetailFetch, 2},
-                            {Cut::KillInWait, 1},
-                            {Cut::SkipInDetailFetch, 1},
-                            {Cut::StopBetweenItems, 1}}}),
+                           {{Way::Kill, Moment::AfterAppend, 1},
+                            {Way::Stop, Moment::DetailFetch, 2},
+                            {Way::Kill, Moment::Wait, 1},
+                            {Way::Skip, Moment::DetailFetch, 1},
+                            {Way::Stop, Moment::Wait, 1},
+                            {Way::Stop, Moment::BetweenEntries, 1}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // A kill right after the record named the book coming next can fall before, in or after its
@@ -249,7 +293,7 @@ struct AppendRow {
 class KilledAroundAnAppend : public Resume, public testing::WithParamInterface<AppendRow> {};
 
 TEST_P(KilledAroundAnAppend, TheNextRunWritesTheBookOnce) {
-  Run({Cut::KillAfterAppend, 2});
+  Run({Way::Kill, Moment::AfterAppend, 2});
   std::string master = Master();
   const std::size_t lastLine = master.rfind("\r\n", master.size() - 3) + 2;
   master.resize(lastLine + GetParam().kept(master.size() - lastLine));
@@ -266,7 +310,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, KilledAroundAnAppend,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Resume, ResumedRunSaysHowFarTheIssueHadCome) {
-  Run({Cut::StopInDetailFetch, 3});
+  Run({Way::Stop, Moment::DetailFetch, 3});
   RunWindow& resumed = Run();
   const std::string line = Sj("前回の続きから取得 (取得済み 0分野, 途中の分野で 2件)");
   EXPECT_THAT(resumed.Log, ElementsAre("*** Sorvik DLL ***", line, ListUrl(7, 0) + Sj("ダウンロード"),
@@ -275,7 +319,7 @@ TEST_F(Resume, ResumedRunSaysHowFarTheIssueHadCome) {
 }
 
 TEST_F(Resume, DoneCategoriesAreNotVisitedAgain) {
-  Run({Cut::StopInDetailFetch, 5});  // 哲学 and 心理学 done, 倫理学 stopped at its first book
+  Run({Way::Stop, Moment::DetailFetch, 5});  // 哲学 and 心理学 done, 倫理学 stopped at its first book
   RunWindow& resumed = Run();
   EXPECT_THAT(resumed.Fetched,
               ElementsAre(kRoot + "/trc-japa/shinkan.htm", kRoot + "/trc-japa/shinkan.htm",
@@ -337,7 +381,7 @@ INSTANTIATE_TEST_SUITE_P(Rows, ListPageFailure, testing::ValuesIn(kListFailureRo
                          });
 
 TEST_F(Resume, NewIssueStartsAfreshAndCountsWhatThePreviousLeft) {
-  Run({Cut::StopInDetailFetch, 4});  // 哲学 done; 心理学 and 倫理学 left
+  Run({Way::Stop, Moment::DetailFetch, 4});  // 哲学 done; 心理学 and 倫理学 left
   const std::string before = Master();
   ASSERT_EQ(Lines(before).size(), 3u);
   ServeIssue(8);
@@ -352,7 +396,7 @@ TEST_F(Resume, NewIssueStartsAfreshAndCountsWhatThePreviousLeft) {
 }
 
 TEST_F(Resume, ChangeCheckOffHarvestsTheWholeIssueEveryTime) {
-  Run({Cut::StopInDetailFetch, 4});
+  Run({Way::Stop, Moment::DetailFetch, 4});
   const std::string before = Master();
   hostSettings_["CheckEdited_Checked"] = "False";
   RunWindow& full = Run();
@@ -364,12 +408,12 @@ TEST_F(Resume, ChangeCheckOffHarvestsTheWholeIssueEveryTime) {
 }
 
 TEST_F(Resume, TicksChangedSinceCount) {
-  Run({Cut::StopInDetailFetch, 2}, {0, 1});  // 哲学 stopped after its first book
-  RunWindow& next = Run({}, {1, 2});         // 哲学 unticked, 倫理学 newly ticked
+  Run({Way::Stop, Moment::DetailFetch, 2}, {0, 1});  // 哲学 stopped after its first book
+  RunWindow& next = Run(kNoCut, {1, 2});             // 哲学 unticked, 倫理学 newly ticked
   EXPECT_THAT(next.Memo, ElementsAre(Sj("前回の続きから取得 (取得済み 0分野, 途中の分野で 1件)"), Sj("本B1"),
                                      Sj("本C1"), Sj("本C2")));
   // Every ticked category is done now, so the issue is: 哲学's remaining books stay unwritten.
-  EXPECT_THAT(Run({}, {0, 1, 2}).Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
+  EXPECT_THAT(Run(kNoCut, {0, 1, 2}).Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
   EXPECT_EQ(Lines(Master()).size(), 4u);
 }
 
@@ -382,10 +426,18 @@ struct DamagedRecordRow {
 
 class DamagedRecord : public Resume, public testing::WithParamInterface<DamagedRecordRow> {};
 
+// The record with a pending book of the category still open (心理学, stopped at its first book)
+// at `offset`, its line `line`.
+std::string WithPending(const std::string& record, std::uint64_t offset, const std::string& line) {
+  TRunRecord r = ParseRunRecord(record).value();
+  r.Pending = TPendingBook{1, r.Categories[1].NextEntry, offset, line};
+  return FormatRunRecord(r);
+}
+
 // With the record gone the run does what it did before records were kept: the saved index is
 // the issue's (the first category's turn succeeded), so the run is skipped.
 TEST_P(DamagedRecord, IsNeverFatalAndTheLogSaysSo) {
-  Run({Cut::StopInDetailFetch, 4});
+  Run({Way::Stop, Moment::DetailFetch, 4});
   const std::string before = Master();
   test::WriteBytes(Record(), GetParam().damage(test::ReadBytes(Record())));
   RunWindow& next = Run();
@@ -395,26 +447,34 @@ TEST_P(DamagedRecord, IsNeverFatalAndTheLogSaysSo) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedRecord,
-    testing::Values(DamagedRecordRow{"Garbage", [](const std::string&) { return std::string("\x81\x40garbage"); },
-                                     "取得記録を読めません: 記録を使わずに続行"},
-                    DamagedRecordRow{"CutShort", [](const std::string& r) { return r.substr(0, r.size() / 2); },
-                                     "取得記録を読めません: 記録を使わずに続行"},
-                    DamagedRecordRow{
-                        "FromAnotherVersion",
-                        [](const std::string& r) { return "Sorvik run record 2" + r.substr(r.find('\n')); },
-                        "取得記録を読めません: 記録を使わずに続行"},
-                    DamagedRecordRow{"OfAnotherIssue",
-                                     [](const std::string&) {
-                                       TRunRecord other;
-                                       other.IndexSize = 3;
-                                       other.Categories[0].Begun = true;
-                                       return FormatRunRecord(other);
-                                     },
-                                     "取得記録は別の号のもの: 記録を使わずに続行"}),
+    testing::Values(
+        DamagedRecordRow{"Garbage", [](const std::string&) { return std::string("\x81\x40garbage"); },
+                         "取得記録を読めません: 記録を使わずに続行"},
+        DamagedRecordRow{"CutShort", [](const std::string& r) { return r.substr(0, r.size() / 2); },
+                         "取得記録を読めません: 記録を使わずに続行"},
+        DamagedRecordRow{"FromAnotherVersion",
+                         [](const std::string& r) { return "Sorvik run record 2" + r.substr(r.find('\n')); },
+                         "取得記録を読めません: 記録を使わずに続行"},
+        // A pending book at a place no append began: refused whole, and nothing cut.
+        DamagedRecordRow{"PendingInsideALine", [](const std::string& r) { return WithPending(r, 20, "x"); },
+                         "取得記録を読めません: 記録を使わずに続行"},
+        DamagedRecordRow{"PendingPastTheFilesEnd", [](const std::string& r) { return WithPending(r, 1 << 20, "x"); },
+                         "取得記録を読めません: 記録を使わずに続行"},
+        DamagedRecordRow{"PendingLineHoldingALineBreak",
+                         [](const std::string& r) { return WithPending(r, 0, "\"a\"\r\n\"b"); },
+                         "取得記録を読めません: 記録を使わずに続行"},
+        DamagedRecordRow{"OfAnotherIssue",
+                         [](const std::string&) {
+                           TRunRecord other;
+                           other.IndexSize = 3;
+                           other.Categories[0].Begun = true;
+                           return FormatRunRecord(other);
+                         },
+                         "取得記録は別の号のもの: 記録を使わずに続行"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Resume, DamagedRecordWithANewIndexHarvestsTheIssue) {
-  Run({Cut::StopInDetailFetch, 4});
+  Run({Way::Stop, Moment::DetailFetch, 4});
   test::WriteBytes(Record(), "damaged");
   ServeIssue(8);
   RunWindow& next = Run();
@@ -422,14 +482,27 @@ TEST_F(Resume, DamagedRecordWithANewIndexHarvestsTheIssue) {
   EXPECT_EQ(next.Waits, kBookCount);
 }
 
-TEST_F(Resume, RecordThatCannotBeWrittenLeavesTheRunAsItWas) {
-  // A folder where the record belongs: the data folder itself stays usable.
+// A folder where the record belongs (as a full disk, the record cannot be written while the
+// folder's own probe passes): a run that could not keep its record would be appended again in
+// full by the next one, so it appends nothing and says why, as for an unusable data folder.
+TEST_F(Resume, RecordThatCannotBeWrittenFirstMeansNothingIsAppended) {
   fs::create_directories(Record());
-  RunWindow& run = Run({Cut::StopInDetailFetch, 2});
-  EXPECT_EQ(run.Log[1], "ERROR " + (host_ / "data").string() + "/old/sorvik.resume" +
-                            Sj(" に書き込めません: 中断すると続きから再開できません"));
-  // Without a record the book in hand is written from its list line, as it always was.
-  EXPECT_THAT(run.Memo, ElementsAre(Sj("本A1"), Sj("本A2"), Sj("Sorvik失敗"), Sj("Sorvik失敗")));
+  testing::internal::CaptureStderr();
+  RunWindow& run = Run();
+  const std::string console = testing::internal::GetCapturedStderr();
+  const std::string says = Sj("データフォルダを使えません: ") + (host_ / "data").string() + kSeparator + "old" +
+                           kSeparator + "sorvik.resume" +
+                           Sj(" に書き込めません: 取得記録を残せないため何も追加しません");
+  EXPECT_EQ(Master(), "");
+  EXPECT_THAT(run.detailFetches, testing::IsEmpty());
+  EXPECT_THAT(run.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + Sj("図書館流通センター失敗."), "ERROR " + says));
+  EXPECT_THAT(run.Status, Contains(says));
+  EXPECT_EQ(console, "sorvik: " + Cp932ToUtf8(says) + "\n");
+
+  // Once the record can be written, the next run harvests the issue once.
+  fs::remove(Record());
+  Run();
+  EXPECT_EQ(Master(), reference_);
 }
 
 }  // namespace

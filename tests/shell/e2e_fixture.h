@@ -63,6 +63,14 @@ std::map<std::string, std::string> IniSection(const std::filesystem::path& file,
 std::map<std::string, std::string> Ticks(const std::vector<int>& ticked);
 std::vector<int> AllCategories();
 
+// A way to end the running program from outside, as its platform has them: SIGTERM on Linux;
+// WM_CLOSE and the session's end on Windows. Defined with each platform's own cases.
+struct TEndWay {
+  const char* name;
+  void (*end)(TChildProcess& child);
+};
+std::vector<TEndWay> EndWays();
+
 class EndToEnd : public testing::Test {
  protected:
   void SetUp() override {
@@ -135,16 +143,22 @@ class EndToEnd : public testing::Test {
     }
   }
 
+  // The test site with the computer book's detail page trickling in about `pieces` pieces, a
+  // quarter second apart.
+  void LayTricklingSite(std::uintmax_t pieces) {
+    LaySite();
+    const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
+    const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / pieces);
+    LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+  }
+
   std::unique_ptr<TChildProcess> Start(const std::vector<std::string>& args, const std::string& name) {
     return std::make_unique<TChildProcess>(Program(), args, Plugin(), test::TestDir() / name);
   }
   // The test site with the computer book's detail page trickling in about sixteen pieces, a
   // quarter second apart, and the computer and novel categories ticked.
   void LaySlowDetailSite() {
-    LaySite();
-    const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-    const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 16);
-    LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+    LayTricklingSite(16);
     WriteTicks({kComputers, kNovels});
   }
   // A harvest of that site, returned once the slow detail page is arriving: the list page is

@@ -71,10 +71,7 @@ TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
 // uninterrupted run's, byte for byte, and the next start skips the issue.
 TEST_F(EndToEnd, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
   // The computer book's detail page trickles in eight pieces a quarter second apart.
-  LaySite();
-  const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-  const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / 8);
-  LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+  LayTricklingSite(8);
   WriteTicks({kPhilosophy, kComputers, kNovels});
 
   const std::string computers = ListUrl(kComputers) + "ダウンロード";
@@ -145,6 +142,94 @@ TEST_F(EndToEnd, ACloseDuringARunStopsItStoresTheTicksAndEndsTheLog) {
   // A stopped run keeps no index: the next one looks at the issue again.
   EXPECT_FALSE(std::filesystem::exists(SavedIndex()));
 }
+
+// A shortcut with another "Start in": the host's two ini files are found from the executable, as
+// the book master file is, and the ones above the current folder are neither read nor written.
+TEST_F(EndToEnd, StartedFromAnotherFolderTheHostsSettingsAndTicksCount) {
+  LaySite();
+  WriteTicks({kComputers, kNovels});
+  const std::filesystem::path elsewhere = test::MakeDir("elsewhere");
+  std::filesystem::create_directories(elsewhere / "start");
+  WriteIni(elsewhere / "Quirvo.ini", {"[TSetup]", "DataDir_Text=" + (elsewhere / "data").string()});
+  WriteIni(elsewhere / "trc.ini", {"[Site]", "Root=http://127.0.0.1:9", "[Setting]", "count=0"});
+  const std::string decoyHost = test::ReadBytes(elsewhere / "Quirvo.ini");
+  const std::string decoyPlugin = test::ReadBytes(elsewhere / "trc.ini");
+
+  auto run = std::make_unique<TChildProcess>(Program(), std::vector<std::string>{}, elsewhere / "start",
+                                             test::TestDir() / "elsewhere-run");
+  ExpectCleanEnd(*run, kRunLimit);
+
+  EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
+  EXPECT_THAT(Cp932Lines(Log()), ElementsAreArray(RunBlock(CategoryLines({kComputers, kNovels}))));
+  EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
+  EXPECT_EQ(test::ReadBytes(elsewhere / "Quirvo.ini"), decoyHost);
+  EXPECT_EQ(test::ReadBytes(elsewhere / "trc.ini"), decoyPlugin);
+  EXPECT_FALSE(std::filesystem::exists(elsewhere / "data"));
+}
+
+// Ended from outside at each moment of a book, then started again: the book master file is one
+// uninterrupted run's, byte for byte. (A list page fetch and a pause are cut the same ways in the
+// harvest's own tests; from outside they cannot be met at a known moment.)
+enum class Moment { DetailFetch, Wait, AfterAppend };
+
+struct EndRow {
+  std::string name;
+  TEndWay way;
+  Moment moment;
+  friend void PrintTo(const EndRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class EndedFromOutside : public EndToEnd, public testing::WithParamInterface<EndRow> {};
+
+TEST_P(EndedFromOutside, ThenANormalRunGivesOneUninterruptedRunsFile) {
+  const EndRow& row = GetParam();
+  if (row.moment == Moment::DetailFetch) {
+    LayTricklingSite(16);
+  } else {
+    LaySite();
+  }
+  WriteTicks({kPhilosophy, kComputers, kNovels});
+
+  auto run = Start({}, "cut");
+  switch (row.moment) {
+    case Moment::DetailFetch:
+      ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) << run->Errors();
+      std::this_thread::sleep_for(500ms);
+      break;
+    case Moment::Wait:
+      // The list page and the detail page are local and small: well inside the second after them.
+      ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) << run->Errors();
+      std::this_thread::sleep_for(400ms);
+      break;
+    case Moment::AfterAppend:
+      for (auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+           Cp932Lines(Master()).empty() && run->Running() && std::chrono::steady_clock::now() < deadline;)
+        std::this_thread::sleep_for(5ms);
+      break;
+  }
+  ASSERT_TRUE(run->Running()) << "the run ended before it could be ended\n" << run->Errors();
+  row.way.end(*run);
+  ASSERT_TRUE(run->Wait(20s).has_value());
+  EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kPhilosophy, kComputers, kNovels}));
+
+  Harvest("again");
+  std::string uninterrupted;
+  for (const std::string& line : ExpectedMaster()) uninterrupted += Utf8ToCp932(line) + "\r\n";
+  EXPECT_EQ(test::ReadBytes(Master()), uninterrupted);
+}
+
+std::vector<EndRow> EndRows() {
+  const std::pair<Moment, const char*> moments[] = {{Moment::DetailFetch, "InADetailFetch"},
+                                                    {Moment::Wait, "InTheWaitAfterIt"},
+                                                    {Moment::AfterAppend, "AfterAnAppend"}};
+  std::vector<EndRow> rows;
+  for (const TEndWay& way : EndWays())
+    for (const auto& [moment, name] : moments) rows.push_back(EndRow{std::string(way.name) + name, way, moment});
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(WaysAndMoments, EndedFromOutside, testing::ValuesIn(EndRows()),
+                         [](const testing::TestParamInfo<EndRow>& info) { return info.param.name; });
 
 TEST_F(EndToEnd, AnyOtherFirstArgumentStillHarvests) {
   LaySite();

@@ -1,4 +1,4 @@
-// Host settings: the host's ini one folder above the current directory, read anew at every call.
+// Host settings: the host's ini one folder above the executable's, read anew at every call.
 #include "support/host_settings.h"
 
 #include <gmock/gmock.h>
@@ -12,19 +12,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The plug-in's folder as the current directory, the host's folder above it.
+// The plug-in's folder, the host's folder above it.
 class HostSettings : public testing::Test {
  protected:
   void SetUp() override {
     host_ = test::MakeDir("host");
     fs::create_directory(host_ / "plugin");
-    before_ = fs::current_path();
-    fs::current_path(host_ / "plugin");
+    exeDir_ = (host_ / "plugin").string() + "/";
   }
-  void TearDown() override { fs::current_path(before_); }
+  std::string ReadHostSetting(const std::string& key) const { return sorvik::ReadHostSetting(exeDir_, key); }
 
   fs::path host_;
-  fs::path before_;
+  std::string exeDir_;
 };
 
 TEST_F(HostSettings, ReadsSectionTSetupOfTheHostsFile) {
@@ -42,10 +41,12 @@ TEST_F(HostSettings, ChangeByTheHostSeenAtNextCall) {
   EXPECT_EQ(ReadHostSetting("CheckEdited_Checked"), "False");
 }
 
-TEST_F(HostSettings, FollowsTheCurrentDirectory) {
+TEST_F(HostSettings, FollowTheExecutableNotTheCurrentDirectory) {
   test::WriteBytes(host_ / "Quirvo.ini", "[TSetup]\r\nTimeOut_Text=30\r\n");
-  fs::current_path(host_);  // now the folder above is the test folder, which has no settings file
-  EXPECT_EQ(ReadHostSetting("TimeOut_Text"), "");
+  const fs::path before = fs::current_path();
+  fs::current_path(host_);  // the folder above is now the test folder, which has no settings file
+  EXPECT_EQ(ReadHostSetting("TimeOut_Text"), "30");
+  fs::current_path(before);
 }
 
 }  // namespace

@@ -108,6 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         EditRow{"LfTextStaysLf", "[S]\na=1\n", "S", "b", "2", "[S]\na=1\nb=2\n"},
         EditRow{"LastLineWithoutLineEndGetsOne", "[S]\r\na=1", "S", "b", "2", "[S]\r\na=1\r\nb=2\r\n"},
         EditRow{"SectionAddedAfterLineWithoutLineEnd", "[S]\r\na=1", "T", "k", "v", "[S]\r\na=1\r\n[T]\r\nk=v\r\n"},
+        // A CR without its LF ends no line: the new entry still gets a line of its own.
+        EditRow{"LastLineEndingInALoneCrGetsALineEnd", "[S]\r\na=1\r", "S", "b", "2", "[S]\r\na=1\r\r\nb=2\r\n"},
         EditRow{"LastLineKeepsHavingNoLineEnd", "[S]\r\nk=1", "S", "k", "2", "[S]\r\nk=2"},
         EditRow{"OnlyFirstDuplicateChanged", "[S]\r\nk=1\r\nk=2\r\n", "S", "k", "3", "[S]\r\nk=3\r\nk=2\r\n"},
         EditRow{"EmptyValueFilled", "[S]\r\nk=\r\n", "S", "k", "v", "[S]\r\nk=v\r\n"},

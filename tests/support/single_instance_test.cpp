@@ -123,15 +123,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, GuardIgnoresTheEnvironment,
                                                           setenv("XDG_RUNTIME_DIR", file.c_str(), 1);
                                                           setenv("TMPDIR", file.c_str(), 1);
                                                         }},
-                                         EnvironmentRow{"NoTemporaryFolderVariable", [] { unsetenv("TMPDIR"); }}),
+                                         EnvironmentRow{"NoTemporaryFolderVariable", [] { unsetenv("TMPDIR"); }},
+                                         // Once a switch of the test suite: the shipped guard knows no such variable.
+                                         EnvironmentRow{"AGuardNamespaceVariable",
+                                                        [] { setenv("SORVIK_TEST_GUARD_NAMESPACE", "elsewhere", 1); }}),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// The suite's own isolation: another test namespace is another guard.
-TEST(SingleInstance, AnotherTestNamespaceIsAnotherGuard) {
-  ASSERT_TRUE(CheckSingleInstance(kGuard));
-  EXPECT_TRUE(CheckInOtherProcess(kGuard, [] { setenv(kGuardTestNamespaceVariable, "elsewhere", 1); }));
-  ReleaseSingleInstance();
-}
 
 // Binds `socketName` in the abstract namespace and listens, as the guard does.
 bool Squat(const std::string& socketName) {

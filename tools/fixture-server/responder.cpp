@@ -49,7 +49,13 @@ class TBody {
     size_ = size;
     kind_ = Kind::Pattern;
   }
+  // A pattern without end; the answer then promises no length.
+  void SetEndless() {
+    SetPattern(UINT64_MAX);
+    endless_ = true;
+  }
   std::uint64_t Size() const { return size_; }
+  bool Endless() const { return endless_; }
 
   // The next up to `n` bytes; fewer only at the end (or when the file shrank under us).
   std::size_t Fill(char* buf, std::size_t n) {
@@ -88,6 +94,7 @@ class TBody {
   int fd_ = -1;
   std::uint64_t size_ = 0;
   std::uint64_t pos_ = 0;
+  bool endless_ = false;
 };
 
 struct TAnswer {
@@ -280,6 +287,9 @@ void BuildAnswer(const TRequest& req, TServerContext& ctx, TAnswer& a) {
   } else if (size) {
     a.ContentType = "text/plain";
     a.Body.SetPattern(*size);
+  } else if (has("endless") && req.Query.at("endless") == "1") {
+    a.ContentType = "text/plain";
+    a.Body.SetEndless();
   } else if (bomb) {
     // Sent whatever the request accepts, as a hostile server does.
     a.Headers.emplace_back("Content-Encoding", "gzip");
@@ -334,7 +344,7 @@ bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery
   for (const auto& [name, value] : a.Headers) head += name + ": " + value + "\r\n";
   if (d.Chunked)
     head += "Transfer-Encoding: chunked\r\n";
-  else
+  else if (!a.Body.Endless())
     head += "Content-Length: " + std::to_string(a.Body.Size()) + "\r\n";
   head += keepOpen ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
   if (!conn.Send(head)) return false;

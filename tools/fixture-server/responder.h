@@ -22,6 +22,9 @@ class TConnection;
 //                                    HTML body naming both
 //   ?empty=1                         200 OK with an empty body
 //   ?size=N                          a generated body of N bytes (lines of letters), no file needed
+//   ?endless=1                       a generated body that never ends: no Content-Length, the
+//                                    connection kept open while the client reads; with &chunked=1 in
+//                                    chunks, with chunk-every a trickle that never ends
 //   ?gzip-bomb=N                     a text/html body with "Content-Encoding: gzip" (whatever the
 //                                    request accepts) that expands to N zero bytes
 //   ?echo-headers=1                  the request line and headers as received, as a text/plain body
@@ -40,7 +43,7 @@ class TConnection;
 //                                    https request; recorded as "CONNECT localhost:PORT"; no other
 //                                    host is reached
 //
-// Body choice, first match: empty, size, gzip-bomb, echo-headers, redirect, status, the file. The delivery
+// Body choice, first match: empty, size, endless, gzip-bomb, echo-headers, redirect, status, the file. The delivery
 // parameters (silences, trickle, cut) combine with any of them. A request in absolute form
 // ("GET http://host:port/path?query HTTP/1.1", as a client sends it to its proxy) is recorded and
 // then answered by its path and query like any other. Every answer closes the connection, except

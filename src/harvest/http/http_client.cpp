@@ -19,6 +19,15 @@ std::string UnsupportedEncodingPhrase(const std::string& encoding) {
   return "Unsupported content encoding \"" + encoding.substr(0, 40) + "\"";
 }
 
+std::string PageTooLargePhrase(const TPageLimits& limits) {
+  return "Page larger than " + std::to_string(limits.MaxBytes) + " bytes";
+}
+
+std::string PageTooLongPhrase(const TPageLimits& limits) {
+  return "Page still arriving after " +
+         std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limits.MaxTime).count()) + " s";
+}
+
 int ProxyPortNumber(const std::string& port) {
   const std::int32_t number = ReadInt(port, 0);
   return number < 0 || number > 65535 ? 0 : number;
@@ -28,6 +37,7 @@ void THttpClient::ResetResponse() {
   statusCode_ = 0;
   reasonPhrase_.clear();
   rcvdCount_ = 0;
+  started_ = std::chrono::steady_clock::now();
 }
 
 EHttpException THttpClient::NoAnswer(TNoAnswer why) {
@@ -36,7 +46,16 @@ EHttpException THttpClient::NoAnswer(TNoAnswer why) {
   return EHttpException(statusCode_, reasonPhrase_, why.Failure);
 }
 
+std::exception_ptr THttpClient::BeyondLimits(std::size_t size) {
+  if (rcvdCount_ + static_cast<std::int64_t>(size) > limits_.MaxBytes)
+    return std::make_exception_ptr(NoAnswer({TTransferFailure::PageTooLarge, PageTooLargePhrase(limits_)}));
+  if (std::chrono::steady_clock::now() - started_ > limits_.MaxTime)
+    return std::make_exception_ptr(NoAnswer({TTransferFailure::PageTooLong, PageTooLongPhrase(limits_)}));
+  return nullptr;
+}
+
 std::exception_ptr THttpClient::TakeBody(const char* data, std::size_t size) {
+  if (std::exception_ptr beyond = BeyondLimits(size)) return beyond;
   if (stream_ && std::fwrite(data, 1, size, stream_) != size) {
     return std::make_exception_ptr(std::system_error(errno, std::generic_category(), "write"));
   }

@@ -1,6 +1,7 @@
 // THttpClient: what the page fetcher needs of an HTTP client, a blocking GET into a file; the failure it raises.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <exception>
@@ -34,6 +35,8 @@ enum class TTransferFailure {
   InvalidAddress,
   TooManyRedirects,
   CompressedBody,
+  PageTooLarge,  // past the page bounds
+  PageTooLong,
   Other,
 };
 
@@ -72,6 +75,21 @@ inline constexpr const char* kAccept = "image/gif, image/x-xbitmap, image/jpeg, 
 
 // The phrase of a final answer whose body comes in a content encoding (gzip, br, ...).
 std::string UnsupportedEncodingPhrase(const std::string& encoding);
+
+// How large a page may be and how long it may keep arriving. Real list pages are well under 1 MB
+// and detail pages well under 100 KB, and any of them arrives in seconds; a body past either
+// bound is a server gone wrong (an endless stream, a trickle that never ends), and its GET fails
+// as that page's failure instead of filling the disk or holding the run for ever. The time counts
+// from the start of the request and is checked as each piece of the body arrives: the silence
+// between pieces is the fetcher's time-out to judge.
+struct TPageLimits {
+  std::int64_t MaxBytes = 8 * 1024 * 1024;
+  std::chrono::milliseconds MaxTime = std::chrono::minutes(10);
+};
+
+// The phrases of a GET that passed one of the bounds.
+std::string PageTooLargePhrase(const TPageLimits& limits);
+std::string PageTooLongPhrase(const TPageLimits& limits);
 
 // The port of a proxy setting; 0 for anything that is no port number.
 int ProxyPortNumber(const std::string& port);
@@ -116,6 +134,10 @@ class THttpClient {
   // Body bytes of the current response written so far; 0 at the start of every request.
   std::int64_t RcvdCount() const { return rcvdCount_; }
 
+  // The bounds of every request from now on.
+  void SetPageLimits(const TPageLimits& limits) { limits_ = limits; }
+  const TPageLimits& PageLimits() const { return limits_; }
+
   // Called after each piece of body data has been written to the stream. It may call Abort();
   // an exception it throws ends the request and leaves Get() in its place.
   std::function<void()> OnDocData;
@@ -126,7 +148,8 @@ class THttpClient {
   // A request that ends without the server's answer: status 404 and our own phrase become the
   // last request's, and the exception that reports them is returned for the caller to raise.
   EHttpException NoAnswer(TNoAnswer why);
-  // One piece of the body, handed on to the stream, the count and OnDocData. Returns what went
+  // One piece of the body, handed on to the stream, the count and OnDocData, unless it passes the
+  // page's bounds (then nothing of it is written, and the GET fails). Returns what went
   // wrong, for the caller to end the request with (nothing may be thrown through the thread's
   // message loop that the wait serves); null when nothing did.
   std::exception_ptr TakeBody(const char* data, std::size_t size);
@@ -141,6 +164,13 @@ class THttpClient {
   int statusCode_ = 0;
   std::string reasonPhrase_;
   std::int64_t rcvdCount_ = 0;
+
+ private:
+  // The failure of a body past the bounds; null while it is within them.
+  std::exception_ptr BeyondLimits(std::size_t size);
+
+  TPageLimits limits_;
+  std::chrono::steady_clock::time_point started_;
 };
 
 // The client of this platform: Qt's network access on Linux, WinINet on Windows.

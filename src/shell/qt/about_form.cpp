@@ -101,7 +101,7 @@ void TAboutForm::FormCreate() {
   small.fill(Qt::transparent);
   {
     QPainter p(&small);
-    QIcon(":/MAINICON").paint(&p, 0, 0, 32, 32);
+    QIcon(":/MAINICON.png").paint(&p, 0, 0, 32, 32);
   }
   ImageSub->setPixmap(small);
   ImageMain->setPixmap(small.scaled(64, 64));

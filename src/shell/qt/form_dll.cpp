@@ -89,7 +89,7 @@ TFormDLL::~TFormDLL() { logic_.FormDestroy(); }
 
 void TFormDLL::BuildComponents() {
   setWindowTitle(kFormCaption);
-  setWindowIcon(QIcon(":/MAINICON"));
+  setWindowIcon(QIcon(":/MAINICON.png"));
   FormPlacement1.SetMinimumOuterSize(QSize(250, 150));
   setFont(DesignedFont());
   FormPlacement1.Place(QRect(168, 102, 368, 237));

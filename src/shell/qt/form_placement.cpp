@@ -97,13 +97,13 @@ void TFormPlacement::Save() {
                    : state & Qt::WindowMinimized ? kShowMinimized
                                                  : kShowNormal;
   const QRect inner = window_.normalGeometry().isValid() ? window_.normalGeometry() : window_.geometry();
-  store.Write("FormVersion", "0");
-  store.Write("Flags", "0");
-  store.Write("ShowCmd", std::to_string(show));
-  store.Write("PixelsPerInch", "96");
-  store.Write("MinMaxPos", "-1,-1,-1,-1");
-  store.Write("NormPos", RectText(inner.marginsAdded(FrameMargins(window_))).toStdString());
-  store.Write("Visible", window_.isVisible() ? "1" : "0");
+  store.WriteAll({{"FormVersion", "0"},
+                  {"Flags", "0"},
+                  {"ShowCmd", std::to_string(show)},
+                  {"PixelsPerInch", "96"},
+                  {"MinMaxPos", "-1,-1,-1,-1"},
+                  {"NormPos", RectText(inner.marginsAdded(FrameMargins(window_))).toStdString()},
+                  {"Visible", window_.isVisible() ? "1" : "0"}});
 }
 
 }  // namespace sorvik

@@ -1,16 +1,29 @@
 // Program entry: one copy at a time, one main window, the mode from the first argument.
 #include <QIcon>
+#include <csignal>
+#include <optional>
 
+#include "harvest/run_lock.h"
 #include "shell/command_line.h"
 #include "shell/qt/application.h"
 #include "shell/qt/form_dll.h"
 #include "support/single_instance.h"
 
 int main(int argc, char** argv) {
+  // Under a file size limit a write past it then fails with EFBIG instead of ending the process
+  // mid-line, so the book master file's append takes back what it wrote and the run says why.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Answered before the guard and the application object: a copy that only prints needs no
   // display, touches no file and does not keep a running plug-in from starting.
   if (sorvik::AnswerInformationRequest(argc, argv, stdout)) return 0;
   if (!sorvik::CheckSingleInstance("QuirvoPlugIn")) return 0;
+  const bool settingsMode = sorvik::IsSettingsMode(argc > 1 ? argv[1] : "");
+  // A harvest whose data folder another run holds ends as a second copy does, before any window.
+  std::optional<sorvik::TRunLock> runLock;
+  if (!settingsMode && !sorvik::TakeStartingRunsLock(runLock)) {
+    sorvik::ReleaseSingleInstance();
+    return 0;
+  }
   int rc = 0;
   {
     sorvik::TApplication app(argc, argv);
@@ -19,11 +32,11 @@ int main(int argc, char** argv) {
     // cost thousands of file probes and a good part of the start-up's processor time on X11; a
     // search path without any theme in it sends the style straight to its built-in pictures.
     QIcon::setThemeSearchPaths({QStringLiteral(":/icons")});
-    sorvik::TApplication::setWindowIcon(QIcon(":/MAINICON"));
+    sorvik::TApplication::setWindowIcon(QIcon(":/MAINICON.png"));
     // The window decides when the application ends: only once a run has unwound.
     sorvik::TApplication::setQuitOnLastWindowClosed(false);
 
-    sorvik::TFormDLL form(sorvik::IsSettingsMode(argc > 1 ? argv[1] : ""));
+    sorvik::TFormDLL form(settingsMode);
     app.SetExceptionHook([&form](const std::string& message) { form.AppException(message); });
     sorvik::CloseOnTerminationSignals([&form] {
       if (form.isVisible()) form.close();

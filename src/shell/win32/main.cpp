@@ -5,8 +5,10 @@
 #include <objbase.h>
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
 
+#include "harvest/run_lock.h"
 #include "shell/command_line.h"
 #include "shell/win32/form_dll.h"
 #include "support/message_pump.h"
@@ -29,6 +31,13 @@ std::string FirstArgument() {
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   if (!sorvik::CheckSingleInstance("QuirvoPlugIn")) return 0;
+  const bool settingsMode = sorvik::IsSettingsMode(FirstArgument());
+  // A harvest whose data folder another run holds ends as a second copy does, before any window.
+  std::optional<sorvik::TRunLock> runLock;
+  if (!settingsMode && !sorvik::TakeStartingRunsLock(runLock)) {
+    sorvik::ReleaseSingleInstance();
+    return 0;
+  }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES |
                                                      ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
@@ -37,7 +46,7 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // handlers that do without.
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   try {
-    sorvik::win32::TFormDLL form(sorvik::IsSettingsMode(FirstArgument()));
+    sorvik::win32::TFormDLL form(settingsMode);
     form.RestoreFormState();
     form.Show();
     // Runs until the window, once no run or wait is left to unwind, ends it.

@@ -1,10 +1,21 @@
 // The Linux executable's own end-to-end cases: a plug-in folder holding a link, and the questions
 // the command line answers without a window.
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <optional>
 
 #include "e2e_fixture.h"
 
 namespace sorvik {
+namespace e2e {
+
+std::vector<TEndWay> EndWays() {
+  return {{"Sigterm", [](TChildProcess& child) { child.RequestClose(); }}};
+}
+
+}  // namespace e2e
 namespace {
 
 using namespace e2e;
@@ -25,6 +36,59 @@ TEST_F(EndToEnd, APluginFolderHoldingALinkToTheProgramGetsTheHostsFiles) {
   EXPECT_THAT(Cp932Lines(host_ / "Quirvo.log"), ElementsAreArray(RunBlock(CategoryLines({kComputers, kNovels}))));
   EXPECT_FALSE(std::filesystem::exists(installed.parent_path().parent_path() / "QuirvoMas.csv"));
   EXPECT_FALSE(std::filesystem::exists(installed.parent_path().parent_path() / "Quirvo.log"));
+}
+
+// Copies that the guard cannot see (another network namespace has other abstract sockets) or that
+// carry a variable that once switched the guard: the data folder's lock keeps them out, each ends
+// at once and says why, and the master file is one run's.
+TEST_F(EndToEnd, CopiesPastTheGuardStillFindTheDataFolderTaken) {
+  LaySlowDetailSite();
+
+  auto first = Start({}, "first");
+  ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *first)) << first->Errors();
+  // A user other than root may make a network namespace only inside a user namespace of its own.
+  std::vector<std::string> unshareArgs{"-n", Program().string()};
+  if (geteuid() != 0) unshareArgs.insert(unshareArgs.begin(), "--map-current-user");
+  auto namespaced = std::make_unique<TChildProcess>("/usr/bin/unshare", unshareArgs, Plugin(),
+                                                    test::TestDir() / "namespaced");
+  ExpectCleanEnd(*namespaced, 20s);
+  setenv("SORVIK_TEST_GUARD_NAMESPACE", "another", 1);
+  auto variable = Start({}, "variable");
+  unsetenv("SORVIK_TEST_GUARD_NAMESPACE");
+  ExpectCleanEnd(*variable, 20s);
+  EXPECT_TRUE(first->Running()) << "the other copies should have ended while the first was still fetching";
+  ExpectCleanEnd(*first, kRunLimit);
+
+  EXPECT_THAT(namespaced->Errors(), testing::HasSubstr("は別の Sorvik が実行中です"));
+  EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
+  EXPECT_THAT(Cp932Lines(Log()), ElementsAreArray(RunBlock(CategoryLines({kComputers, kNovels}))));
+}
+
+// Under a file size limit that falls inside the first line to be appended, the write fails
+// instead of ending the process mid-line: the partial line is taken back, the run ends with its
+// failure line, and a later run without the limit appends the issue whole after the host's lines.
+TEST_F(EndToEnd, AFileSizeLimitInsideALineLeavesNoPartOfIt) {
+  LaySite();
+  WriteTicks({kComputers, kNovels});
+  std::string hostLines;
+  while (hostLines.size() < 8000) hostLines += "\"host\",\"line\"\r\n";
+  test::WriteBytes(Master(), hostLines);
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = hostLines.size() + 100;  // above every other file the run writes
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  auto run = Start({}, "limited");  // the child takes the limit with it
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  ExpectCleanEnd(*run, kRunLimit);
+  EXPECT_EQ(test::ReadBytes(Master()), hostLines);
+  EXPECT_THAT(Cp932Lines(Log()), testing::Contains("Quirvo.log: 図書館流通センター失敗. (C.ERROR)"));
+
+  Harvest("unlimited");
+  std::string uninterrupted = hostLines;
+  for (const std::string& line : ExpectedMaster()) uninterrupted += Utf8ToCp932(line) + "\r\n";
+  EXPECT_EQ(test::ReadBytes(Master()), uninterrupted);
 }
 
 // -- information requests

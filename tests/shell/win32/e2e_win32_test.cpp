@@ -12,18 +12,47 @@
 namespace sorvik {
 namespace {
 
-using namespace e2e;
-
-constexpr const wchar_t* kPlacementKey = L"software\\Tavrel\\Quirvo\\TFormDLL";
-
 // The plug-in's main window, once it has made it.
-HWND MainWindowOf(TChildProcess& child) {
+HWND MainWindowOf(test::TChildProcess& child) {
   HWND found = nullptr;
   for (int attempt = 0; attempt < 100 && !(found = test::FindMainWindow(static_cast<DWORD>(child.Id()))); ++attempt) {
     Sleep(50);
   }
   return found;
 }
+
+// The system ends the session: it asks, tells, and ends the process once the window has answered.
+void EndTheSession(test::TChildProcess& child) {
+  HWND window = MainWindowOf(child);
+  DWORD_PTR answer = 0;
+  if (window) {
+    SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL, 10000, &answer);
+    SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL, 10000, &answer);
+  }
+  child.Kill();
+}
+
+// A WM_QUIT posted to the plug-in's thread from outside, which it takes as a close request.
+void PostQuitFromOutside(test::TChildProcess& child) {
+  if (HWND window = MainWindowOf(child)) PostThreadMessageW(GetWindowThreadProcessId(window, nullptr), WM_QUIT, 9, 0);
+}
+
+}  // namespace
+
+namespace e2e {
+
+std::vector<TEndWay> EndWays() {
+  return {{"WmClose", [](test::TChildProcess& child) { child.RequestClose(); }},
+          {"WmQuit", PostQuitFromOutside},
+          {"SessionEnd", EndTheSession}};
+}
+
+}  // namespace e2e
+namespace {
+
+using namespace e2e;
+
+constexpr const wchar_t* kPlacementKey = L"software\\Tavrel\\Quirvo\\TFormDLL";
 
 std::string Placement(const wchar_t* name) {
   wchar_t value[256];

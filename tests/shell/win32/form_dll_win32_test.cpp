@@ -525,6 +525,22 @@ TEST_F(Win32Window, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchange
   EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet2"));
 }
 
+// A path in a message is written as Windows writes paths: backslashes only, the plug-in ini from
+// the executable's folder.
+TEST_F(Win32Window, AFailedStoreOfTheTicksNamesTheIniWithBackslashesOnly) {
+  Open(true);
+  std::filesystem::remove(host_ / "trc.ini");
+  std::filesystem::create_directory(host_ / "trc.ini");  // no file can replace a folder
+  SendMessageW(form_->Handle(), WM_CLOSE, 0, 0);
+  const std::string log = Log();
+  const std::size_t at = log.find(Sj(" に書き込めません"));
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::size_t lineStart = log.rfind("\r\n", at) + 2;
+  const std::string path = log.substr(lineStart, at - lineStart);
+  EXPECT_THAT(path, testing::EndsWith("\\plugin\\..\\trc.ini"));
+  EXPECT_EQ(path.find('/'), std::string::npos) << path;
+}
+
 TEST_F(Win32Window, ACloseBeforeTheFirstActivationStoresNothingAndStartsNothing) {
   const std::string ini = PluginIni();
   TFormDLL& w = Make(false);

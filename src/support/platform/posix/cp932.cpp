@@ -9,12 +9,32 @@
 namespace sorvik {
 namespace {
 
-// One conversion with a replacement for what cannot be converted. iconv descriptors are not
-// shared: each call opens its own, so conversions are safe from any thread.
-std::string Convert(std::string_view in, const char* to, const char* from, std::string_view replacement) {
-  iconv_t cd = iconv_open(to, from);
-  if (cd == reinterpret_cast<iconv_t>(-1))
-    throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+// One direction's converter, opened at its first use on each thread and kept: opening one loads
+// and sets up the code page's tables, which cost more than a whole title's conversion. A
+// descriptor is never shared between threads, so conversions stay safe from any thread.
+class TConverter {
+ public:
+  TConverter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
+    if (cd_ == reinterpret_cast<iconv_t>(-1))
+      throw std::runtime_error(std::string("iconv cannot convert ") + from + " to " + to);
+  }
+  ~TConverter() { iconv_close(cd_); }
+  TConverter(const TConverter&) = delete;
+  TConverter& operator=(const TConverter&) = delete;
+
+  // Back in the initial shift state, as a new descriptor is, whatever the last text left behind.
+  iconv_t Fresh() {
+    iconv(cd_, nullptr, nullptr, nullptr, nullptr);
+    return cd_;
+  }
+
+ private:
+  iconv_t cd_;
+};
+
+// One conversion with a replacement for what cannot be converted.
+std::string Convert(TConverter& converter, std::string_view in, const char* from, std::string_view replacement) {
+  iconv_t cd = converter.Fresh();
   std::string out;
   out.resize(in.size() * 2 + 16);
   char* src = const_cast<char*>(in.data());
@@ -45,15 +65,20 @@ std::string Convert(std::string_view in, const char* to, const char* from, std::
       }
     }
   }
-  iconv_close(cd);
   out.resize(used);
   return out;
 }
 
 }  // namespace
 
-std::string Utf8ToCp932(std::string_view utf8) { return Convert(utf8, "CP932", "UTF-8", "?"); }
+std::string Utf8ToCp932(std::string_view utf8) {
+  thread_local TConverter converter("CP932", "UTF-8");
+  return Convert(converter, utf8, "UTF-8", "?");
+}
 
-std::string Cp932ToUtf8(std::string_view cp932) { return Convert(cp932, "UTF-8", "CP932", "\xEF\xBF\xBD"); }
+std::string Cp932ToUtf8(std::string_view cp932) {
+  thread_local TConverter converter("UTF-8", "CP932");
+  return Convert(converter, cp932, "CP932", "\xEF\xBF\xBD");
+}
 
 }  // namespace sorvik

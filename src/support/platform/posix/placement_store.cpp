@@ -31,11 +31,15 @@ std::optional<std::string> TPlacementStore::Read(const std::string& name) const 
   return value.toString().toStdString();
 }
 
-void TPlacementStore::Write(const std::string& name, const std::string& value) {
+void TPlacementStore::Write(const std::string& name, const std::string& value) { WriteAll({{name, value}}); }
+
+// One QSettings for all the values: each sync rewrites and replaces the whole file.
+void TPlacementStore::WriteAll(const std::vector<std::pair<std::string, std::string>>& values) {
   const SettingsName n = NameOf(key_);
   QSettings settings(n.organisation, n.application);
   settings.beginGroup(QString::fromStdString(subkey_));
-  settings.setValue(QString::fromStdString(name), QString::fromStdString(value));
+  for (const auto& [name, value] : values)
+    settings.setValue(QString::fromStdString(name), QString::fromStdString(value));
   settings.endGroup();
   settings.sync();
   if (settings.status() != QSettings::NoError) {

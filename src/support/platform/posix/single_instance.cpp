@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstdlib>
 #include <cstring>
 
 #include "support/console_report.h"
@@ -71,12 +70,7 @@ void ReportSquatter(const std::string& socketName, uid_t holder) {
 
 }  // namespace
 
-std::string GuardSocketName(const std::string& name) {
-  std::string socketName = name + "." + std::to_string(getuid());
-  const char* ns = std::getenv(kGuardTestNamespaceVariable);
-  if (ns && *ns) socketName.append(".").append(ns);
-  return socketName;
-}
+std::string GuardSocketName(const std::string& name) { return name + "." + std::to_string(getuid()); }
 
 bool CheckSingleInstance(const std::string& name) {
   Guard& guard = TheGuard();

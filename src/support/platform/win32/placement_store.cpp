@@ -75,4 +75,8 @@ void TPlacementStore::Write(const std::string& name, const std::string& value) {
   }
 }
 
+void TPlacementStore::WriteAll(const std::vector<std::pair<std::string, std::string>>& values) {
+  for (const auto& [name, value] : values) Write(name, value);
+}
+
 }  // namespace sorvik

@@ -1,0 +1,18 @@
+// Joining a folder and one of the program's relative names with the platform's separator.
+#include "support/path_join.h"
+
+#include "support/files.h"
+
+namespace sorvik {
+
+std::string JoinPath(std::string_view folder, std::string_view relative) {
+  std::string path;
+  path.reserve(folder.size() + 1 + relative.size());
+  path.append(folder);
+  // FileNameStart tells a separator at the end from the second byte of a double-byte character.
+  if (!folder.empty() && FileNameStart(folder) != folder.size()) path += kPathSeparator;
+  for (char c : relative) path += c == '/' ? kPathSeparator : c;
+  return path;
+}
+
+}  // namespace sorvik

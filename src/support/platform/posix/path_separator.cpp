@@ -1,0 +1,8 @@
+// The folder separator of POSIX paths.
+#include "support/path_join.h"
+
+namespace sorvik {
+
+const char kPathSeparator = '/';
+
+}  // namespace sorvik
