@@ -68,7 +68,7 @@ long StatusKB(const char* field) {
 void BM_FetchProcessorTimePerMB(benchmark::State& state) {
   const std::int64_t bytes = state.range(0) * kMB;
   BenchForm form;
-  TPageFetcher fetcher(form);
+  TPageFetcher fetcher(form, form, form);
   // The cost of the transport itself, on pages far past the bound of a real page.
   fetcher.HttpCli1->SetPageLimits({.MaxBytes = 2 * bytes});
   const std::string url = Site().server.Url("/page.html?size=" + std::to_string(bytes));
@@ -101,7 +101,7 @@ int FetchChild(const char* url, const char* target, const char* maxBytes) {
   char* argv[] = {name, nullptr};
   QCoreApplication app(argc, argv);
   BenchForm form;
-  TPageFetcher fetcher(form);
+  TPageFetcher fetcher(form, form, form);
   if (const long long bound = std::atoll(maxBytes); bound > 0) fetcher.HttpCli1->SetPageLimits({.MaxBytes = bound});
   const long baseKB = StatusKB("VmHWM");
   const int stored = fetcher.DownloadFile(url, target);

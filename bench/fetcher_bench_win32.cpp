@@ -54,7 +54,7 @@ double PeakWorkingSetMB() {
 // `maxBytes` 0 keeps the fetcher's own bound on the page's size.
 int FetchChild(const char* url, const char* target, const char* maxBytes) {
   BenchForm form;
-  TPageFetcher fetcher(form);
+  TPageFetcher fetcher(form, form, form);
   if (const long long bound = std::atoll(maxBytes); bound > 0) fetcher.HttpCli1->SetPageLimits({.MaxBytes = bound});
   const double before = PeakWorkingSetMB();
   const int stored = fetcher.DownloadFile(url, target);
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     const std::string url = server.Url("/page.html?size=" + std::to_string(bytes));
     const std::string target = (dir / "page.html").string();
     BenchForm form;
-    TPageFetcher fetcher(form);
+    TPageFetcher fetcher(form, form, form);
     // The cost of the transport itself, on pages far past the bound of a real page.
     fetcher.HttpCli1->SetPageLimits({.MaxBytes = 2 * bytes});
     double processor = 0;

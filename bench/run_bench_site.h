@@ -37,7 +37,7 @@ class TRunBenchForm : public TQuietRunForm {
  public:
   explicit TRunBenchForm(THostFolder folder) : host(std::move(folder)) {}
 
-  TPageFetcher fetcher{*this};
+  TPageFetcher fetcher{*this, *this, *this};
   THostFolder host;
 
   int DownloadFile(const std::string& url, const std::string& fileName) override;

@@ -1,13 +1,16 @@
 # cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake: fails when an #include of src/ breaks the layer rules.
 #  1. A layer includes only its own headers and those of the layers below it:
 #     shell -> harvest -> books -> htmlpars -> support.
-#  2. Qt is included only by the shell, by the page fetcher's Qt client and timer
-#     (src/harvest/http/qt/), and by the Linux forms of support (src/support/platform/posix/).
+#  2. Qt is included only in the Qt folders: the Qt window (src/shell/qt/), the page fetcher's Qt
+#     client and timer (src/harvest/http/qt/) and the stand-ins of support that need Qt
+#     (src/support/platform/qt/; until they move there, the three Linux forms named below).
 #  3. Only src/support/platform/, the fetcher's two clients (src/harvest/http/qt/ and
-#     src/harvest/http/win32/) and the two thin windows of the shell ask which platform they are
-#     built for (_WIN32, __linux__, Q_OS_...) or include a system's own headers (<windows.h>,
-#     <unistd.h>, <sys/...>, ...). The windows are shell/qt/ and shell/win32/; until the Qt window
-#     moves there, its application object (signals through a socket pair) stands in for it.
+#     src/harvest/http/win32/) and the two thin windows of the shell (src/shell/qt/ and
+#     src/shell/win32/) ask which platform they are built for (_WIN32, __linux__, Q_OS_...) or
+#     include a system's own headers (<windows.h>, <unistd.h>, <sys/...>, ...).
+# The build runs this before it compiles anything (the target sorvik_layer_rules), so a stray
+# include fails the build; the tests of tests/layers show that each rule can fail.
+cmake_minimum_required(VERSION 3.25)
 if(NOT SOURCE_DIR)
   message(FATAL_ERROR "usage: cmake -DSOURCE_DIR=<tree> -P CheckLayers.cmake")
 endif()
@@ -18,6 +21,10 @@ set(system_headers
   unistd\\.h fcntl\\.h iconv\\.h dirent\\.h pthread\\.h poll\\.h dlfcn\\.h
   sys/ netinet/ arpa/)
 string(JOIN "|" system_pattern ${system_headers})
+set(qt_stand_ins_in_posix
+  support/platform/posix/open_document.cpp
+  support/platform/posix/placement_store.cpp
+  support/platform/posix/wait.cpp)
 
 file(GLOB_RECURSE sources RELATIVE ${SOURCE_DIR}/src ${SOURCE_DIR}/src/*.h ${SOURCE_DIR}/src/*.cpp)
 set(faults "")
@@ -28,12 +35,11 @@ foreach(source IN LISTS sources)
     continue()
   endif()
   set(in_platform FALSE)
-  if(source MATCHES "^support/platform/" OR source MATCHES "^(shell|harvest/http)/(qt|win32)/"
-     OR source STREQUAL "shell/application.cpp")
+  if(source MATCHES "^support/platform/" OR source MATCHES "^(shell|harvest/http)/(qt|win32)/")
     set(in_platform TRUE)
   endif()
   set(qt_allowed FALSE)
-  if(layer STREQUAL "shell" OR source MATCHES "^harvest/http/qt/" OR source MATCHES "^support/platform/posix/")
+  if(source MATCHES "^(shell|harvest/http|support/platform)/qt/" OR source IN_LIST qt_stand_ins_in_posix)
     set(qt_allowed TRUE)
   endif()
 
@@ -46,7 +52,7 @@ foreach(source IN LISTS sources)
       endif()
     elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(Q[A-Za-z]*)")
       if(NOT qt_allowed)
-        list(APPEND faults "src/${source}: Qt outside the shell, the Qt client and the Linux forms: ${line}")
+        list(APPEND faults "src/${source}: Qt outside the Qt folders: ${line}")
       endif()
     elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(${system_pattern})")
       if(NOT in_platform)

@@ -19,6 +19,8 @@ function(sorvik_add_library name)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
   sorvik_warnings(${name})
+  # Nothing of a layer compiles before the layer rules have been checked.
+  add_dependencies(${name} sorvik_layer_rules)
 endfunction()
 
 # sorvik_add_test(name [QT|CORE] SOURCES ... LIBS ...):

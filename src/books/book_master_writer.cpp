@@ -33,8 +33,8 @@ void ClearDetailFields(TBookData& book) {
 // the reason, when there is one to give, goes to the log.
 int FetchDetailPage(TRunState& state, const std::string& detailPath, std::string& reason) {
   try {
-    const int bytes = state.Form.DownloadFile(state.Book.DetailUrl, detailPath);
-    if (bytes < 1) reason = state.Form.LastFetchFailure().Reason;
+    const int bytes = state.Form.Pages.DownloadFile(state.Book.DetailUrl, detailPath);
+    if (bytes < 1) reason = state.Form.Pages.LastFetchFailure().Reason;
     return bytes;
   } catch (const std::exception& e) {
     reason = e.what();
@@ -46,27 +46,27 @@ int FetchDetailPage(TRunState& state, const std::string& detailPath, std::string
 // A download that ended without a page while a stop was pending, or during which Skip was
 // pressed, was cut off by the request (or refused for it); a time-out or an HTTP error is the
 // page's own failure. A skip pending before the download began did not cut it off.
-bool CutOffByRequest(const TRunForm& form, bool skipBefore) {
-  return form.StopRequested() || (form.SkipRequested() && !skipBefore);
+bool CutOffByRequest(const TRunControl& control, bool skipBefore) {
+  return control.StopRequested() || (control.SkipRequested() && !skipBefore);
 }
 
 // A memo that refuses a line (full) is emptied and asked once more; a second refusal passes on.
-void ShowInMemo(TRunForm& form, const std::string& title) {
+void ShowInMemo(TRunReport& report, const std::string& title) {
   try {
-    form.MemoAdd(title);
+    report.MemoAdd(title);
   } catch (...) {
-    form.MemoClear();
-    form.MemoAdd(title);
+    report.MemoClear();
+    report.MemoAdd(title);
   }
 }
 
 }  // namespace
 
-std::string BookMasterPath(const TRunForm& form) { return JoinPath(form.ExecutableDir(), kBookMasterFile); }
+std::string BookMasterPath(const TRunHost& host) { return JoinPath(host.ExecutableDir(), kBookMasterFile); }
 
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State) {
   if (ListLine.empty()) return;
-  TBookMasterSink master(BookMasterPath(State.Form));
+  TBookMasterSink master(BookMasterPath(State.Form.Host));
   WriteBookRecord(ListLine, CategoryName, State, master, DetailPagePath());
 }
 
@@ -78,16 +78,17 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
 
   DeleteFileQuietly(detailPath);
   std::string reason;
-  const bool skipBefore = State.Form.SkipRequested();
+  const bool skipBefore = State.Form.Control.SkipRequested();
   const int bytes = FetchDetailPage(State, detailPath, reason);
   // With the progress on record the book is left to the next run, which writes it whole,
   // rather than written from its list line alone. The run fetches no further detail page, so no
   // wait is owed.
-  if (bytes < 1 && State.Progress && State.Progress->LeavesCutOffBooks() && CutOffByRequest(State.Form, skipBefore)) {
+  if (bytes < 1 && State.Progress && State.Progress->LeavesCutOffBooks() &&
+      CutOffByRequest(State.Form.Control, skipBefore)) {
     return;
   }
   // Spaces the requests to the site: every fetch, refused ones included, is followed by a second.
-  State.Form.Wait(1);
+  State.Form.Control.Wait(1);
   if (bytes > 0 && FileExists(detailPath)) {
     // What the page gave before a failure stays; the list line fills in the rest.
     try {
@@ -106,7 +107,7 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
     const std::string line = BuildBookMasterLine(book, CategoryName, State.ReleaseDate);
     if (State.Progress) State.Progress->Appending(line);
     sink.WriteLine(line);
-    ShowInMemo(State.Form, book.Title);
+    ShowInMemo(State.Form.Report, book.Title);
   } catch (...) {
     try {
       sink.Close();

@@ -50,6 +50,6 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
 
 // The host's book master file: "QuirvoMas.csv" in the folder above the executable's, as
 // ExecutableDir() joined with "../QuirvoMas.csv", not resolved further.
-std::string BookMasterPath(const TRunForm& form);
+std::string BookMasterPath(const TRunHost& host);
 
 }  // namespace sorvik

@@ -39,7 +39,7 @@ void ScanListFile(const std::string& path, const std::string& CategoryName, TRun
   bool started = false;
 
   for (const THTMLNode& node : parser.Items) {
-    if (form.StopRequested() || form.SkipRequested()) break;
+    if (form.Control.StopRequested() || form.Control.SkipRequested()) break;
     if (const THTMLTag* tag = AsTag(node)) {
       std::string_view name = tag->Name;
       if (started && name == "A" && !tag->Params.empty()) {
@@ -67,7 +67,7 @@ void ScanListFile(const std::string& path, const std::string& CategoryName, TRun
         started = true;
       }
     }
-    form.ProcessMessages();
+    form.Control.ProcessMessages();
   }
   // The last entry of the page has no next link to hand it on; a stop or skip hands it on too.
   if (!book.Title.empty()) writer(pending, CategoryName, State);

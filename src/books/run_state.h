@@ -10,9 +10,9 @@
 namespace sorvik {
 
 struct TRunState {
-  explicit TRunState(TRunForm& form) : Form(form) {}
+  explicit TRunState(TRunForm form) : Form(form) {}
 
-  TRunForm& Form;
+  TRunForm Form;
   // From the index page's heading; 0 when none was found.
   std::int32_t IssueNumber = 0;
   // The release date less six days, as days since 1899-12-30; written into every book line.

@@ -7,30 +7,26 @@
 #include "support/file_error.h"
 #include "support/file_names.h"
 #include "support/files.h"
-#include "support/fixed_text.h"
 #include "support/folder_probe.h"
 #include "support/host_settings.h"
+#include "support/log_file.h"
+#include "support/log_texts.h"
 #include "support/path_join.h"
 
 namespace sorvik {
-namespace {
-
-const JText kUnusable{"データフォルダを使えません: "};
-const JText kNoFolder{"データフォルダが指定されていません"};
-
-}  // namespace
-
 std::string PrepareDataFolder(const std::string& dataDir) {
-  if (dataDir.empty()) return kUnusable.str() + kNoFolder.str();
+  if (dataDir.empty()) return kLogDataFolderUnusable.str() + kLogNoDataFolder.str();
   const std::string old = JoinPath(dataDir, kSavedIndexFolder);
-  if (int error = CreateFolders(old)) return kUnusable.str() + EFileError(error, TFileAction::CreateFolder, old).what();
+  if (int error = CreateFolders(old))
+    return kLogDataFolderUnusable.str() + EFileError(error, TFileAction::CreateFolder, old).what();
   for (const std::string& dir : {dataDir, old}) {
-    if (int error = FolderWriteError(dir)) return kUnusable.str() + EFileError(error, TFileAction::Write, dir).what();
+    if (int error = FolderWriteError(dir))
+      return kLogDataFolderUnusable.str() + EFileError(error, TFileAction::Write, dir).what();
   }
   return {};
 }
 
-std::string DataFolderProblem(const std::string& reason) { return kUnusable.str() + reason; }
+std::string DataFolderProblem(const std::string& reason) { return kLogDataFolderUnusable.str() + reason; }
 
 std::string DataFolderFromSetting(const std::string& setting, const std::string& executableDir) {
   std::string folder = setting.empty() ? executableDir + ".." : setting;
@@ -47,15 +43,30 @@ std::string StartingRunsDataFolder() {
   return DataFolderFromSetting(ReadHostSetting(exeDir, "DataDir_Text"), exeDir);
 }
 
-void ReportRunningElsewhere(TRunForm& form, const std::string& problem) {
-  form.SetStatusText(problem);
+void ReportRunningElsewhere(TRunReport& report, const std::string& problem) {
+  report.SetStatusText(problem);
   ReportToConsole(problem);
 }
 
-void ReportUnusableDataFolder(TRunForm& form, const std::string& problem) {
-  form.SetStatusText(problem);
+void ReportUnusableDataFolder(TRunForm form, const std::string& problem) {
+  form.Report.SetStatusText(problem);
+  try {
+    form.Report.MemoAdd(problem);
+  } catch (...) {
+    // The status bar and the logs still say it.
+  }
+  form.Report.KeepWindowOpen();
   ReportToConsole(problem);
-  LogRunFailure(form, problem);
+  LogRunFailure(form.Report, problem);
+  try {
+    TLogFile errors;
+    errors.LogFileName = JoinPath(form.Host.ExecutableDir(), kErrorLogFile);
+    errors.SetActive(true);
+    errors.WriteLog(problem, true);
+    errors.SetActive(false);
+  } catch (...) {
+    // Nowhere left to write it; the window and standard error still say it.
+  }
 }
 
 }  // namespace sorvik

@@ -25,11 +25,17 @@ std::string StartingRunsDataFolder();
 
 // Another run holds the data folder: the run ends as a second copy of the plug-in does, writing
 // nothing to the log; `problem` goes to the status bar and standard error.
-void ReportRunningElsewhere(TRunForm& form, const std::string& problem);
+void ReportRunningElsewhere(TRunReport& report, const std::string& problem);
 
-// Says `problem` where the user will see it: the status bar, standard error and, when the log
-// can take it, the log's failure lines. Without the saved index the change check cannot work
-// and every run would append every book again, so such a run appends nothing.
-void ReportUnusableDataFolder(TRunForm& form, const std::string& problem);
+// The log that takes the report of an unusable data folder, whose own log cannot: beside the
+// executable, in the plug-in's folder.
+inline constexpr const char* kErrorLogFile = "sorvik-error.log";
+
+// Says `problem` where the user will find it: whole in the memo, with the window kept open to
+// read it; in the status bar; on standard error; in the log's failure lines when the log can take
+// them; and, as the data folder's log usually cannot, in kErrorLogFile. Without the saved index
+// the change check cannot work and every run would append every book again, so such a run
+// appends nothing.
+void ReportUnusableDataFolder(TRunForm form, const std::string& problem);
 
 }  // namespace sorvik

@@ -12,6 +12,7 @@
 #include "support/file_names.h"
 #include "support/fixed_text.h"
 #include "support/jtrim.h"
+#include "support/log_texts.h"
 #include "support/marker_search.h"
 #include "support/number_text.h"
 #include "support/temp_dir.h"
@@ -22,7 +23,6 @@ namespace {
 const JText kIssueMark{"号"};
 const JText kMonthMark{"月"};
 const JText kDayMark{"日発行"};
-const JText kImpossibleDate{" の発行日 %m月%d日 は暦にない日付です"};
 
 // Deletes the page file however the reader ends.
 class TempFileGuard {
@@ -42,7 +42,7 @@ double ReleaseDay(const TRunState& state, int year, const TReleaseHeading& h) {
   try {
     return EncodeDate(year, h.Month, h.Day);
   } catch (const std::invalid_argument&) {
-    std::string text = IndexPageUrl(SiteRoot(state.Form)) + kImpossibleDate.str();
+    std::string text = IndexPageUrl(SiteRoot(state.Form.Host)) + kLogImpossibleDate.str();
     text.replace(text.find("%m"), 2, std::to_string(h.Month));
     text.replace(text.find("%d"), 2, std::to_string(h.Day));
     throw std::invalid_argument(text);
@@ -56,7 +56,7 @@ std::int32_t ReadPiece(std::string_view text, std::size_t begin, std::size_t end
 }
 
 bool FetchIndex(TRunState& state, const TempFileGuard& file, THTMLParser& parser) {
-  if (state.Form.DownloadFile(IndexPageUrl(SiteRoot(state.Form)), file.path()) < 1) return false;
+  if (state.Form.Pages.DownloadFile(IndexPageUrl(SiteRoot(state.Form.Host)), file.path()) < 1) return false;
   parser.Lines.LoadFromFile(file.path());
   parser.Parse();
   return true;
@@ -85,7 +85,7 @@ double GetReleaseDate(TRunState& state, double today) {
   double date = 0;
   if (FetchIndex(state, file, parser)) {
     const TDate now = DecodeDate(today);
-    for (std::size_t i = 0; i < parser.Items.size() && date == 0 && !state.Form.StopRequested(); ++i) {
+    for (std::size_t i = 0; i < parser.Items.size() && date == 0 && !state.Form.Control.StopRequested(); ++i) {
       const THTMLText* text = AsText(parser.Items[i]);
       if (!text) continue;
       TReleaseHeading h = ReadReleaseHeading(text->Text);

@@ -6,19 +6,12 @@
 #include <utility>
 
 #include "support/durable_file.h"
-#include "support/fixed_text.h"
+#include "support/log_texts.h"
 
 namespace sorvik {
 namespace {
 
 constexpr std::uint64_t kMaxRecordSize = 4 << 20;
-
-const JText kContinuing{"前回の続きから取得 (取得済み %1分野, 途中の分野で %2件)"};
-const JText kPreviousUnfinished{"新しい号を取得 (前の号で未完了の分野 %1)"};
-const JText kRecordUnreadable{"取得記録を読めません: 記録を使わずに続行"};
-const JText kRecordOfAnotherIssue{"取得記録は別の号のもの: 記録を使わずに続行"};
-const JText kRecordUnwritable{"%1 に書き込めません: 中断すると続きから再開できません"};
-const JText kRecordNotKept{"%1 に書き込めません: 取得記録を残せないため何も追加しません"};
 
 // "%1", "%2", ... replaced in order. The pattern is code page 932, where "%" and the digits never
 // stand as the second byte of a character, so a byte search is safe.
@@ -34,7 +27,7 @@ std::string Fill(const std::string& pattern, std::initializer_list<std::string> 
 
 }  // namespace
 
-TIssueProgress::TIssueProgress(TRunForm& form, std::string recordPath, std::string masterPath)
+TIssueProgress::TIssueProgress(TRunForm form, std::string recordPath, std::string masterPath)
     : form_(form), recordPath_(std::move(recordPath)), masterPath_(std::move(masterPath)) {}
 
 TIssueProgress::TStart TIssueProgress::Begin(const std::string& indexPath, bool checkOn, bool unchanged) {
@@ -47,7 +40,7 @@ TIssueProgress::TStart TIssueProgress::Begin(const std::string& indexPath, bool 
     // A pending book at a place no append of ours began could only make the run cut bytes it
     // did not write.
     if (earlier && earlier->Pending && FindPending(*earlier->Pending) == TPendingLine::Refused) earlier.reset();
-    if (!earlier) form_.WriteLog(kRecordUnreadable, false);
+    if (!earlier) form_.Report.WriteLog(kLogRecordUnreadable, false);
   }
   const bool ofThisIssue = earlier && index && earlier->OfIndex(*index);
   if (checkOn && ofThisIssue) {
@@ -55,14 +48,14 @@ TIssueProgress::TStart TIssueProgress::Begin(const std::string& indexPath, bool 
     return Continue(std::move(*earlier)) ? Harvest : CannotKeepRecord;
   }
   if (checkOn && unchanged) {
-    if (earlier) form_.WriteLog(kRecordOfAnotherIssue, false);
+    if (earlier) form_.Report.WriteLog(kLogRecordOfAnotherIssue, false);
     return NothingLeft;
   }
   // A changed index, or the change check switched off: the issue is harvested from its start.
   if (index && earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0) {
-    const std::string line = Fill(kPreviousUnfinished, {std::to_string(earlier->UnfinishedCategories())});
-    form_.WriteLog(line, false);
-    form_.MemoAdd(line);
+    const std::string line = Fill(kLogPreviousUnfinished, {std::to_string(earlier->UnfinishedCategories())});
+    form_.Report.WriteLog(line, false);
+    form_.Report.MemoAdd(line);
   }
   // Without the index there is nothing to know the issue by: no record is kept, and the earlier
   // one stays for a run that can read the index again.
@@ -82,11 +75,11 @@ bool TIssueProgress::Continue(TRunRecord earlier) {
     done += c.Done ? 1 : 0;
     entries += c.Begun && !c.Done ? c.NextEntry : 0;
   }
-  const std::string line = Fill(kContinuing, {std::to_string(done), std::to_string(entries)});
+  const std::string line = Fill(kLogContinuing, {std::to_string(done), std::to_string(entries)});
   NoteTicks();
   if (!WriteFirst()) return false;
-  form_.WriteLog(line, false);
-  form_.MemoAdd(line);
+  form_.Report.WriteLog(line, false);
+  form_.Report.MemoAdd(line);
   return true;
 }
 
@@ -104,7 +97,7 @@ bool TIssueProgress::StartAfresh(const std::optional<TRunRecord>& earlier, const
 // be appended again in full by the next run.
 bool TIssueProgress::WriteFirst() {
   keeping_ = ReplaceFileWhole(recordPath_, FormatRunRecord(*record_));
-  if (!keeping_) problem_ = Fill(kRecordNotKept, {recordPath_});
+  if (!keeping_) problem_ = Fill(kLogRecordNotKept, {recordPath_});
   return keeping_;
 }
 
@@ -125,7 +118,7 @@ TPendingLine TIssueProgress::SettlePending(const TPendingBook& pending) {
 // Ticks are noted as the run finds them, so that a later issue can say how many were left.
 void TIssueProgress::NoteTicks() {
   for (int i = 0; i < kCategoryCount; ++i) {
-    if (form_.CategoryChecked(i)) record_->Categories[i].Begun = true;
+    if (form_.Control.CategoryChecked(i)) record_->Categories[i].Begun = true;
   }
 }
 
@@ -151,7 +144,7 @@ void TIssueProgress::Appending(std::string_view line) {
   record_->Pending = TPendingBook{category_, entry_, RegularFileSize(masterPath_).value_or(0), std::string(line)};
   // The line is not appended unnamed: the record left is the last one written, which the file
   // still agrees with.
-  if (!Write()) throw std::runtime_error(Fill(kRecordNotKept, {recordPath_}));
+  if (!Write()) throw std::runtime_error(Fill(kLogRecordNotKept, {recordPath_}));
 }
 
 void TIssueProgress::EndCategory(bool scannedToItsEnd) {
@@ -180,7 +173,7 @@ bool TIssueProgress::Write() {
   if (ReplaceFileWhole(recordPath_, FormatRunRecord(*record_))) return true;
   // The record on the disk stays: it is older, but every line it does not count is one this run
   // appended after naming it there, so a later run still writes each book once.
-  form_.WriteLog(Fill(kRecordUnwritable, {recordPath_}), true);
+  form_.Report.WriteLog(Fill(kLogRecordUnwritable, {recordPath_}), true);
   return false;
 }
 

@@ -28,7 +28,7 @@ class TIssueProgress : public TBookProgress {
  public:
   // `recordPath` is where the record is kept, `masterPath` the book master file it is checked
   // against.
-  TIssueProgress(TRunForm& form, std::string recordPath, std::string masterPath);
+  TIssueProgress(TRunForm form, std::string recordPath, std::string masterPath);
 
   enum TStart {
     Harvest,           // the run goes on with the category loop
@@ -63,7 +63,7 @@ class TIssueProgress : public TBookProgress {
   bool WriteFirst();
   bool Write();
 
-  TRunForm& form_;
+  TRunForm form_;
   std::string recordPath_;
   std::string masterPath_;
   // The record of this run's issue, also after it could no longer be written: what it says is

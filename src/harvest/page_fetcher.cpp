@@ -31,8 +31,9 @@ std::string FilePart(const std::string& path) { return path.substr(FileNameStart
 
 }  // namespace
 
-TPageFetcher::TPageFetcher(TRunForm& form, std::unique_ptr<THttpClient> client, std::unique_ptr<TTimer> timer)
-    : HttpCli1(std::move(client)), Timer1(std::move(timer)), form_(form) {
+TPageFetcher::TPageFetcher(const TRunControl& control, TRunReport& report, TRunHost& host,
+                           std::unique_ptr<THttpClient> client, std::unique_ptr<TTimer> timer)
+    : HttpCli1(std::move(client)), Timer1(std::move(timer)), control_(control), report_(report), host_(host) {
   Timer1->OnTimer = [this] { Timer1Timer(); };
   HttpCli1->OnDocData = [this] { HttpCli1DocData(); };
 }
@@ -41,14 +42,14 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
   lastFailure_ = {};
   timedOut_ = false;
   // After a stop nothing at all happens: no request, no file touched, the status text kept.
-  if (form_.StopRequested()) return 0;
+  if (control_.StopRequested()) return 0;
 
   HttpCli1->SetURL(url);
   std::FILE* file = OpenFile(fileName, "wb");
   if (!file) throw EFileError(errno, TFileAction::Create, fileName);
   HttpCli1->SetRcvdStream(file);
   FCurrentFile = FilePart(fileName);
-  const std::int32_t seconds = ReadInt(form_.ReadHostSetting("TimeOut_Text"), kDefaultTimeOutSeconds);
+  const std::int32_t seconds = ReadInt(host_.ReadHostSetting("TimeOut_Text"), kDefaultTimeOutSeconds);
   Timer1->SetInterval(TimeOutInterval(seconds));
   EnableTimer();
 
@@ -63,11 +64,11 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
       HttpCli1->Get();
       const long size = std::ftell(file);
       const std::int64_t stored = size >= 0 ? size : HttpCli1->RcvdCount();
-      form_.SetStatusText("Received " + std::to_string(stored) + " bytes");
+      report_.SetStatusText("Received " + std::to_string(stored) + " bytes");
       result = stored > INT_MAX ? INT_MAX : static_cast<int>(stored);
       if (result == 0) lastFailure_ = EmptyPage();
     } catch (const EHttpException& e) {
-      form_.SetStatusText(FCurrentFile + ": " + std::to_string(e.StatusCode()) + " " + e.ReasonPhrase());
+      report_.SetStatusText(FCurrentFile + ": " + std::to_string(e.StatusCode()) + " " + e.ReasonPhrase());
       lastFailure_ = timedOut_ && e.Failure() == TTransferFailure::Aborted ? TimedOut(seconds) : FailureOfFetch(e);
       result = 0;
     }
@@ -102,7 +103,7 @@ void TPageFetcher::Timer1Timer() {
 
 void TPageFetcher::HttpCli1DocData() {
   DisableTimer();
-  form_.SetStatusText(FCurrentFile + ": " + std::to_string(HttpCli1->RcvdCount()) + " Bytes");
+  report_.SetStatusText(FCurrentFile + ": " + std::to_string(HttpCli1->RcvdCount()) + " Bytes");
   EnableTimer();
 }
 

@@ -5,20 +5,24 @@
 #include <string>
 
 #include "books/page_failure.h"
-#include "books/run_form.h"
+#include "books/page_source.h"
+#include "books/run_control.h"
+#include "books/run_host.h"
+#include "books/run_report.h"
 #include "harvest/http/http_client.h"
 #include "harvest/http/timer.h"
 
 namespace sorvik {
 
-// The window's fetch machinery: the client, the time-out timer and the current file's name.
-// Everything runs on the GUI thread; at most one fetch is in progress.
-class TPageFetcher {
+// The fetch machinery beside the window: the client, the time-out timer and the current file's
+// name. Everything runs on the GUI thread; at most one fetch is in progress.
+class TPageFetcher : public TPageSource {
  public:
-  // `form` gives the stop request, the status bar and the host settings; it outlives the fetcher.
-  // The client and the timer are this platform's unless a test brings its own.
-  explicit TPageFetcher(TRunForm& form, std::unique_ptr<THttpClient> client = NewHttpClient(),
-                        std::unique_ptr<TTimer> timer = NewTimer());
+  // `control` gives the stop request, `report` the status bar and `host` the time-out setting;
+  // they outlive the fetcher. The client and the timer are this platform's unless a test brings
+  // its own.
+  TPageFetcher(const TRunControl& control, TRunReport& report, TRunHost& host,
+               std::unique_ptr<THttpClient> client = NewHttpClient(), std::unique_ptr<TTimer> timer = NewTimer());
   TPageFetcher(const TPageFetcher&) = delete;
   TPageFetcher& operator=(const TPageFetcher&) = delete;
 
@@ -27,10 +31,9 @@ class TPageFetcher {
   // status bar then says why and no such file is left) and, touching nothing, after a stop
   // request. Throws EFileError when the file cannot be created or written; the written part
   // then stays.
-  int DownloadFile(const std::string& url, const std::string& fileName);
-  // Why the last DownloadFile brought no page; no reason after a page, a refused call or the
-  // user's abort.
-  const TPageFailure& LastFailure() const { return lastFailure_; }
+  int DownloadFile(const std::string& url, const std::string& fileName) override;
+  // No reason after a page, a refused call or the user's abort.
+  TPageFailure LastFetchFailure() const override { return lastFailure_; }
 
   // Timer1's handler: the transfer has been silent for the whole time-out.
   void Timer1Timer();
@@ -50,7 +53,9 @@ class TPageFetcher {
  private:
   void EnableTimer();
 
-  TRunForm& form_;
+  const TRunControl& control_;
+  TRunReport& report_;
+  TRunHost& host_;
   TPageFailure lastFailure_;
   bool timedOut_ = false;  // the abort of the fetch in progress was the time-out's
 };

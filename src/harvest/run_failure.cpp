@@ -1,19 +1,13 @@
 // The failure lines of a run.
 #include "harvest/run_failure.h"
 
-#include "support/fixed_text.h"
+#include "support/log_texts.h"
 
 namespace sorvik {
-namespace {
-
-const JText kRunFailed{"図書館流通センター失敗."};
-
-}  // namespace
-
-void LogRunFailure(TRunForm& form, const std::string& detail) {
+void LogRunFailure(TRunReport& report, const std::string& detail) {
   try {
-    form.WriteLog(kRunFailed, true);
-    if (!detail.empty()) form.WriteLog(detail, true);
+    report.WriteLog(kLogRunFailed, true);
+    if (!detail.empty()) report.WriteLog(detail, true);
   } catch (...) {
   }
 }

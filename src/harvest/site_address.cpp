@@ -12,10 +12,10 @@ namespace sorvik {
 
 const char* const kDefaultSiteRoot = "https://www.trc.co.jp";
 
-std::string PluginIniPath(const TRunForm& form) { return JoinPath(form.ExecutableDir(), kPluginIniFile); }
+std::string PluginIniPath(const TRunHost& host) { return JoinPath(host.ExecutableDir(), kPluginIniFile); }
 
-std::string SiteRoot(const TRunForm& form) {
-  std::string root(TrimControls(ReadProfileString(PluginIniPath(form), "Site", "Root", "")));
+std::string SiteRoot(const TRunHost& host) {
+  std::string root(TrimControls(ReadProfileString(PluginIniPath(host), "Site", "Root", "")));
   if (root.empty()) return kDefaultSiteRoot;
   while (!root.empty() && root.back() == '/') root.pop_back();
   return root;

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "books/run_form.h"
+#include "books/run_host.h"
 
 namespace sorvik {
 
@@ -13,10 +13,10 @@ extern const char* const kDefaultSiteRoot;
 // Key "Root" of section "Site" in the plug-in ini (PluginIniPath), without a trailing "/"; the
 // service's own address when the key is missing or empty. Read anew at every call, like every
 // other setting.
-std::string SiteRoot(const TRunForm& form);
+std::string SiteRoot(const TRunHost& host);
 
 // The plug-in ini "../trc.ini" from the folder of the window's executable.
-std::string PluginIniPath(const TRunForm& form);
+std::string PluginIniPath(const TRunHost& host);
 
 // The addresses built on the site root.
 std::string IndexPageUrl(const std::string& root);  // the new-release index

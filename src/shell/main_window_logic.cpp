@@ -14,6 +14,7 @@
 #include "support/fixed_text.h"
 #include "support/host_settings.h"
 #include "support/jtrim.h"
+#include "support/log_texts.h"
 #include "support/open_document.h"
 #include "support/path_join.h"
 
@@ -22,8 +23,6 @@ namespace {
 
 const JText kSettingsCaption{"Sorvik設定"};
 const JText kSkipMark{"スキップ..."};
-const JText kSkipLog{"スキップボタン押下"};
-const JText kStopLog{"停止ボタン押下"};
 
 // Sets `flag` for as long as it lives, so a wait that ends by an exception still clears it.
 class TFlagScope {
@@ -39,10 +38,10 @@ class TFlagScope {
 
 }  // namespace
 
-TMainWindowLogic::TMainWindowLogic(TMainWindowView& view, bool settingsMode)
-    : Fetcher(*this),
-      FormStorage1(view, JoinPath(ExecutableFolder(), kPluginIniFile)),
+TMainWindowLogic::TMainWindowLogic(TMainWindowView& view, TPageFetcher& fetcher, bool settingsMode)
+    : FormStorage1(view, JoinPath(ExecutableFolder(), kPluginIniFile)),
       view_(view),
+      fetcher_(fetcher),
       settingsMode_(settingsMode),
       run_(ExecuteRun) {}
 
@@ -75,10 +74,10 @@ void TMainWindowLogic::FormActivate() {
   LoadCategorySelection();
 
   if (ReadHostSetting("UseProxy_Checked") == "True") {
-    Fetcher.SetProxy(std::string(TrimControls(ReadHostSetting("ProxyServer_Text"))),
-                     std::string(TrimControls(ReadHostSetting("ProxyPort_Text"))));
+    fetcher_.SetProxy(std::string(TrimControls(ReadHostSetting("ProxyServer_Text"))),
+                      std::string(TrimControls(ReadHostSetting("ProxyPort_Text"))));
   } else {
-    Fetcher.SetProxy("", "");
+    fetcher_.SetProxy("", "");
   }
   view_.Repaint();
 
@@ -89,7 +88,7 @@ void TMainWindowLogic::FormActivate() {
   }
   running_ = true;
   try {
-    run_(*this);
+    run_(TRunForm(*this, *this, fetcher_, *this));
   } catch (...) {
     running_ = false;
     CloseAfterRun();
@@ -100,7 +99,9 @@ void TMainWindowLogic::FormActivate() {
 }
 
 void TMainWindowLogic::CloseAfterRun() {
-  if (view_.IsOpen()) {
+  if (keepOpen_ && view_.IsOpen()) {
+    view_.CloseLater(kKeptOpenMs);
+  } else if (view_.IsOpen()) {
     view_.Close();
   } else {
     // Closed by the user during the run: the closing steps run a second time now it has unwound.
@@ -109,6 +110,9 @@ void TMainWindowLogic::CloseAfterRun() {
 }
 
 void TMainWindowLogic::CloseRequested() {
+  // Nothing was read before that first close, and nothing will be: every later close (the
+  // session's end, a second signal) finds the same empty check list and must not store it either.
+  if (closedBeforeActivation_) return;
   if (!FActivated && !closing_) {
     // Nothing has been read yet: the check list is still empty, so storing it would untick every
     // category, and the placement and page are only what was restored.
@@ -141,8 +145,8 @@ void TMainWindowLogic::RunClosingSteps() {
 
 void TMainWindowLogic::FormClose() {
   FStopRequested = true;
-  Fetcher.Abort();
-  Fetcher.DisableTimer();
+  fetcher_.Abort();
+  fetcher_.DisableTimer();
   SaveCategorySelection();
 }
 
@@ -213,16 +217,16 @@ void TMainWindowLogic::ButtonPauseClick() {
 
 void TMainWindowLogic::ButtonSkipClick() {
   FSkipRequested = true;
-  Fetcher.Abort();
+  fetcher_.Abort();
   if (activity_.find(kSkipMark.str()) == std::string::npos) SetActivity(activity_ + kSkipMark.str());
-  LogFile1.WriteLog(kSkipLog, false);
+  LogFile1.WriteLog(kLogSkipPressed, false);
 }
 
 void TMainWindowLogic::ButtonStopClick() {
   FStopRequested = true;
-  Fetcher.Abort();
+  fetcher_.Abort();
   DisableRunButtons();
-  LogFile1.WriteLog(kStopLog, false);
+  LogFile1.WriteLog(kLogStopPressed, false);
 }
 
 void TMainWindowLogic::EscapePressed() {
@@ -242,10 +246,6 @@ void TMainWindowLogic::SpeedButtonAboutClick() { view_.ShowAbout(); }
 void TMainWindowLogic::ClearRunRequests() {
   FStopRequested = false;
   FSkipRequested = false;
-}
-
-int TMainWindowLogic::DownloadFile(const std::string& url, const std::string& fileName) {
-  return Fetcher.DownloadFile(url, fileName);
 }
 
 void TMainWindowLogic::ProcessMessages() { view_.ProcessMessages(); }
@@ -288,5 +288,10 @@ void TMainWindowLogic::DisableRunButtons() {
 }
 
 void TMainWindowLogic::SetProgress(int done, int total) { view_.SetProgress(done, total); }
+
+void TMainWindowLogic::KeepWindowOpen() {
+  keepOpen_ = true;
+  view_.ShowPage(kRunPage);
+}
 
 }  // namespace sorvik

@@ -6,7 +6,10 @@
 #include <functional>
 #include <string>
 
+#include "books/run_control.h"
 #include "books/run_form.h"
+#include "books/run_host.h"
+#include "books/run_report.h"
 #include "harvest/page_fetcher.h"
 #include "shell/form_storage.h"
 #include "shell/main_window_view.h"
@@ -14,17 +17,26 @@
 
 namespace sorvik {
 
-// The window (a TMainWindowView) owns one of these, makes it after its controls and forwards
-// every event to it, each through Guarded so that an exception ends in AppException.
-class TMainWindowLogic : public TRunForm {
+// The window (a TMainWindowView) owns one of these and, beside it, the page fetcher that serves
+// the run's pages; it forwards every event to the logic, each through Guarded so that an
+// exception ends in AppException. The logic plays the run's other roles: its control, its
+// report and its host.
+class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost {
  public:
+  // How long a window kept open after its run (KeepWindowOpen) stays before it closes itself:
+  // time to read the memo, yet a start nobody watches (a scheduled one) still ends and lets the
+  // next start run.
+  static constexpr int kKeptOpenMs = 60 * 1000;
+
   // `settingsMode` comes from the first command-line argument ("/c" in any letter case).
-  TMainWindowLogic(TMainWindowView& view, bool settingsMode);
+  // `fetcher` (HttpCli1 and Timer1) is aborted by Stop, Skip and closing and gets the proxy at
+  // the first activation; it is only kept here, not used, until then, so the window may make it
+  // after the logic.
+  TMainWindowLogic(TMainWindowView& view, TPageFetcher& fetcher, bool settingsMode);
   TMainWindowLogic(const TMainWindowLogic&) = delete;
   TMainWindowLogic& operator=(const TMainWindowLogic&) = delete;
 
   // The non-visual components, under their designed names.
-  TPageFetcher Fetcher;  // owns HttpCli1 and Timer1
   TLogFile LogFile1;
   TFormStorage FormStorage1;
 
@@ -69,27 +81,30 @@ class TMainWindowLogic : public TRunForm {
   // The folder the host's files are found from (by default the executable's own).
   void SetExecutableDir(std::string folder);
   // What harvest mode runs (by default ExecuteRun).
-  void SetRun(std::function<void(TRunForm&)> run) { run_ = std::move(run); }
+  void SetRun(std::function<void(TRunForm)> run) { run_ = std::move(run); }
 
-  // TRunForm: what the run sees of this window.
+  // TRunControl
   bool StopRequested() const override { return FStopRequested; }
   bool SkipRequested() const override { return FSkipRequested; }
   void ClearRunRequests() override;
-  int DownloadFile(const std::string& url, const std::string& fileName) override;
-  TPageFailure LastFetchFailure() const override { return Fetcher.LastFailure(); }
+  bool CategoryChecked(int index) const override;
   void ProcessMessages() override;
   void Wait(double seconds) override;
+
+  // TRunReport
   void MemoClear() override;
   void MemoAdd(const std::string& line) override;
   void SetActivity(const std::string& text) override;
   void SetStatusText(const std::string& text) override;
-  bool CategoryChecked(int index) const override;
+  void SetProgress(int done, int total) override;
   void WriteLog(const std::string& text, bool error) override;
+  void DisableRunButtons() override;
+  void KeepWindowOpen() override;
+
+  // TRunHost
   std::string ReadHostSetting(const std::string& key) override;
   std::string DataDir() const override { return FDataDir; }
   std::string ExecutableDir() const override;
-  void DisableRunButtons() override;
-  void SetProgress(int done, int total) override;
 
  private:
   void FormClose();
@@ -98,16 +113,18 @@ class TMainWindowLogic : public TRunForm {
   void QuitWhenIdle();
 
   TMainWindowView& view_;
+  TPageFetcher& fetcher_;
   bool settingsMode_;
   bool running_ = false;
   bool pausing_ = false;
   bool closing_ = false;
   bool closedBeforeActivation_ = false;
   bool placementSaved_ = false;
+  bool keepOpen_ = false;
   std::string activity_;
   std::string status_;
   std::string executableDir_;
-  std::function<void(TRunForm&)> run_;
+  std::function<void(TRunForm)> run_;
 };
 
 template <typename F>

@@ -57,6 +57,9 @@ class TMainWindowView {
   virtual bool IsOpen() const = 0;
   virtual void Close() = 0;
   virtual void Quit() = 0;
+  // Close, `milliseconds` from now, from the message loop; nothing when the window has been
+  // closed by then.
+  virtual void CloseLater(int milliseconds) = 0;
 
   // Handles the pending messages and returns. WaitMessage first sleeps until one arrives.
   virtual void ProcessMessages() = 0;

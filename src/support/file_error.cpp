@@ -1,40 +1,31 @@
 // The texts of failed file operations.
 #include "support/file_error.h"
 
-#include "support/fixed_text.h"
+#include "support/log_texts.h"
 
 namespace sorvik {
 namespace {
 
-const JText kOpen{"%s を開けません"};
-const JText kCreate{"%s を作成できません"};
-const JText kCreateFolder{"フォルダ %s を作成できません"};
-const JText kRead{"%s を読み込めません"};
-const JText kWrite{"%s に書き込めません"};
-const JText kTruncate{"%s を切り詰められません"};
-const JText kClose{"%s を閉じられません"};
-const JText kHeldByAnother{"%s は他のプログラムが書き込み中です"};
-
 const std::string& Pattern(TFileAction action) {
   switch (action) {
     case TFileAction::Open:
-      return kOpen;
+      return kLogCannotOpen;
     case TFileAction::Create:
-      return kCreate;
+      return kLogCannotCreate;
     case TFileAction::CreateFolder:
-      return kCreateFolder;
+      return kLogCannotCreateFolder;
     case TFileAction::Read:
-      return kRead;
+      return kLogCannotRead;
     case TFileAction::Write:
-      return kWrite;
+      return kLogCannotWrite;
     case TFileAction::Truncate:
-      return kTruncate;
+      return kLogCannotTruncate;
     case TFileAction::Close:
-      return kClose;
+      return kLogCannotClose;
     case TFileAction::HeldByAnother:
       break;
   }
-  return kHeldByAnother;
+  return kLogHeldByAnother;
 }
 
 // The path goes in by hand, not through printf: it may hold "%".

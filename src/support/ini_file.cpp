@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "support/cp932.h"
-#include "support/fixed_text.h"
+#include "support/log_texts.h"
 
 namespace sorvik {
 namespace {
-
-const JText kCannotWrite{" に書き込めません"};
 
 // One line of the text: [begin, contentEnd) is the line without its CR LF or LF, end is where the
 // next line starts.
@@ -160,7 +158,7 @@ std::string StripQuotes(std::string_view value) {
 
 }  // namespace
 
-IniWriteError::IniWriteError(const std::string& fileName) : std::runtime_error(fileName + kCannotWrite.str()) {}
+IniWriteError::IniWriteError(const std::string& fileName) : std::runtime_error(fileName + kLogIniNotWritten.str()) {}
 
 std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section, std::string_view key) {
   std::vector<Line> lines = SplitLines(text);

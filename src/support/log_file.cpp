@@ -8,6 +8,7 @@
 #include "support/files.h"
 #include "support/jtrim.h"
 #include "support/local_time.h"
+#include "support/log_texts.h"
 #include "support/version_info.h"
 
 namespace sorvik {
@@ -41,8 +42,8 @@ LogClockReading LocalClockNow() {
 }
 
 std::string StartBlock(const LogClockReading& now, std::string_view fileVersion) {
-  std::string block = "--- START ---\t" + FormatDate(now) + " " + FormatTime(now);
-  block.append(kEol).append("Version ").append(fileVersion).append(kEol);
+  std::string block = kLogStartMark + std::string("\t") + FormatDate(now) + " " + FormatTime(now);
+  block.append(kEol).append(kLogVersionPrefix).append(fileVersion).append(kEol);
   return block;
 }
 
@@ -50,11 +51,11 @@ std::string MessageLine(std::string_view text) { return std::string(text).append
 
 std::string ErrorLine(std::string_view logFileName, std::string_view text) {
   std::string_view bare = logFileName.substr(FileNameStart(logFileName));
-  return std::string(bare).append(": ").append(text).append(" (C.ERROR)").append(kEol);
+  return std::string(bare).append(": ").append(text).append(kLogErrorMark).append(kEol);
 }
 
 std::string EndLine(const LogClockReading& date, const LogClockReading& time) {
-  return "--- END ---\t" + FormatDate(date) + "\t" + FormatTime(time) + std::string(kEol);
+  return kLogEndMark + std::string("\t") + FormatDate(date) + "\t" + FormatTime(time) + std::string(kEol);
 }
 
 std::string ResolveLogFileName(const std::string& name, const std::string& executableDir) {

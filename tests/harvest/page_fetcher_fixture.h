@@ -17,6 +17,7 @@
 #include "harvest/http/timer.h"
 #include "harvest/page_fetcher.h"
 #include "test_env.h"
+#include "timer_after.h"
 
 namespace sorvik {
 
@@ -69,17 +70,9 @@ class PageFetcherTest : public testing::Test {
     fetcher_.SetProxy("127.0.0.1", std::to_string(proxy_->Port()));
     return *proxy_;
   }
-  // Runs `action` once, `ms` milliseconds from now, from whatever wait serves the thread's
-  // messages then; the fetch's own wait included. Keep the result alive until then.
+  // The fetch's own wait serves it too.
   static std::unique_ptr<TTimer> After(int ms, std::function<void()> action) {
-    std::unique_ptr<TTimer> timer = NewTimer();
-    timer->SetInterval(ms);
-    timer->OnTimer = [t = timer.get(), action = std::move(action)] {
-      t->Stop();
-      action();
-    };
-    timer->Start();
-    return timer;
+    return test::After(ms, std::move(action));
   }
 
   const std::filesystem::path site_ = test::MakeDir("site");
@@ -87,7 +80,7 @@ class PageFetcherTest : public testing::Test {
   fixture::FixtureServerProcess server_{site_};
   std::optional<fixture::FixtureServerProcess> proxy_;
   FetcherForm form_;
-  TPageFetcher fetcher_{form_};
+  TPageFetcher fetcher_{form_, form_, form_};
 };
 
 }  // namespace sorvik

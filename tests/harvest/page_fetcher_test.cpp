@@ -143,8 +143,8 @@ TEST_P(FetchTable, StatusResultAndFile) {
   }
   EXPECT_EQ(fetcher_.FCurrentFile, "ichiran.html");
   EXPECT_FALSE(fetcher_.Timer1->IsActive());
-  EXPECT_EQ(fetcher_.LastFailure().Reason, test::Sj(row.reason));
-  EXPECT_EQ(fetcher_.LastFailure().NoSuchPage, row.noSuchPage);
+  EXPECT_EQ(fetcher_.LastFetchFailure().Reason, test::Sj(row.reason));
+  EXPECT_EQ(fetcher_.LastFetchFailure().NoSuchPage, row.noSuchPage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FetchTable, testing::ValuesIn(kFetchRows),
@@ -344,8 +344,8 @@ TEST_F(PageFetcherTest, AbortDuringTheTransferEndsTheFetch) {
   EXPECT_EQ(form_.status.back(), kAborted);
   EXPECT_FALSE(fs::exists(Target()));
   // The user asked for it: nothing to tell, and no answer of the site's.
-  EXPECT_EQ(fetcher_.LastFailure().Reason, "");
-  EXPECT_FALSE(fetcher_.LastFailure().NoSuchPage);
+  EXPECT_EQ(fetcher_.LastFetchFailure().Reason, "");
+  EXPECT_FALSE(fetcher_.LastFetchFailure().NoSuchPage);
 }
 
 TEST_F(PageFetcherTest, AbortWithoutATransferDoesNoHarm) {
@@ -420,9 +420,9 @@ TEST_P(TlsTable, PageOrCertificateProblem) {
 
   const int page = static_cast<int>(PageBytes().size());
   EXPECT_EQ(result, row.result < 0 ? page : row.result);
-  EXPECT_THAT(Cp932ToUtf8(fetcher_.LastFailure().Reason), row.reason)
+  EXPECT_THAT(Cp932ToUtf8(fetcher_.LastFetchFailure().Reason), row.reason)
       << "status bar: " << (form_.status.empty() ? "" : form_.status.back());
-  EXPECT_FALSE(fetcher_.LastFailure().NoSuchPage);
+  EXPECT_FALSE(fetcher_.LastFetchFailure().NoSuchPage);
   if (result > 0) {
     EXPECT_EQ(test::ReadBytes(Target()), PageBytes());
   }

@@ -227,6 +227,12 @@ TEST_P(UnusableDataFolder, AppendsNothingAndSaysSo) {
   EXPECT_EQ(console, "sorvik: " + Cp932ToUtf8(says) + "\n");
   EXPECT_THAT(form_.Log, ElementsAre("ERROR " + Sj("図書館流通センター失敗."), "ERROR " + says));
   EXPECT_TRUE(form_.ButtonsDisabled);
+  // The status bar cuts it short and the data folder's log cannot take it: the memo shows it
+  // whole, the window stays to be read, and the log beside the executable keeps a copy.
+  EXPECT_THAT(form_.Memo, ElementsAre(says));
+  EXPECT_TRUE(form_.KeptOpen);
+  EXPECT_THAT(test::ReadBytes(form_.ExeDir + "sorvik-error.log"),
+              testing::HasSubstr("sorvik-error.log: " + says + " (C.ERROR)\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

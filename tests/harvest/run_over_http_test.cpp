@@ -60,7 +60,7 @@ class RunOverHttp : public testing::Test {
   std::filesystem::path host_, site_;
   std::unique_ptr<fixture::FixtureServerProcess> server_;
   test::FakeRunForm form_;
-  TPageFetcher fetcher_{form_};
+  TPageFetcher fetcher_{form_, form_, form_};
 };
 
 TEST_F(RunOverHttp, WritesTheBooksTheLogAndTheSavedIndex) {
@@ -105,7 +105,7 @@ TEST_F(RunOverHttp, ListPagesTheServerRefusedAreHarvestedByTheNextRun) {
     form->ExeDir = form_.ExeDir;
     form->Ticks.fill(false);
     for (const auto& [category, title] : books) form->Ticks[category] = true;
-    auto fetcher = std::make_shared<TPageFetcher>(*form);
+    auto fetcher = std::make_shared<TPageFetcher>(*form, *form, *form);
     form->Download = [fetcher, fault, &refused](const std::string& url, const std::string& file) {
       const bool refuse = fault && refused.count(url) > 0;
       return fetcher->DownloadFile(refuse ? url + "?status=503&reason=Service%20Unavailable" : url, file);

@@ -38,6 +38,7 @@ class TFakeMainWindowView : public TMainWindowView {
   bool memoFocus = false;
   int categoryFills = 0;
   double waited = 0;
+  int closeLaterMs = 0;
 
   // The button states as a word: P(lay) S(kip) T(stop) U(pause) in capitals when enabled.
   std::string Buttons() const {
@@ -82,6 +83,10 @@ class TFakeMainWindowView : public TMainWindowView {
     open = false;
   }
   void Quit() override { calls.push_back("Quit"); }
+  void CloseLater(int milliseconds) override {
+    calls.push_back("CloseLater");
+    closeLaterMs = milliseconds;
+  }
   void ProcessMessages() override {
     while (!messages.empty()) HandleOne();
   }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "fake_main_window_view.h"
+#include "harvest/page_fetcher.h"
 #include "shell/command_line.h"
 #include "support/cp932.h"
 #include "test_env.h"
@@ -29,9 +30,10 @@ class WindowLogic : public testing::Test {
   }
 
   TMainWindowLogic& Make(bool settingsMode) {
-    logic_ = std::make_unique<TMainWindowLogic>(view_, settingsMode);
+    window_ = std::make_unique<Window>(view_, settingsMode);
+    logic_ = &window_->logic;
     logic_->SetExecutableDir((host_ / "plugin").string() + "/");
-    logic_->SetRun([this](TRunForm& form) {
+    logic_->SetRun([this](TRunForm form) {
       ++runs_;
       if (run_) run_(form);
     });
@@ -45,7 +47,8 @@ class WindowLogic : public testing::Test {
   // The window goes away, as at the end of the process.
   void Destroy() {
     logic_->FormDestroy();
-    logic_.reset();
+    logic_ = nullptr;
+    window_.reset();
   }
   std::filesystem::path LogFile() const { return host_ / "data" / "Quirvo.log"; }
   std::string Log() const { return test::ReadBytes(LogFile()); }
@@ -56,8 +59,16 @@ class WindowLogic : public testing::Test {
 
   std::filesystem::path host_;
   test::TFakeMainWindowView view_;
-  std::unique_ptr<TMainWindowLogic> logic_;
-  std::function<void(TRunForm&)> run_;
+  // The logic and the fetcher beside it, as a window holds them.
+  struct Window {
+    Window(TMainWindowView& view, bool settingsMode)
+        : logic(view, fetcher, settingsMode), fetcher(logic, logic, logic) {}
+    TMainWindowLogic logic;
+    TPageFetcher fetcher;
+  };
+  std::unique_ptr<Window> window_;
+  TMainWindowLogic* logic_ = nullptr;
+  std::function<void(TRunForm)> run_;
   int runs_ = 0;
 };
 
@@ -196,9 +207,9 @@ TEST_F(WindowLogic, SettingsModeFillsTheListOnceAndShowsTheSettingsPage) {
 TEST_F(WindowLogic, HarvestModeRunsOnceEvenWhenTheWindowIsActivatedDuringTheRun) {
   TMainWindowLogic& logic = Make(false);
   bool stopSeenByRun = true;
-  run_ = [&](TRunForm& form) {
+  run_ = [&](TRunForm form) {
     logic.FormActivate();
-    stopSeenByRun = form.StopRequested();
+    stopSeenByRun = form.Control.StopRequested();
   };
   logic.FormActivate();
   logic.FormActivate();
@@ -209,6 +220,23 @@ TEST_F(WindowLogic, HarvestModeRunsOnceEvenWhenTheWindowIsActivatedDuringTheRun)
   EXPECT_FALSE(view_.open);
   EXPECT_EQ(Count("Quit"), 1);
   EXPECT_THAT(PluginIni(), HasSubstr("count=40\r\n"));
+}
+
+// A run that ended on something the user must read leaves the window up on the memo's page,
+// for a while or until the user closes it.
+TEST_F(WindowLogic, ARunThatKeepsTheWindowOpenClosesItOnlyLater) {
+  TMainWindowLogic& logic = Make(false);
+  view_.page = kSettingsPage;
+  run_ = [](TRunForm form) { form.Report.KeepWindowOpen(); };
+  logic.FormActivate();
+  EXPECT_TRUE(view_.open);
+  EXPECT_EQ(view_.page, kRunPage);
+  EXPECT_EQ(view_.closeLaterMs, TMainWindowLogic::kKeptOpenMs);
+  EXPECT_EQ(Count("Quit"), 0);
+  EXPECT_EQ(Count("SavePlacement"), 0);
+  view_.Close();  // the user's, or the one CloseLater makes
+  EXPECT_EQ(Count("Quit"), 1);
+  EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet1\r\n"));
 }
 
 // -- closing
@@ -264,10 +292,10 @@ TEST_F(WindowLogic, ACloseDuringARunStopsItAndQuitsOnlyOnceTheRunHasUnwound) {
   TMainWindowLogic& logic = Make(false);
   bool stopSeenByRun = false;
   long quitsDuringRun = -1;
-  run_ = [&](TRunForm& form) {
+  run_ = [&](TRunForm form) {
     view_.messages.push_back([&] { view_.Close(); });
-    form.ProcessMessages();
-    stopSeenByRun = form.StopRequested();
+    form.Control.ProcessMessages();
+    stopSeenByRun = form.Control.StopRequested();
     quitsDuringRun = Count("Quit");
   };
   logic.FormActivate();
@@ -300,15 +328,15 @@ TEST_F(WindowLogic, TheSessionsEndDuringARunStoresEverythingAndClosesTheLogAtOnc
   TMainWindowLogic& logic = Make(false);
   std::string logAtAnswer;
   std::string iniAtAnswer;
-  run_ = [&](TRunForm& form) {
+  run_ = [&](TRunForm form) {
     view_.messages.push_back([&] {
       logic.SessionEnding();
       logAtAnswer = Log();
       iniAtAnswer = PluginIni();
     });
-    form.ProcessMessages();
+    form.Control.ProcessMessages();
     // What the run still says after the answer has nowhere to go.
-    form.WriteLog("after the end", false);
+    form.Report.WriteLog("after the end", false);
   };
   logic.FormActivate();
   EXPECT_THAT(logAtAnswer, HasSubstr("--- END ---"));
@@ -330,6 +358,43 @@ TEST_F(WindowLogic, TheSessionsEndBeforeTheFirstActivationStoresNothing) {
   EXPECT_EQ(PluginIni(), "[Setting]\r\ncount=1\r\nChecked0=False\r\n");
   EXPECT_FALSE(std::filesystem::exists(LogFile()));
 }
+
+// A close that comes again before the window was ever activated (the user's close, then the
+// session's end; two termination signals) finds the check list still empty: storing it would
+// untick every category.
+struct EarlyEnd {
+  const char* name;
+  void (TMainWindowLogic::*first)();
+  void (TMainWindowLogic::*second)();
+  friend void PrintTo(const EarlyEnd& row, std::ostream* os) { *os << row.name; }
+};
+
+class TwoEndsBeforeActivation : public WindowLogic, public testing::WithParamInterface<EarlyEnd> {};
+
+TEST_P(TwoEndsBeforeActivation, StoreNothingAndQuitOnce) {
+  const std::string ini = "[Setting]\r\ncount=1\r\nChecked0=False\r\n";
+  test::WriteBytes(host_ / "trc.ini", ini);
+  TMainWindowLogic& logic = Make(false);
+  (logic.*GetParam().first)();
+  (logic.*GetParam().second)();
+  (logic.*GetParam().second)();
+  logic.FormActivate();  // already queued when the closes came
+  Destroy();
+  EXPECT_EQ(runs_, 0);
+  EXPECT_EQ(Count("SavePlacement"), 0);
+  EXPECT_EQ(Count("Quit"), 1);
+  EXPECT_EQ(PluginIni(), ini);
+  EXPECT_FALSE(std::filesystem::exists(LogFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, TwoEndsBeforeActivation,
+                         testing::Values(EarlyEnd{"CloseThenClose", &TMainWindowLogic::CloseRequested,
+                                                  &TMainWindowLogic::CloseRequested},
+                                         EarlyEnd{"CloseThenSessionEnd", &TMainWindowLogic::CloseRequested,
+                                                  &TMainWindowLogic::SessionEnding},
+                                         EarlyEnd{"SessionEndThenClose", &TMainWindowLogic::SessionEnding,
+                                                  &TMainWindowLogic::CloseRequested}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // -- the mode from the command line
 
@@ -355,7 +420,7 @@ TEST_F(WindowLogic, AnEscapingExceptionGoesToTheStatusBarAndTheLogOnly) {
 
 TEST_F(WindowLogic, AFailedRunStillClosesTheWindowBeforeTheHookReportsIt) {
   TMainWindowLogic& logic = Make(false);
-  run_ = [](TRunForm&) { throw std::runtime_error("run broke"); };
+  run_ = [](TRunForm) { throw std::runtime_error("run broke"); };
   view_.onSavePlacement = [this] { EXPECT_EQ(view_.status, ""); };
   logic.Guarded([&] { logic.FormActivate(); });
   EXPECT_FALSE(view_.open);

@@ -46,6 +46,7 @@ class FakeRunForm : public TQuietRunForm {
   std::vector<std::string> Activity;
   std::vector<std::string> Status;
   bool ButtonsDisabled = false;
+  bool KeptOpen = false;
   int Waits = 0;
   int ProcessMessagesCalls = 0;
 
@@ -95,6 +96,7 @@ class FakeRunForm : public TQuietRunForm {
   std::string DataDir() const override { return DataFolder; }
   std::string ExecutableDir() const override { return ExeDir; }
   void DisableRunButtons() override { ButtonsDisabled = true; }
+  void KeepWindowOpen() override { KeptOpen = true; }
 
  private:
   static std::array<bool, 40> AllTicked() {

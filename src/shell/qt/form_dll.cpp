@@ -23,6 +23,7 @@
 
 #include "shell/qt/about_form.h"
 #include "shell/qt/application.h"
+#include "shell/window_design.h"
 #include "shell/window_texts.h"
 #include "support/cp932.h"
 #include "support/wait.h"
@@ -35,11 +36,14 @@ namespace {
 
 QString Show(const std::string& cp932) { return QString::fromStdString(Cp932ToUtf8(cp932)); }
 
-QPushButton* RunButton(QWidget* parent, const char* name, const char* caption, QStyle::StandardPixmap icon, int x) {
+QRect ToQRect(const TDesignRect& r) { return {r.X, r.Y, r.Width, r.Height}; }
+
+QPushButton* RunButton(QWidget* parent, const char* name, const char* caption, QStyle::StandardPixmap icon,
+                       TRunButton button) {
   auto* b = new QPushButton(QString::fromUtf8(caption), parent);
   b->setObjectName(name);
   b->setIcon(parent->style()->standardIcon(icon));
-  b->setGeometry(x, 1, 81, 25);
+  b->setGeometry(ToQRect(RunButtonPlace(static_cast<int>(button))));
   b->setAutoDefault(false);
   return b;
 }
@@ -59,16 +63,16 @@ class FixedRowHeight : public QStyledItemDelegate {
  public:
   using QStyledItemDelegate::QStyledItemDelegate;
   QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-    return {QStyledItemDelegate::sizeHint(option, index).width(), 12};
+    return {QStyledItemDelegate::sizeHint(option, index).width(), kCheckListRowHeight};
   }
 };
 
-QToolButton* SpeedButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, int x) {
+QToolButton* SpeedButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const TDesignRect& place) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
   b->setIcon(parent->style()->standardIcon(icon));
   b->setAutoRaise(true);
-  b->setGeometry(x, 8, 23, 22);
+  b->setGeometry(ToQRect(place));
   return b;
 }
 
@@ -76,9 +80,10 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, QStyle::StandardPixm
 
 TFormDLL::TFormDLL(bool settingsMode, QWidget* parent)
     : QWidget(parent),
+      logic_(*this, Fetcher, settingsMode),
+      Fetcher(logic_, logic_, logic_),
       FormPlacement1(*this, "TFormDLL"),
-      FormStorage1(logic_.FormStorage1),
-      logic_(*this, settingsMode) {
+      FormStorage1(logic_.FormStorage1) {
   InitShellResources();
   setObjectName("FormDLL");
   BuildComponents();
@@ -90,9 +95,9 @@ TFormDLL::~TFormDLL() { logic_.FormDestroy(); }
 void TFormDLL::BuildComponents() {
   setWindowTitle(kFormCaption);
   setWindowIcon(QIcon(":/MAINICON.png"));
-  FormPlacement1.SetMinimumOuterSize(QSize(250, 150));
+  FormPlacement1.SetMinimumOuterSize(QSize(kFormMinimumWidth, kFormMinimumHeight));
   setFont(DesignedFont());
-  FormPlacement1.Place(QRect(168, 102, 368, 237));
+  FormPlacement1.Place(ToQRect(kFormDesignedPlace));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -100,12 +105,12 @@ void TFormDLL::BuildComponents() {
 
   Panel1 = new QLabel(this);
   Panel1->setObjectName("Panel1");
-  Panel1->setFixedHeight(41);
+  Panel1->setFixedHeight(kTopStripHeight);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   Panel1->setAlignment(Qt::AlignCenter);
-  SpeedButtonURL = SpeedButton(Panel1, "SpeedButtonURL", QStyle::SP_DirHomeIcon, 304);
+  SpeedButtonURL = SpeedButton(Panel1, "SpeedButtonURL", QStyle::SP_DirHomeIcon, kSpeedButtonURLPlace);
   SpeedButtonURL->setToolTip(QString::fromUtf8(kHomePageHint));
-  SpeedButtonAbout = SpeedButton(Panel1, "SpeedButtonAbout", QStyle::SP_MessageBoxInformation, 328);
+  SpeedButtonAbout = SpeedButton(Panel1, "SpeedButtonAbout", QStyle::SP_MessageBoxInformation, kSpeedButtonAboutPlace);
   layout->addWidget(Panel1);
 
   PageControl1 = new QTabWidget(this);
@@ -136,11 +141,11 @@ void TFormDLL::BuildComponents() {
 
   Panel2 = new QWidget(this);
   Panel2->setObjectName("Panel2");
-  Panel2->setFixedHeight(26);
-  ButtonPlay = RunButton(Panel2, "ButtonPlay", kPlayCaption, QStyle::SP_MediaPlay, 8);
-  ButtonSkip = RunButton(Panel2, "ButtonSkip", kSkipCaption, QStyle::SP_MediaSkipForward, 97);
-  ButtonStop = RunButton(Panel2, "ButtonStop", kStopCaption, QStyle::SP_MediaStop, 184);
-  ButtonPause = RunButton(Panel2, "ButtonPause", kPauseCaption, QStyle::SP_MediaPause, 272);
+  Panel2->setFixedHeight(kButtonStripHeight);
+  ButtonPlay = RunButton(Panel2, "ButtonPlay", kPlayCaption, QStyle::SP_MediaPlay, TRunButton::Play);
+  ButtonSkip = RunButton(Panel2, "ButtonSkip", kSkipCaption, QStyle::SP_MediaSkipForward, TRunButton::Skip);
+  ButtonStop = RunButton(Panel2, "ButtonStop", kStopCaption, QStyle::SP_MediaStop, TRunButton::Stop);
+  ButtonPause = RunButton(Panel2, "ButtonPause", kPauseCaption, QStyle::SP_MediaPause, TRunButton::Pause);
   setTabOrder(ButtonPlay, ButtonSkip);
   setTabOrder(ButtonSkip, ButtonStop);
   setTabOrder(ButtonStop, ButtonPause);
@@ -148,7 +153,7 @@ void TFormDLL::BuildComponents() {
 
   StatusBar1 = new QStatusBar(this);
   StatusBar1->setObjectName("StatusBar1");
-  StatusBar1->setFixedHeight(24);
+  StatusBar1->setFixedHeight(kStatusBarHeight);
   StatusBar1->setSizeGripEnabled(false);
   StatusText = new QLabel(StatusBar1);
   StatusText->setObjectName("StatusText");
@@ -161,7 +166,7 @@ void TFormDLL::BuildComponents() {
   connect(statusShow_, &QTimer::timeout, this, [this] { StatusText->setText(Show(status_)); });
   RunProgress = new QProgressBar(StatusBar1);
   RunProgress->setObjectName("RunProgress");
-  RunProgress->setMaximumWidth(120);
+  RunProgress->setMaximumWidth(kProgressWidth);
   RunProgress->setMaximumHeight(18);
   RunProgress->setFormat("%v / %m");
   RunProgress->hide();
@@ -295,6 +300,12 @@ void TFormDLL::Quit() {
   } else {
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   }
+}
+
+void TFormDLL::CloseLater(int milliseconds) {
+  QTimer::singleShot(milliseconds, this, [this] {
+    if (isVisible()) close();
+  });
 }
 
 void TFormDLL::ProcessMessages() { QCoreApplication::processEvents(); }

@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 
+#include "harvest/page_fetcher.h"
 #include "shell/main_window_logic.h"
 #include "shell/main_window_view.h"
 #include "shell/qt/form_placement.h"
@@ -26,12 +27,19 @@ class TAboutForm;
 // Builds the controls under their designed names (tests find them by those object names),
 // forwards clicks, Esc, activation and close requests to the logic, and shows what it is told.
 class TFormDLL : public QWidget, private TMainWindowView {
+  // First of the members: the stores below refer into it.
+  TMainWindowLogic logic_;
+
  public:
   // `settingsMode` comes from the first command-line argument ("/c" in any letter case).
   explicit TFormDLL(bool settingsMode, QWidget* parent = nullptr);
   ~TFormDLL() override;
 
   TMainWindowLogic& Logic() { return logic_; }
+
+  // Beside the logic, not inside it: the run's pages come from here; it reads the logic's stop
+  // request and shows its progress in the logic's status bar.
+  TPageFetcher Fetcher;
 
   // The two form-state stores, restored by the program entry before the window is first shown.
   TFormPlacement FormPlacement1;
@@ -77,11 +85,10 @@ class TFormDLL : public QWidget, private TMainWindowView {
   bool IsOpen() const override;
   void Close() override;
   void Quit() override;
+  void CloseLater(int milliseconds) override;
   void ProcessMessages() override;
   void WaitMessage() override;
   void Wait(double seconds) override;
-
-  TMainWindowLogic logic_;
 
   // The window's controls, under their designed names.
   QLabel* Panel1 = nullptr;  // its text is the activity line

@@ -3,36 +3,15 @@
 
 #include <QEvent>
 #include <QRect>
-#include <QStringList>
 #include <QWidget>
 
-#include "support/placement_store.h"
+#include "shell/placement_record.h"
 
 namespace sorvik {
 namespace {
 
-// The show commands of the placement record: normal, minimised, maximised.
-constexpr int kShowNormal = 1;
-constexpr int kShowMinimized = 2;
-constexpr int kShowMaximized = 3;
-
-QString RectText(const QRect& r) {
-  return QStringLiteral("%1,%2,%3,%4").arg(r.left()).arg(r.top()).arg(r.left() + r.width()).arg(r.top() + r.height());
-}
-
-bool ParseRect(const QString& text, QRect& out) {
-  const QStringList parts = text.split(',');
-  if (parts.size() != 4) return false;
-  int v[4];
-  for (int i = 0; i < 4; ++i) {
-    bool ok = false;
-    v[i] = parts[i].trimmed().toInt(&ok);
-    if (!ok) return false;
-  }
-  if (v[2] <= v[0] || v[3] <= v[1]) return false;
-  out = QRect(v[0], v[1], v[2] - v[0], v[3] - v[1]);
-  return true;
-}
+QRect ToQRect(const TEdges& e) { return QRect(e.Left, e.Top, e.Right - e.Left, e.Bottom - e.Top); }
+TEdges ToEdges(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 }  // namespace
 
@@ -82,28 +61,23 @@ void TFormPlacement::FollowFrame() {
 }
 
 void TFormPlacement::Restore() {
-  const TPlacementStore store(group_.toStdString());
-  QRect normal;
-  if (ParseRect(QString::fromStdString(store.Read("NormPos").value_or("")), normal)) Place(normal);
-  const int show = QString::fromStdString(store.Read("ShowCmd").value_or("")).toInt();
-  if (show == kShowMaximized) window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
-  if (show == kShowMinimized) window_.setWindowState(window_.windowState() | Qt::WindowMinimized);
+  const TPlacementRecord record = ReadPlacementRecord(TPlacementStore(group_.toStdString()));
+  if (record.NormalPosition) Place(ToQRect(*record.NormalPosition));
+  if (record.Show == TShowState::Maximized) window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
+  if (record.Show == TShowState::Minimized) window_.setWindowState(window_.windowState() | Qt::WindowMinimized);
 }
 
 void TFormPlacement::Save() {
-  TPlacementStore store(group_.toStdString());
+  TPlacementRecord record;
   const Qt::WindowStates state = window_.windowState();
-  const int show = state & Qt::WindowMaximized   ? kShowMaximized
-                   : state & Qt::WindowMinimized ? kShowMinimized
-                                                 : kShowNormal;
+  record.Show = state & Qt::WindowMaximized   ? TShowState::Maximized
+                : state & Qt::WindowMinimized ? TShowState::Minimized
+                                              : TShowState::Normal;
   const QRect inner = window_.normalGeometry().isValid() ? window_.normalGeometry() : window_.geometry();
-  store.WriteAll({{"FormVersion", "0"},
-                  {"Flags", "0"},
-                  {"ShowCmd", std::to_string(show)},
-                  {"PixelsPerInch", "96"},
-                  {"MinMaxPos", "-1,-1,-1,-1"},
-                  {"NormPos", RectText(inner.marginsAdded(FrameMargins(window_))).toStdString()},
-                  {"Visible", window_.isVisible() ? "1" : "0"}});
+  record.NormalPosition = ToEdges(inner.marginsAdded(FrameMargins(window_)));
+  record.Visible = window_.isVisible();
+  TPlacementStore store(group_.toStdString());
+  WritePlacementRecord(store, record);
 }
 
 }  // namespace sorvik

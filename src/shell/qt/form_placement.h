@@ -10,9 +10,8 @@ class QWidget;
 
 namespace sorvik {
 
-// Stored in the placement store (support/placement_store.h) under the host's key, subkey named
-// after the window's class, as the seven values "FormVersion", "Flags", "ShowCmd",
-// "PixelsPerInch", "MinMaxPos", "NormPos", "Visible".
+// Stored in the placement store under the host's key, subkey named after the window's class, as
+// the placement record of shell/placement_record.h.
 // Every rectangle and size here is an outer one, the desktop's frame included, as the window's
 // design gives them and as Windows keeps a placement: a frame that is added or changed later
 // leaves the outer size as it was, so a window neither grows nor creeps by its frame.

@@ -6,13 +6,15 @@
 #include <string>
 #include <vector>
 
+#include "shell/window_design.h"
+
 namespace sorvik::win32 {
 
 // Rows are 12 pixels high, as designed. A left click on a row's tick box, or Space, ticks or
 // unticks it; a click on its text only selects it. The tick is the row's item data.
 class TCheckList {
  public:
-  static constexpr int kItemHeight = 12;
+  static constexpr int kItemHeight = kCheckListRowHeight;
 
   void Create(HWND parent, RECT place, int id, HFONT font);
   HWND Handle() const { return list_; }

@@ -12,6 +12,7 @@
 #include "shell/win32/control_ids.h"
 #include "shell/win32/owner_dispatch.h"
 #include "shell/win32/speed_button.h"
+#include "shell/window_design.h"
 #include "shell/window_texts.h"
 #include "support/cp932.h"
 #include "support/message_pump.h"
@@ -22,26 +23,27 @@
 namespace sorvik::win32 {
 namespace {
 
-// The designed sizes, in pixels whatever the screen.
-constexpr RECT kDesignedPlace = Place(168, 102, 368, 237);  // outer, frame included
-constexpr SIZE kMinimumSize{250, 150};                      // outer
-constexpr int kTopStripHeight = 41;                         // Panel1
-constexpr int kButtonStripHeight = 26;                      // Panel2
-constexpr int kStatusBarHeight = 24;
-constexpr int kProgressWidth = 120;
-constexpr int kRunButtonX[] = {8, 97, 184, 272};  // Play, Skip, Stop, Pause
+// The designed sizes (window_design.h), in pixels whatever the screen.
+constexpr RECT DesignPlace(const TDesignRect& r) { return Place(r.X, r.Y, r.Width, r.Height); }
+constexpr RECT kDesignedPlace = DesignPlace(kFormDesignedPlace);     // outer, frame included
+constexpr SIZE kMinimumSize{kFormMinimumWidth, kFormMinimumHeight};  // outer
 
 // A window the desktop does not activate (a host that keeps the focus, focus-stealing rules)
 // must still do its job: the first steps then run this long after it was first shown.
 constexpr UINT_PTR kActivationTimer = 1;
 constexpr UINT kActivationDelayMs = 200;
+// CloseLater's.
+constexpr UINT_PTR kCloseTimer = 2;
 
 std::wstring Text(const char* utf8) { return Widen(Utf8ToCp932(utf8)); }
 
 }  // namespace
 
 TFormDLL::TFormDLL(bool settingsMode)
-    : FormStorage1(logic_.FormStorage1), logic_(*this, settingsMode), openDocument_(OpenDocument) {
+    : logic_(*this, Fetcher, settingsMode),
+      Fetcher(logic_, logic_, logic_),
+      FormStorage1(logic_.FormStorage1),
+      openDocument_(OpenDocument) {
   static const bool registered = [] {
     WNDCLASSEXW wc{};
     wc.cbSize = sizeof wc;
@@ -84,8 +86,8 @@ void TFormDLL::BuildComponents() {
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
   Panel1 = CreatePanel(window_, Place(0, 0, 0, kTopStripHeight), kPanel1, font, true);
-  SpeedButtonURL = CreateSpeedButton(Panel1, Place(304, 8, 23, 22), kSpeedButtonURL, nullptr);
-  SpeedButtonAbout = CreateSpeedButton(Panel1, Place(328, 8, 23, 22), kSpeedButtonAbout, nullptr);
+  SpeedButtonURL = CreateSpeedButton(Panel1, DesignPlace(kSpeedButtonURLPlace), kSpeedButtonURL, nullptr);
+  SpeedButtonAbout = CreateSpeedButton(Panel1, DesignPlace(kSpeedButtonAboutPlace), kSpeedButtonAbout, nullptr);
 
   PageControl1 = CreateChild(window_, WC_TABCONTROLW, L"", WS_VISIBLE | WS_CLIPSIBLINGS | WS_TABSTOP,
                              Place(0, kTopStripHeight, 0, 0), kPageControl1, font);
@@ -119,7 +121,7 @@ void TFormDLL::BuildComponents() {
   int i = 0;
   for (const auto& b : runButtons) {
     *b.button = CreateChild(Panel2, L"BUTTON", Text(b.caption), WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON,
-                            Place(kRunButtonX[i], 1, 81, 25), b.id, font);
+                            DesignPlace(RunButtonPlace(i)), b.id, font);
     pictures_[i] = MakePicture(b.picture);
     // With common controls 6 a button shows its picture beside its caption.
     SendMessageW(*b.button, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(pictures_[i]));
@@ -265,6 +267,11 @@ LRESULT TFormDLL::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_TIMER:
+      if (wp == kCloseTimer) {
+        KillTimer(window_, kCloseTimer);
+        if (open_) OnCloseRequest();
+        return 0;
+      }
       if (wp != kActivationTimer) break;
       KillTimer(window_, kActivationTimer);
       [[fallthrough]];
@@ -448,6 +455,10 @@ void TFormDLL::Quit() {
   } else {
     EndMessageLoop(0);
   }
+}
+
+void TFormDLL::CloseLater(int milliseconds) {
+  SetTimer(window_, kCloseTimer, static_cast<UINT>(milliseconds), nullptr);
 }
 
 void TFormDLL::ProcessMessages() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "harvest/page_fetcher.h"
 #include "shell/main_window_logic.h"
 #include "shell/main_window_view.h"
 #include "shell/win32/check_list.h"
@@ -24,6 +25,9 @@ class TAboutForm;
 // Closing hides the window; it is destroyed only once the message loop has ended, because a run
 // that the close interrupts still unwinds through it.
 class TFormDLL : private TMainWindowView {
+  // First of the members: the stores below refer into it.
+  TMainWindowLogic logic_;
+
  public:
   // `settingsMode` comes from the first command-line argument ("/c" in any letter case). The
   // window is made hidden at its designed place, 168/102, 368 x 237.
@@ -34,6 +38,10 @@ class TFormDLL : private TMainWindowView {
 
   HWND Handle() const { return window_; }
   TMainWindowLogic& Logic() { return logic_; }
+
+  // Beside the logic, not inside it: the run's pages come from here; it reads the logic's stop
+  // request and shows its progress in the logic's status bar.
+  TPageFetcher Fetcher;
 
   // The two form-state stores, restored before the window is first shown.
   TFormPlacement FormPlacement1{"TFormDLL"};
@@ -92,13 +100,13 @@ class TFormDLL : private TMainWindowView {
   bool IsOpen() const override;
   void Close() override;
   void Quit() override;
+  void CloseLater(int milliseconds) override;
   void ProcessMessages() override;
   void WaitMessage() override;
   void Wait(double seconds) override;
 
   TFont font_;
   HWND window_ = nullptr;
-  TMainWindowLogic logic_;
 
   // The window's controls, under their designed names.
   HWND Panel1 = nullptr;  // its text is the activity line

@@ -7,10 +7,9 @@
 
 namespace sorvik::win32 {
 
-// Stored under HKEY_CURRENT_USER\software\Tavrel\Quirvo\<subkey> as the seven values
-// "FormVersion", "Flags", "ShowCmd", "PixelsPerInch", "MinMaxPos", "NormPos", "Visible": the
-// window placement record of the system (GetWindowPlacement), whose normal rectangle is the
-// outer one, frame included. Restoring sets that same record, so a window reopens exactly
+// Stored under HKEY_CURRENT_USER\software\Tavrel\Quirvo\<subkey> as the placement record of
+// shell/placement_record.h, which is the system's own (GetWindowPlacement), whose normal
+// rectangle is the outer one, frame included. Restoring sets that same record, so a window reopens exactly
 // where it was and never creeps by its frame.
 class TFormPlacement {
  public:

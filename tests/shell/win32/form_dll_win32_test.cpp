@@ -1,4 +1,6 @@
-// The Win32 main window and About box, pressed through their real controls by control id.
+// What only the Win32 window has to show, pressed through its controls by control id: the design's
+// font, the focus and Ctrl+Tab, the z-order, the speed buttons, the About box's own layout, Esc and
+// icon, and the session's end. The cases both windows share are in ../window_contract_test.cpp.
 #include <gmock/gmock.h>
 #include <windows.h>
 
@@ -15,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "main_window_search.h"
 #include "shell/win32/about_form.h"
 #include "shell/win32/control_ids.h"
 #include "shell/window_texts.h"
@@ -65,17 +68,6 @@ std::string RegistryText(const wchar_t* name) {
   std::string out;
   for (const wchar_t* c = value; *c; ++c) out += static_cast<char>(*c);
   return out;
-}
-
-// Runs `during` from the message queue the next time a message loop serves it.
-void Soon(std::function<void()> during) {
-  static std::function<void()> pending;
-  pending = std::move(during);
-  SetTimer(nullptr, 0, 1, [](HWND, UINT, UINT_PTR id, DWORD) {
-    KillTimer(nullptr, id);
-    std::function<void()> run = std::move(pending);
-    if (run) run();
-  });
 }
 
 // The screen's dots per inch as Wine reads them when a process starts, set for the copies of
@@ -167,10 +159,6 @@ class Win32Window : public testing::Test {
     EXPECT_TRUE(Pump([this] { return form_->Logic().FActivated; }, 5s));
     return *form_;
   }
-  void Reopen() {
-    form_.reset();
-    Open(true);
-  }
   // Serves the thread's messages until `done` holds or `limit` has passed.
   static bool Pump(const std::function<bool()>& done, std::chrono::milliseconds limit) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
@@ -188,45 +176,14 @@ class Win32Window : public testing::Test {
 
   // A control of `window` (by default the main window), wherever it lies among its descendants.
   HWND Control(int id, HWND window = nullptr) const {
-    struct Search {
-      int id;
-      HWND found;
-    } search{id, nullptr};
-    EnumChildWindows(
-        window ? window : form_->Handle(),
-        [](HWND child, LPARAM lp) -> BOOL {
-          auto* s = reinterpret_cast<Search*>(lp);
-          if (GetDlgCtrlID(child) != s->id) return TRUE;
-          s->found = child;
-          return FALSE;
-        },
-        reinterpret_cast<LPARAM>(&search));
-    EXPECT_NE(search.found, nullptr) << "control " << id;
-    return search.found;
+    HWND found = test::FindControl(window ? window : form_->Handle(), id);
+    EXPECT_NE(found, nullptr) << "control " << id;
+    return found;
   }
   void Click(int id, HWND window = nullptr) const { SendMessageW(Control(id, window), BM_CLICK, 0, 0); }
   void Escape(HWND control) const {
     SetFocus(control);
     SendMessageW(control, WM_KEYDOWN, VK_ESCAPE, 0);
-  }
-  // The button states as a word: P(lay) S(kip) T(stop) U(pause) in capitals when enabled.
-  std::string Buttons() const {
-    std::string word = "pstu";
-    const int ids[] = {kButtonPlay, kButtonSkip, kButtonStop, kButtonPause};
-    for (int i = 0; i < 4; ++i)
-      if (IsWindowEnabled(Control(ids[i]))) word[i] = static_cast<char>(word[i] - 'a' + 'A');
-    return word;
-  }
-  // Presses Pause; while its wait runs, `during` runs from the message queue.
-  void PauseWhile(std::function<void()> during) {
-    Soon([this, during] {
-      pausedButtons_ = Buttons();
-      during();
-    });
-    Click(kButtonPause);
-  }
-  bool Ticked(int index) const {
-    return SendMessageW(Control(kSetting), LB_GETITEMDATA, static_cast<WPARAM>(index), 0) == 1;
   }
   std::string Log() const { return test::ReadBytes(host_ / "data" / "Quirvo.log"); }
   std::string PluginIni() const { return test::ReadBytes(host_ / "trc.ini"); }
@@ -235,100 +192,19 @@ class Win32Window : public testing::Test {
   std::unique_ptr<TFormDLL> form_;
   int quits_ = 0;
   std::vector<std::string> opened_;
-  std::string pausedButtons_;
 };
 
-TEST_F(Win32Window, SettingsModeOpensOnTheTicksPageWithTheControlsAsDesigned) {
-  TFormDLL& w = Open(true);
-  EXPECT_EQ(WindowText(w.Handle()), W("Sorvik設定"));
-  EXPECT_EQ(Where(w.Handle()), "168,102 368x237");
-  EXPECT_EQ(SendMessageW(Control(kPageControl1), TCM_GETCURSEL, 0, 0), 1);
-  EXPECT_TRUE(IsWindowVisible(Control(kSetting)));
-  EXPECT_FALSE(IsWindowVisible(Control(kMemo1)));
+TEST_F(Win32Window, TheControlsCarryTheDesignsFontAndTheCheckListItsRowHeight) {
+  Open(true);
   HWND list = Control(kSetting);
-  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 40);
   EXPECT_EQ(SendMessageW(list, LB_GETITEMHEIGHT, 0, 0), 12);
-  wchar_t name[64];
-  SendMessageW(list, LB_GETTEXT, 32, reinterpret_cast<LPARAM>(name));
-  EXPECT_EQ(std::wstring(name), W("小説"));
-  for (int i = 0; i < 40; ++i) EXPECT_TRUE(Ticked(i)) << i;
-  EXPECT_EQ(Buttons(), "pSTU");
-  EXPECT_FALSE(IsWindowVisible(Control(kRunProgress)));
-  // The host's data folder loses its one trailing backslash.
-  EXPECT_EQ(w.Logic().FDataDir, (host_ / "data").string());
-
-  // Where the design puts each control, and the design's font on them.
-  const struct {
-    int id;
-    const char* where;
-    const char* caption;
-  } controls[] = {{kSpeedButtonURL, "304,8 23x22", ""}, {kSpeedButtonAbout, "328,8 23x22", ""},
-                  {kButtonPlay, "8,1 81x25", "再開"},   {kButtonSkip, "97,1 81x25", "スキップ"},
-                  {kButtonStop, "184,1 81x25", "停止"}, {kButtonPause, "272,1 81x25", "一時停止"}};
-  for (const auto& c : controls) {
-    EXPECT_EQ(Where(Control(c.id)), c.where) << c.id;
-    EXPECT_EQ(WindowText(Control(c.id)), W(c.caption)) << c.id;
+  for (int id : {kSetting, kButtonPlay, kMemo1}) {
+    LOGFONTW font{};
+    GetObjectW(reinterpret_cast<HFONT>(SendMessageW(Control(id), WM_GETFONT, 0, 0)), sizeof font, &font);
+    EXPECT_EQ(std::wstring(font.lfFaceName), W("ＭＳ Ｐゴシック")) << id;
+    EXPECT_EQ(font.lfHeight, -12) << id;
+    EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET) << id;
   }
-  RECT client;
-  GetClientRect(w.Handle(), &client);
-  EXPECT_EQ(Where(Control(kPanel1)), "0,0 " + std::to_string(client.right) + "x41");
-  EXPECT_EQ(Where(Control(kStatusBar1)),
-            "0," + std::to_string(client.bottom - 24) + " " + std::to_string(client.right) + "x24");
-  LOGFONTW font{};
-  GetObjectW(reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)), sizeof font, &font);
-  EXPECT_EQ(std::wstring(font.lfFaceName), W("ＭＳ Ｐゴシック"));
-  EXPECT_EQ(font.lfHeight, -12);
-  EXPECT_EQ(font.lfCharSet, SHIFTJIS_CHARSET);
-
-  // No smaller than the minimum size, frame included.
-  SetWindowPos(w.Handle(), nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER);
-  EXPECT_EQ(Where(w.Handle()), "168,102 250x150");
-}
-
-TEST_F(Win32Window, StopDuringAPauseEndsItAndSkipThenPlayAreCleared) {
-  Open(true);
-  PauseWhile([this] { Click(kButtonStop); });
-  EXPECT_EQ(pausedButtons_, "PSTu");
-  EXPECT_EQ(Buttons(), "pstU");
-  EXPECT_THAT(Log(), HasSubstr(Sj("停止ボタン押下")));
-  // The stop is still pending, so a new pause ends at once.
-  Click(kButtonPause);
-  EXPECT_EQ(Buttons(), "pstU");
-}
-
-TEST_F(Win32Window, PlayEndsAPauseAndSkipDuringOneLeavesSkipEnabled) {
-  Open(true);
-  PauseWhile([this] { Click(kButtonPlay); });
-  EXPECT_FALSE(form_->Logic().FPaused);
-  EXPECT_EQ(Buttons(), "pSTU");
-  PauseWhile([this] { Click(kButtonSkip); });
-  EXPECT_TRUE(form_->Logic().FPaused);  // ended by the skip, not by Play
-  EXPECT_EQ(Buttons(), "pSTU");
-  EXPECT_THAT(Log(), HasSubstr(Sj("スキップボタン押下")));
-}
-
-TEST_F(Win32Window, EscapePressesStopThenSkipButNothingFromTheMemo) {
-  Open(true);
-  // The memo's page, chosen as a user does: a click on its tab.
-  HWND tabs = Control(kPageControl1);
-  RECT tab;
-  SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&tab));
-  const LPARAM at = MAKELPARAM((tab.left + tab.right) / 2, (tab.top + tab.bottom) / 2);
-  SendMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
-  SendMessageW(tabs, WM_LBUTTONUP, 0, at);
-  ASSERT_TRUE(IsWindowVisible(Control(kMemo1)));
-  EXPECT_FALSE(IsWindowVisible(Control(kSetting)));
-
-  Escape(Control(kMemo1));
-  EXPECT_EQ(Buttons(), "pSTU");
-  Escape(Control(kButtonPause));
-  EXPECT_EQ(Buttons(), "pstu");
-  EXPECT_THAT(Log(), HasSubstr(Sj("停止ボタン押下")));
-  EXPECT_FALSE(form_->Logic().FSkipRequested);
-  // With Stop disabled and Skip enabled again, Esc presses Skip.
-  EnableWindow(Control(kButtonSkip), TRUE);
-  Escape(Control(kPageControl1));
-  EXPECT_TRUE(form_->Logic().FSkipRequested);
 }
 
 // With the memo's page stored, a harvest starts with the focus where Esc reaches the run buttons,
@@ -339,11 +215,11 @@ TEST_F(Win32Window, AHarvestStartsWithTheFocusWhereEscPressesStop) {
   TFormDLL& w = Make(false);
   HWND focusAtStart = nullptr;
   int pageAtStart = -1;
-  w.Logic().SetRun([&](TRunForm& run) {
+  w.Logic().SetRun([&](TRunForm run) {
     focusAtStart = GetFocus();
     pageAtStart = static_cast<int>(SendMessageW(Control(kPageControl1), TCM_GETCURSEL, 0, 0));
     if (focusAtStart) SendMessageW(focusAtStart, WM_KEYDOWN, VK_ESCAPE, 0);
-    for (int round = 0; round < 40 && !run.StopRequested(); ++round) run.Wait(0.05);
+    for (int round = 0; round < 40 && !run.Control.StopRequested(); ++round) run.Control.Wait(0.05);
   });
   w.RestoreFormState();
   w.Show();
@@ -421,12 +297,11 @@ TEST_F(Win32Window, TheSpeedButtonsNeverTakeTheFocus) {
   }
 }
 
-TEST_F(Win32Window, TheAboutBoxIsMadeOnceCentredAndHiddenByOkOrEsc) {
+TEST_F(Win32Window, TheAboutBoxIsOwnedCentredAsDesignedAndHiddenByEsc) {
   TFormDLL& w = Open(true);
-  Click(kSpeedButtonAbout);
+  SendMessageW(Control(kSpeedButtonAbout), BM_CLICK, 0, 0);
   ASSERT_NE(w.AboutForm(), nullptr);
   HWND about = w.AboutForm()->Handle();
-  EXPECT_TRUE(IsWindowVisible(about));
   EXPECT_EQ(GetWindow(about, GW_OWNER), w.Handle());
   EXPECT_EQ(WindowText(about), W("バージョン情報"));
   RECT box, main;
@@ -437,32 +312,13 @@ TEST_F(Win32Window, TheAboutBoxIsMadeOnceCentredAndHiddenByOkOrEsc) {
   GetClientRect(about, &box);
   EXPECT_EQ(box.right, 334);
   EXPECT_EQ(box.bottom, 204);
-  // A test executable carries no version information.
-  EXPECT_EQ(WindowText(Control(kLabelTitle, about)), L"");
-  EXPECT_EQ(WindowText(Control(kLabelVersion, about)), W("バージョン "));
   EXPECT_EQ(WindowText(Control(kLabelCopyLeft, about)), W("作者 "));
   EXPECT_EQ(Where(Control(kImageMain, about)), "8,8 64x64");
   EXPECT_EQ(Where(Control(kBtnCancel, about)), "127,169 75x25");
 
-  // The links open on a left click only, and the box stays.
-  for (int link : {kLabel3, kLabel4}) {
-    SendMessageW(Control(link, about), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(2, 2));
-    SendMessageW(Control(link, about), WM_RBUTTONUP, 0, MAKELPARAM(2, 2));
-    SendMessageW(Control(link, about), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(2, 2));
-    SendMessageW(Control(link, about), WM_LBUTTONUP, 0, MAKELPARAM(2, 2));
-  }
-  EXPECT_THAT(opened_, testing::ElementsAre(kAuthorHomePage, kSupportBoard));
-  EXPECT_TRUE(IsWindowVisible(about));
-
-  Click(kBtnCancel, about);
+  SetFocus(Control(kBtnCancel, about));
+  SendMessageW(Control(kBtnCancel, about), WM_KEYDOWN, VK_ESCAPE, 0);
   EXPECT_FALSE(IsWindowVisible(about));
-  Click(kSpeedButtonAbout);
-  EXPECT_EQ(w.AboutForm()->Handle(), about);
-  EXPECT_TRUE(IsWindowVisible(about));
-  Escape(Control(kBtnCancel, about));
-  EXPECT_FALSE(IsWindowVisible(about));
-  // Closing the box starts nothing in the main window.
-  EXPECT_EQ(Buttons(), "pSTU");
 }
 
 // The About box's icon is drawn at 32 x 32 whatever the system's icon size: at 144 dots per inch
@@ -508,23 +364,6 @@ TEST_F(Win32Window, TheAboutIconIsDrawnWholeAt144DotsPerInch) {
   EXPECT_TRUE(test::ReadBytes(at144) == at96) << "the picture at 144 dots per inch differs from the one at 96";
 }
 
-TEST_F(Win32Window, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchanged) {
-  test::WriteBytes(host_ / "trc.ini",
-                   "[Site]\r\nRoot=http://127.0.0.1:9\r\n[Setting]\r\ncount=2\r\nChecked0=False\r\n");
-  TFormDLL& w = Open(false);
-  ASSERT_TRUE(Pump([this] { return quits_ == 1; }, 30s));
-  EXPECT_FALSE(IsWindowVisible(w.Handle()));
-  EXPECT_EQ(Buttons(), "pstu");
-  EXPECT_FALSE(IsWindowVisible(Control(kRunProgress)));
-  const std::string log = Log();
-  EXPECT_THAT(log, HasSubstr("*** Sorvik DLL ***"));
-  EXPECT_THAT(log, HasSubstr("/0000/japa/j_11.htm" + Sj("を失敗")));
-  EXPECT_THAT(log, testing::Not(HasSubstr("/0000/japa/j_10.htm")));  // unticked
-  EXPECT_THAT(PluginIni(), HasSubstr("Checked0=False"));
-  EXPECT_THAT(PluginIni(), HasSubstr("Checked1=True"));
-  EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet2"));
-}
-
 // A path in a message is written as Windows writes paths: backslashes only, the plug-in ini from
 // the executable's folder.
 TEST_F(Win32Window, AFailedStoreOfTheTicksNamesTheIniWithBackslashesOnly) {
@@ -541,42 +380,21 @@ TEST_F(Win32Window, AFailedStoreOfTheTicksNamesTheIniWithBackslashesOnly) {
   EXPECT_EQ(path.find('/'), std::string::npos) << path;
 }
 
-TEST_F(Win32Window, ACloseBeforeTheFirstActivationStoresNothingAndStartsNothing) {
-  const std::string ini = PluginIni();
+// Windows ends the process as soon as WM_ENDSESSION is answered: a session that ends right after
+// a close, before the window was ever activated, must not store the still empty check list.
+TEST_F(Win32Window, TheSessionsEndAfterACloseBeforeTheFirstActivationStoresNothing) {
+  const std::string ini = test::ReadBytes(host_ / "trc.ini");
   TFormDLL& w = Make(false);
   w.Show();
-  // No message handled yet: the first activation is still queued.
   SendMessageW(w.Handle(), WM_CLOSE, 0, 0);
+  SendMessageW(w.Handle(), WM_QUERYENDSESSION, 0, 0);
+  SendMessageW(w.Handle(), WM_ENDSESSION, TRUE, 0);
   EXPECT_EQ(quits_, 1);
-  // Longer than the window waits before it activates itself.
-  Pump([] { return false; }, 500ms);
   EXPECT_FALSE(w.Logic().FActivated);
-  EXPECT_FALSE(IsWindowVisible(w.Handle()));
   form_.reset();
-  EXPECT_EQ(PluginIni(), ini);
+  EXPECT_EQ(test::ReadBytes(host_ / "trc.ini"), ini);
   EXPECT_FALSE(std::filesystem::exists(host_ / "data" / "Quirvo.log"));
   EXPECT_EQ(RegistryText(L"NormPos"), "<none>");
-}
-
-// The placement record's normal rectangle is the outer one: a restart puts the window back
-// exactly, however often.
-TEST_F(Win32Window, ThePlacementSurvivesRestartsWithoutCreeping) {
-  Open(true);
-  EXPECT_EQ(Where(form_->Handle()), "168,102 368x237");
-  SendMessageW(form_->Handle(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(RegistryText(L"NormPos"), "168,102,536,339");
-  for (int start = 0; start < 2; ++start) {
-    Reopen();
-    EXPECT_EQ(Where(form_->Handle()), "168,102 368x237") << start;
-    SendMessageW(form_->Handle(), WM_CLOSE, 0, 0);
-  }
-  Reopen();
-  SetWindowPos(form_->Handle(), nullptr, 40, 50, 300, 200, SWP_NOZORDER);
-  SendMessageW(form_->Handle(), WM_CLOSE, 0, 0);
-  EXPECT_EQ(RegistryText(L"NormPos"), "40,50,340,250");
-  EXPECT_EQ(RegistryText(L"ShowCmd"), "1");
-  Reopen();
-  EXPECT_EQ(Where(form_->Handle()), "40,50 300x200");
 }
 
 }  // namespace

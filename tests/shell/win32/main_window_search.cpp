@@ -1,4 +1,4 @@
-// Finding the plug-in's main window by its class and its process.
+// Finding the plug-in's main window by its class and its process, and a control by its id.
 #include "main_window_search.h"
 
 #include <string>
@@ -19,6 +19,23 @@ HWND FindMainWindow(DWORD processId) {
         GetClassNameW(w, name, 32);
         if (owner != s->id || std::wstring(name) != L"TFormDLL") return TRUE;
         s->found = w;
+        return FALSE;
+      },
+      reinterpret_cast<LPARAM>(&search));
+  return search.found;
+}
+
+HWND FindControl(HWND window, int id) {
+  struct Search {
+    int id;
+    HWND found;
+  } search{id, nullptr};
+  EnumChildWindows(
+      window,
+      [](HWND child, LPARAM lp) -> BOOL {
+        auto* s = reinterpret_cast<Search*>(lp);
+        if (GetDlgCtrlID(child) != s->id) return TRUE;
+        s->found = child;
         return FALSE;
       },
       reinterpret_cast<LPARAM>(&search));

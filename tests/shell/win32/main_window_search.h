@@ -1,4 +1,5 @@
-// Finding the plug-in's main window from outside, as the host does: by its class and its process.
+// Finding the plug-in's main window from outside, as the host does (by its class and its process), and its controls by
+// id.
 #pragma once
 
 #include <windows.h>
@@ -7,5 +8,8 @@ namespace sorvik::test {
 
 // The top-level window of class "TFormDLL" that `processId` owns; null when it has none (yet).
 HWND FindMainWindow(DWORD processId);
+
+// The control `id` of `window`, wherever it lies among its descendants; null when there is none.
+HWND FindControl(HWND window, int id);
 
 }  // namespace sorvik::test

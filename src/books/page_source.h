@@ -1,0 +1,23 @@
+// DownloadFile as the book and run code ask for it: the one way a page is fetched.
+#pragma once
+
+#include <string>
+
+#include "books/page_failure.h"
+
+namespace sorvik {
+
+// The page fetcher implements this; tests serve pages from memory.
+class TPageSource {
+ public:
+  virtual ~TPageSource() = default;
+
+  // Fetches URL into the file FileName (a full path); the byte count stored, more than 0 only
+  // when the file holds the page, 0 on any failure it handles itself and, touching nothing, once
+  // a stop has been requested. Throws when the file cannot be created.
+  virtual int DownloadFile(const std::string& url, const std::string& fileName) = 0;
+  // Why the last DownloadFile brought no page (see TPageFailure).
+  virtual TPageFailure LastFetchFailure() const = 0;
+};
+
+}  // namespace sorvik

@@ -1,0 +1,60 @@
+// Every fixed text of the log's lines, written once in UTF-8 and converted to code page 932 once.
+#pragma once
+
+#include "support/fixed_text.h"
+
+namespace sorvik {
+
+// The marks of the log itself (ASCII); an error line is "<log file name>: <text>" + kLogErrorMark.
+inline constexpr const char* kLogStartMark = "--- START ---";
+inline constexpr const char* kLogVersionPrefix = "Version ";
+inline constexpr const char* kLogEndMark = "--- END ---";
+inline constexpr const char* kLogErrorMark = " (C.ERROR)";
+
+// A run: its banner; a list page's address followed by one of the next two; the index page's
+// skip address followed by the third; the failure line of a run that ended by an error.
+inline const JText kLogRunBanner{"*** Sorvik DLL ***"};
+inline const JText kLogListPageFetching{"ダウンロード"};
+inline const JText kLogListPageFailed{"を失敗"};
+inline const JText kLogRunSkipped{"スキップ"};
+inline const JText kLogRunFailed{"図書館流通センター失敗."};
+// After the index's address, before the fetch's reason.
+inline const JText kLogIndexNotFetched{" を取得できません: "};
+
+// The run buttons.
+inline const JText kLogSkipPressed{"スキップボタン押下"};
+inline const JText kLogStopPressed{"停止ボタン押下"};
+
+// A book's detail page, after its address; the book is written from its list line.
+inline const JText kLogDetailNotFetched{"の詳細ページを失敗、一覧の行から書き込みます"};
+inline const JText kLogDetailNotRead{"の詳細ページを読めません、一覧の行から書き込みます"};
+
+// The record of an issue's progress (%1, %2 filled in), also shown in the memo where they say how
+// a run begins.
+inline const JText kLogContinuing{"前回の続きから取得 (取得済み %1分野, 途中の分野で %2件)"};
+inline const JText kLogPreviousUnfinished{"新しい号を取得 (前の号で未完了の分野 %1)"};
+inline const JText kLogRecordUnreadable{"取得記録を読めません: 記録を使わずに続行"};
+inline const JText kLogRecordOfAnotherIssue{"取得記録は別の号のもの: 記録を使わずに続行"};
+inline const JText kLogRecordUnwritable{"%1 に書き込めません: 中断すると続きから再開できません"};
+inline const JText kLogRecordNotKept{"%1 に書き込めません: 取得記録を残せないため何も追加しません"};
+
+// A data folder that cannot be used; the reason follows the first.
+inline const JText kLogDataFolderUnusable{"データフォルダを使えません: "};
+inline const JText kLogNoDataFolder{"データフォルダが指定されていません"};
+
+// The index page naming a day the calendar lacks, after the page's address (%m, %d filled in).
+inline const JText kLogImpossibleDate{" の発行日 %m月%d日 は暦にない日付です"};
+
+// What failed in a file operation (%s is the file's name); the system's reason follows.
+inline const JText kLogCannotOpen{"%s を開けません"};
+inline const JText kLogCannotCreate{"%s を作成できません"};
+inline const JText kLogCannotCreateFolder{"フォルダ %s を作成できません"};
+inline const JText kLogCannotRead{"%s を読み込めません"};
+inline const JText kLogCannotWrite{"%s に書き込めません"};
+inline const JText kLogCannotTruncate{"%s を切り詰められません"};
+inline const JText kLogCannotClose{"%s を閉じられません"};
+inline const JText kLogHeldByAnother{"%s は他のプログラムが書き込み中です"};
+// An ini file that could not be written, after its name.
+inline const JText kLogIniNotWritten{" に書き込めません"};
+
+}  // namespace sorvik

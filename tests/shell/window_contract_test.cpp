@@ -1,0 +1,426 @@
+// Both main windows, Qt and Win32, pressed through their real controls: one suite, one driver per toolkit.
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "fixture_server_process.h"
+#include "harvest/http/timer.h"
+#include "shell/window_texts.h"
+#include "support/placement_store.h"
+#include "test_env.h"
+#include "timer_after.h"
+#include "window_driver.h"
+
+namespace sorvik {
+
+// Readable rectangles in failures.
+inline void PrintTo(const TDesignRect& r, std::ostream* os) {
+  *os << r.X << "," << r.Y << " " << r.Width << "x" << r.Height;
+}
+
+namespace test {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HasSubstr;
+
+const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
+
+// A host folder as a user has it, the plug-in's folder current, and a window in it. The window's
+// placement starts from nothing: every case sees the designed place.
+class MainWindow : public testing::Test {
+ protected:
+  void SetUp() override {
+    window_->ForgetPlacement();
+    host_ = MakeHostLayout("host");
+    WriteBytes(host_ / "Quirvo.ini", "[TSetup]\r\nDataDir_Text=" + (host_ / "data").string() + kSeparator + "\r\n");
+    // Nothing listens on port 9: a run there fails each fetch at once.
+    WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=http://127.0.0.1:9\r\n");
+  }
+  void TearDown() override { window_->Destroy(); }
+
+  TWindowDriver& Make(bool settingsMode) {
+    window_->Make(settingsMode, (host_ / "plugin").string() + kSeparator);
+    return *window_;
+  }
+  TWindowDriver& Open(bool settingsMode) {
+    Make(settingsMode).RestoreAndShow();
+    EXPECT_TRUE(window_->WaitFor([this] { return window_->Logic().FActivated; }, 5s));
+    return *window_;
+  }
+  void Reopen() {
+    window_->Destroy();
+    Open(true);
+  }
+  std::string Log() const { return ReadBytes(host_ / "data" / "Quirvo.log"); }
+  std::string PluginIni() const { return ReadBytes(host_ / "trc.ini"); }
+  std::string StoredPlacement(const char* name) const {
+    return TPlacementStore("TFormDLL").Read(name).value_or("<none>");
+  }
+  // The button states as a word: P(lay) S(kip) T(stop) U(pause) in capitals when enabled.
+  std::string Buttons() const {
+    std::string word = "pstu";
+    const TControl buttons[] = {TControl::ButtonPlay, TControl::ButtonSkip, TControl::ButtonStop,
+                                TControl::ButtonPause};
+    for (int i = 0; i < 4; ++i)
+      if (window_->Enabled(buttons[i])) word[i] = static_cast<char>(word[i] - 'a' + 'A');
+    return word;
+  }
+  // Presses Pause; while its wait runs, `during` runs from the message queue.
+  void PauseWhile(std::function<void()> during) {
+    auto soon = After(1, [this, during] {
+      pausedButtons_ = Buttons();
+      during();
+    });
+    window_->Click(TControl::ButtonPause);
+  }
+
+  std::unique_ptr<TWindowDriver> window_ = NewWindowDriver();
+  std::filesystem::path host_;
+  std::string pausedButtons_;
+};
+
+// -- opening
+
+TEST_F(MainWindow, SettingsModeShowsTheTicksPageAllTickedOnFirstStart) {
+  TWindowDriver& w = Open(true);
+  EXPECT_EQ(w.Caption(), "Sorvik設定");
+  EXPECT_EQ(w.ActivePage(), 1);
+  EXPECT_TRUE(w.Shown(TControl::Setting));
+  EXPECT_FALSE(w.Shown(TControl::Memo1));
+  ASSERT_EQ(w.CategoryCount(), 40);
+  EXPECT_EQ(w.CategoryText(32), "小説");
+  for (int i = 0; i < 40; ++i) EXPECT_TRUE(w.Ticked(i)) << i;
+  EXPECT_EQ(Buttons(), "pSTU");
+  EXPECT_FALSE(w.Shown(TControl::RunProgress));
+  // The host's data folder loses its one trailing separator.
+  EXPECT_EQ(w.Logic().FDataDir, (host_ / "data").string());
+  EXPECT_THAT(Log(), HasSubstr("--- START ---"));
+}
+
+TEST_F(MainWindow, TheControlsLieWhereTheDesignPutsThemAndTheWindowKeepsItsLeastSize) {
+  TWindowDriver& w = Open(true);
+  EXPECT_EQ(w.Outer(), kFormDesignedPlace);
+  const struct {
+    TControl control;
+    TDesignRect place;
+    const char* caption;
+  } controls[] = {{TControl::SpeedButtonURL, kSpeedButtonURLPlace, ""},
+                  {TControl::SpeedButtonAbout, kSpeedButtonAboutPlace, ""},
+                  {TControl::ButtonPlay, RunButtonPlace(0), kPlayCaption},
+                  {TControl::ButtonSkip, RunButtonPlace(1), kSkipCaption},
+                  {TControl::ButtonStop, RunButtonPlace(2), kStopCaption},
+                  {TControl::ButtonPause, RunButtonPlace(3), kPauseCaption}};
+  for (const auto& c : controls) {
+    EXPECT_EQ(w.Place(c.control), c.place) << c.caption;
+    EXPECT_EQ(w.Text(c.control), c.caption);
+  }
+  const TDesignRect client = w.ClientArea();
+  EXPECT_EQ(w.Place(TControl::Panel1), (TDesignRect{0, 0, client.Width, kTopStripHeight}));
+  EXPECT_EQ(w.Place(TControl::StatusBar1),
+            (TDesignRect{0, client.Height - kStatusBarHeight, client.Width, kStatusBarHeight}));
+
+  w.SetOuter({kFormDesignedPlace.X, kFormDesignedPlace.Y, 10, 10});
+  EXPECT_EQ(w.Outer(),
+            (TDesignRect{kFormDesignedPlace.X, kFormDesignedPlace.Y, kFormMinimumWidth, kFormMinimumHeight}));
+}
+
+TEST_F(MainWindow, ReturningToTheWindowRepeatsNothing) {
+  TWindowDriver& w = Open(true);
+  w.SetTicked(3, false);
+  w.Reactivate();
+  w.WaitFor([] { return false; }, 50ms);
+  w.Logic().FormActivate();
+  EXPECT_EQ(w.CategoryCount(), 40);
+  EXPECT_FALSE(w.Ticked(3));
+}
+
+// -- the run buttons
+
+TEST_F(MainWindow, StopDuringAPauseEndsItAndLeavesOnlyPauseEnabled) {
+  Open(true);
+  PauseWhile([this] { window_->Click(TControl::ButtonStop); });
+  EXPECT_EQ(pausedButtons_, "PSTu");
+  EXPECT_EQ(Buttons(), "pstU");
+  EXPECT_THAT(Log(), HasSubstr(Sj("停止ボタン押下")));
+  // The stop is still pending, so a new pause ends at once.
+  window_->Click(TControl::ButtonPause);
+  EXPECT_EQ(Buttons(), "pstU");
+}
+
+TEST_F(MainWindow, PlayEndsAPause) {
+  Open(true);
+  PauseWhile([this] { window_->Click(TControl::ButtonPlay); });
+  EXPECT_FALSE(window_->Logic().FPaused);
+  EXPECT_EQ(Buttons(), "pSTU");
+}
+
+TEST_F(MainWindow, SkipDuringAPauseEndsItAndSkipStaysEnabled) {
+  Open(true);
+  PauseWhile([this] { window_->Click(TControl::ButtonSkip); });
+  EXPECT_EQ(Buttons(), "pSTU");
+  EXPECT_TRUE(window_->Logic().FPaused);  // ended by the skip, not by Play
+  EXPECT_THAT(Log(), HasSubstr(Sj("スキップボタン押下")));
+  window_->Click(TControl::ButtonPause);  // a skip is pending: returns at once
+  EXPECT_EQ(Buttons(), "pSTU");
+}
+
+TEST_F(MainWindow, SkipTwiceMarksTheActivityLineOnceAndLogsTwice) {
+  Open(true);
+  window_->Logic().SetActivity(Sj("小説ダウンロード中..."));
+  window_->Click(TControl::ButtonSkip);
+  window_->Click(TControl::ButtonSkip);
+  EXPECT_EQ(window_->Logic().Activity(), Sj("小説ダウンロード中...スキップ..."));
+  EXPECT_EQ(window_->Text(TControl::Panel1), "小説ダウンロード中...スキップ...");
+  const std::string log = Log();
+  const std::string line = Sj("スキップボタン押下") + "\r\n";
+  EXPECT_EQ(log.find(line), log.rfind(line) - line.size());
+}
+
+TEST_F(MainWindow, EscapePressesStopThenSkipButNothingFromTheMemo) {
+  TWindowDriver& w = Open(true);
+  w.ClickRunPageTab();
+  ASSERT_TRUE(w.Shown(TControl::Memo1));
+  EXPECT_FALSE(w.Shown(TControl::Setting));
+
+  w.PressEscapeIn(TControl::Memo1);
+  EXPECT_EQ(Buttons(), "pSTU");
+  w.PressEscapeIn(TControl::ButtonPause);
+  EXPECT_EQ(Buttons(), "pstu");
+  EXPECT_THAT(Log(), HasSubstr(Sj("停止ボタン押下")));
+  EXPECT_FALSE(w.Logic().FSkipRequested);
+  // With Stop disabled and Skip enabled again, Esc presses Skip.
+  w.SetEnabled(TControl::ButtonSkip, true);
+  w.PressEscapeIn(TControl::PageControl1);
+  EXPECT_TRUE(w.Logic().FSkipRequested);
+}
+
+TEST_F(MainWindow, ProgressShowsTickedCategoriesDoneOnlyDuringARun) {
+  TWindowDriver& w = Open(true);
+  EXPECT_FALSE(w.Shown(TControl::RunProgress));
+  w.Logic().SetProgress(1, 3);
+  EXPECT_TRUE(w.Shown(TControl::RunProgress));
+  EXPECT_EQ(w.ProgressValue(), 1);
+  EXPECT_EQ(w.ProgressMaximum(), 3);
+  w.Logic().SetProgress(0, 0);
+  EXPECT_FALSE(w.Shown(TControl::RunProgress));
+}
+
+// -- the About box
+
+TEST_F(MainWindow, TheAboutBoxIsMadeOnceAndShownAgain) {
+  TWindowDriver& w = Open(true);
+  w.Click(TControl::SpeedButtonAbout);
+  const void* first = w.About();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(w.AboutShown());
+  // A test executable carries no version information.
+  EXPECT_EQ(w.AboutText(TAboutControl::LabelTitle), "");
+  EXPECT_EQ(w.AboutText(TAboutControl::LabelVersion), "バージョン ");
+  w.ClickAbout(TAboutControl::BtnCancel);
+  EXPECT_FALSE(w.AboutShown());
+  w.Click(TControl::SpeedButtonAbout);
+  EXPECT_EQ(w.About(), first);
+  EXPECT_TRUE(w.AboutShown());
+  // Closing the box starts nothing in the main window.
+  w.ClickAbout(TAboutControl::BtnCancel);
+  EXPECT_EQ(Buttons(), "pSTU");
+}
+
+TEST_F(MainWindow, TheAboutBoxsLinksOpenOnALeftClickOnly) {
+  TWindowDriver& w = Open(true);
+  w.Click(TControl::SpeedButtonAbout);
+  for (TAboutControl link : {TAboutControl::Label3, TAboutControl::Label4}) {
+    w.ClickAbout(link, TMouseButton::Right);
+    w.ClickAbout(link, TMouseButton::Middle);
+    w.ClickAbout(link, TMouseButton::Left);
+  }
+  EXPECT_THAT(w.OpenedDocuments(), testing::ElementsAre(kAuthorHomePage, kSupportBoard));
+  EXPECT_TRUE(w.AboutShown());
+}
+
+// -- failures
+
+TEST_F(MainWindow, TheExceptionHookShowsTheMessageAndLogsAnErrorLine) {
+  TWindowDriver& w = Open(true);
+  w.Logic().AppException("boom");
+  EXPECT_EQ(w.Logic().StatusTextBytes(), "boom");
+  EXPECT_THAT(Log(), HasSubstr("Quirvo.log: boom (C.ERROR)\r\n"));
+  // A log that can no longer be written does not make the hook fail.
+  std::filesystem::remove(host_ / "data" / "Quirvo.log");
+  std::filesystem::create_directory(host_ / "data" / "Quirvo.log");
+  EXPECT_NO_THROW(w.Logic().AppException("again"));
+  EXPECT_EQ(w.Logic().StatusTextBytes(), "again");
+}
+
+TEST_F(MainWindow, AnUnwritablePluginIniIsReportedAndTheWindowStillCloses) {
+  TWindowDriver& w = Open(true);
+  std::filesystem::remove(host_ / "trc.ini");
+  std::filesystem::create_directory(host_ / "trc.ini");
+  w.RequestClose();
+  EXPECT_FALSE(w.WindowShown());
+  EXPECT_EQ(w.Quits(), 1);
+  EXPECT_THAT(w.Logic().StatusTextBytes(), HasSubstr(Sj("に書き込めません")));
+  EXPECT_THAT(Log(), HasSubstr(Sj("に書き込めません") + " (C.ERROR)"));
+}
+
+// The data folder's own log cannot take the reason and the status bar cuts it short: the memo
+// shows it whole and the window waits to be read, while a copy goes beside the executable.
+TEST_F(MainWindow, AnUnusableDataFolderKeepsTheWindowOpenWithTheReasonInTheMemo) {
+  WriteBytes(host_ / "file", "x");
+  const std::string data = (host_ / "file" / "data").string();
+  WriteBytes(host_ / "Quirvo.ini", "[TSetup]\r\nDataDir_Text=" + data + "\r\n");
+  TWindowDriver& w = Open(false);
+  ASSERT_TRUE(w.WaitFor([&] { return !w.Logic().RunInProgress(); }, 30s));
+  w.WaitFor([&] { return w.Quits() > 0; }, 500ms);
+  EXPECT_TRUE(w.WindowShown());
+  EXPECT_EQ(w.Quits(), 0);
+  EXPECT_EQ(w.ActivePage(), 0);
+  EXPECT_TRUE(w.Shown(TControl::Memo1));
+  EXPECT_THAT(w.Text(TControl::Memo1), HasSubstr("データフォルダを使えません: "));
+  EXPECT_THAT(w.Text(TControl::Memo1), HasSubstr("file"));
+  EXPECT_THAT(ReadBytes(host_ / "plugin" / "sorvik-error.log"), HasSubstr(Sj("データフォルダを使えません: ")));
+  EXPECT_EQ(Buttons(), "pstu");
+  w.RequestClose();
+  EXPECT_FALSE(w.WindowShown());
+  EXPECT_EQ(w.Quits(), 1);
+}
+
+// -- closing
+
+TEST_F(MainWindow, ClosingDuringAPauseQuitsOnlyAfterThePauseHasUnwound) {
+  Open(true);
+  int quitsDuringPause = -1;
+  PauseWhile([this, &quitsDuringPause] {
+    window_->RequestClose();
+    quitsDuringPause = window_->Quits();
+  });
+  EXPECT_EQ(quitsDuringPause, 0);
+  EXPECT_EQ(window_->Quits(), 1);
+  EXPECT_TRUE(window_->Logic().FStopRequested);
+  EXPECT_THAT(PluginIni(), HasSubstr("Checked39=True"));
+}
+
+TEST_F(MainWindow, ACloseBeforeTheFirstActivationStoresNothingAndStartsNothing) {
+  const std::string ini = PluginIni();
+  TWindowDriver& w = Make(false);
+  w.ShowOnly();
+  // No message handled yet: the first activation is still queued, as when a close comes at once.
+  w.RequestClose();
+  EXPECT_EQ(w.Quits(), 1);
+  // Longer than the window waits before it activates itself without the desktop.
+  w.WaitFor([] { return false; }, 500ms);
+  EXPECT_FALSE(w.Logic().FActivated);
+  EXPECT_FALSE(w.Logic().RunInProgress());
+  EXPECT_FALSE(w.WindowShown());
+  w.Destroy();
+  EXPECT_EQ(PluginIni(), ini);
+  EXPECT_FALSE(std::filesystem::exists(host_ / "data" / "Quirvo.log"));
+  EXPECT_EQ(StoredPlacement("NormPos"), "<none>");
+}
+
+// Two termination signals, or a close pressed twice, before the window was ever activated.
+TEST_F(MainWindow, ASecondCloseBeforeTheFirstActivationStoresNothingEither) {
+  WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=http://127.0.0.1:9\r\n[Setting]\r\ncount=1\r\nChecked0=False\r\n");
+  const std::string ini = PluginIni();
+  TWindowDriver& w = Make(false);
+  w.ShowOnly();
+  w.RequestClose();
+  w.RequestClose();
+  w.WaitFor([] { return false; }, 500ms);
+  w.RequestClose();
+  EXPECT_EQ(w.Quits(), 1);
+  EXPECT_FALSE(w.Logic().FActivated);
+  w.Destroy();
+  EXPECT_EQ(PluginIni(), ini);
+  EXPECT_EQ(StoredPlacement("NormPos"), "<none>");
+}
+
+TEST_F(MainWindow, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchanged) {
+  WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=http://127.0.0.1:9\r\n[Setting]\r\ncount=2\r\nChecked0=False\r\n");
+  TWindowDriver& w = Open(false);
+  ASSERT_TRUE(w.WaitFor([&] { return w.Quits() == 1; }, 30s));
+  EXPECT_FALSE(w.WindowShown());
+  EXPECT_EQ(Buttons(), "pstu");
+  EXPECT_FALSE(w.Shown(TControl::RunProgress));
+  const std::string log = Log();
+  EXPECT_THAT(log, HasSubstr("*** Sorvik DLL ***"));
+  EXPECT_THAT(log, HasSubstr("/0000/japa/j_11.htm" + Sj("を失敗")));
+  EXPECT_THAT(log, testing::Not(HasSubstr("/0000/japa/j_10.htm")));  // unticked
+  EXPECT_THAT(PluginIni(), HasSubstr("Checked0=False"));
+  EXPECT_THAT(PluginIni(), HasSubstr("Checked1=True"));
+  EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet2"));
+}
+
+TEST_F(MainWindow, ClosingDuringARunQuitsOnlyAfterTheRunHasUnwound) {
+  // A site whose one book's detail page keeps silent: the window is closed while it is fetched.
+  auto site = MakeDir("site");
+  fixture::FixtureServerProcess server(site);
+  std::filesystem::create_directories(site / "trc-japa");
+  std::filesystem::create_directories(site / "0007/japa");
+  WriteBytes(site / "trc-japa/shinkan.htm", Sj("<b>7号 12月19日発行</b>\n"));
+  WriteBytes(site / "0007/japa/j_11.htm",
+             Sj("<p>【新刊】</p>\n<a href=\"" + server.Url("/slow.htm?silence-before-headers=20000") +
+                "\">遅い本</a><br>\n二行目<br>\n著者;出版社;900円;913;x;4-1111-2222-3\n"));
+  WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=" + server.Origin() + "\r\n[Setting]\r\ncount=1\r\nChecked0=False\r\n");
+
+  int quitsAtClose = -1;
+  bool runningAtClose = false;
+  std::unique_ptr<TTimer> watch = NewTimer();
+  watch->SetInterval(20);
+  watch->OnTimer = [&] {
+    if (window_->Fetcher().FCurrentFile == "GetTRCData.html" && window_->WindowShown()) {
+      runningAtClose = window_->Logic().RunInProgress();
+      window_->RequestClose();
+      quitsAtClose = window_->Quits();
+    }
+  };
+  Make(false);
+  watch->Start();
+  window_->RestoreAndShow();
+  ASSERT_TRUE(window_->WaitFor([this] { return window_->Quits() > 0; }, 30s));
+  watch->Stop();
+  EXPECT_TRUE(runningAtClose);
+  EXPECT_EQ(quitsAtClose, 0);
+  EXPECT_EQ(window_->Quits(), 1);
+  // The book whose download the closing cut off is left to the next run; every later category failed.
+  EXPECT_FALSE(std::filesystem::exists(host_ / "QuirvoMas.csv"));
+  EXPECT_THAT(Log(), HasSubstr("/0007/japa/j_14.htm" + Sj("を失敗")));
+}
+
+// -- the placement
+
+// The record's normal rectangle is the outer one: a restart puts the window back exactly, however
+// often, also after the desktop has framed it (the offscreen Qt desktop frames a window with 2
+// pixels once it is shown, after it was sized without a frame).
+TEST_F(MainWindow, ThePlacementStaysPutOverRestarts) {
+  for (int start = 0; start < 4; ++start) {
+    Open(true);
+    ASSERT_TRUE(window_->Framed()) << "no frame: the test shows nothing";
+    EXPECT_EQ(window_->Outer(), kFormDesignedPlace) << start;
+    window_->RequestClose();
+    EXPECT_EQ(StoredPlacement("NormPos"), "168,102,536,339");
+    window_->Destroy();
+  }
+}
+
+TEST_F(MainWindow, AMovedAndResizedWindowReopensWhereItWasAndNoSmallerThanItsLeastSize) {
+  TWindowDriver& w = Open(true);
+  w.SetOuter({40, 50, 300, 200});
+  ASSERT_EQ(w.Outer(), (TDesignRect{40, 50, 300, 200}));
+  w.SetOuter({40, 50, 1, 1});
+  EXPECT_EQ(w.Outer(), (TDesignRect{40, 50, kFormMinimumWidth, kFormMinimumHeight}));
+  w.SetOuter({40, 50, 300, 200});
+  w.RequestClose();
+  EXPECT_EQ(StoredPlacement("NormPos"), "40,50,340,250");
+  EXPECT_EQ(StoredPlacement("ShowCmd"), "1");
+  Reopen();
+  EXPECT_EQ(w.Outer(), (TDesignRect{40, 50, 300, 200}));
+}
+
+}  // namespace
+}  // namespace test
+}  // namespace sorvik
