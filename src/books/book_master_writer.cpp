@@ -33,7 +33,9 @@ void ClearDetailFields(TBookData& book) {
 // the reason, when there is one to give, goes to the log.
 int FetchDetailPage(TRunState& state, const std::string& detailPath, std::string& reason) {
   try {
-    return state.Form.Pages.DownloadFile(state.Book.DetailUrl, detailPath);
+    const int bytes = state.Form.Pages.DownloadFile(state.Book.DetailUrl, detailPath);
+    if (bytes < 1) reason = state.Form.Pages.LastFetchFailure().Reason;
+    return bytes;
   } catch (const std::exception& e) {
     reason = e.what();
   } catch (...) {

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "books/page_failure.h"
+
 namespace sorvik {
 
 // The page fetcher implements this; tests serve pages from memory.
@@ -14,6 +16,8 @@ class TPageSource {
   // when the file holds the page, 0 on any failure it handles itself and, touching nothing, once
   // a stop has been requested. Throws when the file cannot be created.
   virtual int DownloadFile(const std::string& url, const std::string& fileName) = 0;
+  // Why the last DownloadFile brought no page (see TPageFailure).
+  virtual TPageFailure LastFetchFailure() const = 0;
 };
 
 }  // namespace sorvik

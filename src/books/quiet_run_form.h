@@ -28,6 +28,7 @@ class TQuietRunForm : public TRunControl, public TRunReport, public TPageSource,
   void KeepWindowOpen() override {}
 
   int DownloadFile(const std::string&, const std::string&) override { return 0; }
+  TPageFailure LastFetchFailure() const override { return {}; }
 
   std::string ReadHostSetting(const std::string&) override { return {}; }
   std::string DataDir() const override { return {}; }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <system_error>
 
+#include "harvest/fetch_reason.h"
 #include "support/file_error.h"
 #include "support/files.h"
 #include "support/number_text.h"
@@ -38,6 +39,8 @@ TPageFetcher::TPageFetcher(const TRunControl& control, TRunReport& report, TRunH
 }
 
 int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileName) {
+  lastFailure_ = {};
+  timedOut_ = false;
   // After a stop nothing at all happens: no request, no file touched, the status text kept.
   if (control_.StopRequested()) return 0;
 
@@ -49,7 +52,8 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
   if (!file) throw EFileError(errno, TFileAction::Create, fileName);
   HttpCli1->SetRcvdStream(file);
   FCurrentFile = FilePart(fileName);
-  Timer1->SetInterval(TimeOutInterval(ReadInt(host_.ReadHostSetting("TimeOut_Text"), kDefaultTimeOutSeconds)));
+  const std::int32_t seconds = ReadInt(host_.ReadHostSetting("TimeOut_Text"), kDefaultTimeOutSeconds);
+  Timer1->SetInterval(TimeOutInterval(seconds));
   EnableTimer();
 
   // The client holds no stream and the timer stays off between fetches, whatever happened.
@@ -65,8 +69,10 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
       const std::int64_t stored = size >= 0 ? size : HttpCli1->RcvdCount();
       report_.SetStatusText("Received " + std::to_string(stored) + " bytes");
       result = stored > INT_MAX ? INT_MAX : static_cast<int>(stored);
+      if (result == 0) lastFailure_ = EmptyPage();
     } catch (const EHttpException& e) {
       report_.SetStatusText(FCurrentFile + ": " + std::to_string(e.StatusCode()) + " " + e.ReasonPhrase());
+      lastFailure_ = timedOut_ && e.Failure() == TTransferFailure::Aborted ? TimedOut(seconds) : FailureOfFetch(e);
       result = 0;
     }
   } catch (const EFileError&) {
@@ -93,6 +99,7 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
 }
 
 void TPageFetcher::Timer1Timer() {
+  timedOut_ = true;
   HttpCli1->Abort();
   DisableTimer();
 }

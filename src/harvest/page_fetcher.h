@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "books/page_failure.h"
 #include "books/page_source.h"
 #include "books/run_control.h"
 #include "books/run_host.h"
@@ -31,6 +32,8 @@ class TPageFetcher : public TPageSource {
   // request. Throws EFileError when the file cannot be created or written; the written part
   // then stays.
   int DownloadFile(const std::string& url, const std::string& fileName) override;
+  // No reason after a page, a refused call or the user's abort.
+  TPageFailure LastFetchFailure() const override { return lastFailure_; }
 
   // Timer1's handler: the transfer has been silent for the whole time-out.
   void Timer1Timer();
@@ -53,6 +56,8 @@ class TPageFetcher : public TPageSource {
   const TRunControl& control_;
   TRunReport& report_;
   TRunHost& host_;
+  TPageFailure lastFailure_;
+  bool timedOut_ = false;  // the abort of the fetch in progress was the time-out's
 };
 
 }  // namespace sorvik

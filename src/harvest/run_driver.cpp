@@ -73,8 +73,15 @@ void HarvestCategories(TRunForm form) {
   form.Report.MemoClear();
   form.Report.WriteLog(kLogRunBanner, false);
 
+  // The index is fetched three times; the first failure says why the issue may be unknown.
+  TPageFailure indexFailure;
+  auto noteIndexFailure = [&] {
+    if (indexFailure.Reason.empty()) indexFailure = form.Pages.LastFetchFailure();
+  };
   state.ReleaseDate = GetReleaseDate(state);
+  noteIndexFailure();
   state.IssueNumber = GetIssueNumber(state);
+  noteIndexFailure();
 
   const std::string root = SiteRoot(form.Host);
   const std::string tempDir = GetTempDir();
@@ -83,7 +90,12 @@ void HarvestCategories(TRunForm form) {
   const std::string savedIndex = JoinPath(form.Host.DataDir(), kSavedIndexFile);
   const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kLogRunSkipped.str();
 
-  if (!form.Control.StopRequested()) form.Pages.DownloadFile(IndexPageUrl(root), freshIndex);
+  if (!form.Control.StopRequested()) {
+    form.Pages.DownloadFile(IndexPageUrl(root), freshIndex);
+    noteIndexFailure();
+  }
+  if (!indexFailure.Reason.empty())
+    form.Report.WriteLog(IndexPageUrl(root) + kLogIndexNotFetched.str() + indexFailure.Reason, true);
   if (form.Control.StopRequested()) {
     form.Report.WriteLog(skipLine, false);
     return;
@@ -122,6 +134,9 @@ void HarvestCategories(TRunForm form) {
     if (form.Pages.DownloadFile(url, listPage) < 1) {
       form.Report.WriteLog(url + kLogListPageFailed.str(), false);
       form.Report.MemoAdd(kMemoFailed);
+      // The site's own answer that the category has no list this issue: asking again in a later
+      // run would only hear it again. Any other failure may pass, and leaves the category due.
+      if (form.Pages.LastFetchFailure().NoSuchPage) progress.EndCategory(true);
     } else {
       if (!form.Control.StopRequested()) ScanListPage(name, state);
       progress.EndCategory(!form.Control.StopRequested() && !form.Control.SkipRequested());

@@ -18,6 +18,8 @@ inline const JText kLogListPageFetching{"ダウンロード"};
 inline const JText kLogListPageFailed{"を失敗"};
 inline const JText kLogRunSkipped{"スキップ"};
 inline const JText kLogRunFailed{"図書館流通センター失敗."};
+// After the index's address, before the fetch's reason.
+inline const JText kLogIndexNotFetched{" を取得できません: "};
 
 // The run buttons.
 inline const JText kLogSkipPressed{"スキップボタン押下"};

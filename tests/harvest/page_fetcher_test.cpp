@@ -8,7 +8,9 @@
 #include <system_error>
 
 #include "page_fetcher_fixture.h"
+#include "support/cp932.h"
 #include "support/wait.h"
+#include "test_authority.h"
 
 namespace sorvik {
 namespace {
@@ -48,33 +50,48 @@ struct FetchRow {
   const char* timeOut;  // "TimeOut_Text"; null: the key is missing
   testing::Matcher<std::string> status;
   int result;
+  // The reason the log is given (UTF-8), and whether it is the site's own "no such page".
+  const char* reason = "";
+  bool noSuchPage = false;
   friend void PrintTo(const FetchRow& r, std::ostream* os) { *os << r.name; }
 };
+
+constexpr char kSchemeRefused[] = "http: と https: 以外のアドレスは取得しません";
+constexpr char kTimedOutAfterOne[] = "1 秒間応答がないため打ち切りました";
+constexpr char kTooLargeReason[] = "ページが大きすぎるため打ち切りました";
 
 class FetchTable : public PageFetcherTest, public testing::WithParamInterface<FetchRow> {};
 
 const FetchRow kFetchRows[] = {
     {"WholeBody", "{origin}/any?size=5120", "2", Eq("Received 5120 bytes"), 5120},
-    {"EmptyBody", "{origin}/page.html?empty=1", "2", Eq("Received 0 bytes"), 0},
+    {"EmptyBody", "{origin}/page.html?empty=1", "2", Eq("Received 0 bytes"), 0, "ページが空でした"},
     // The server's error page is a body like any other, and still no file remains.
-    {"StatusWithReason", "{origin}/page.html?status=404&reason=Not%20Found", "2", Eq("ichiran.html: 404 Not Found"), 0},
-    {"MissingPage", "{origin}/missing.html", "2", Eq("ichiran.html: 404 Not Found"), 0},
+    {"StatusWithReason", "{origin}/page.html?status=404&reason=Not%20Found", "2", Eq("ichiran.html: 404 Not Found"), 0,
+     "サーバーの応答が 404 Not Found でした", true},
+    {"MissingPage", "{origin}/missing.html", "2", Eq("ichiran.html: 404 Not Found"), 0,
+     "サーバーの応答が 404 Not Found でした", true},
+    {"Gone", "{origin}/page.html?status=410&reason=Gone", "2", Eq("ichiran.html: 410 Gone"), 0,
+     "サーバーの応答が 410 Gone でした", true},
     {"ServerError", "{origin}/page.html?status=503&reason=Service%20Unavailable", "2",
-     Eq("ichiran.html: 503 Service Unavailable"), 0},
+     Eq("ichiran.html: 503 Service Unavailable"), 0, "サーバーの応答が 503 Service Unavailable でした"},
     {"ReasonBytesAsReceived", "{origin}/?status=403&reason=%83%41%83%4E%83%5A%83%58%8B%D6%8E%7E", "2",
-     Eq("ichiran.html: 403 " + test::Sj("アクセス禁止")), 0},
+     Eq("ichiran.html: 403 " + test::Sj("アクセス禁止")), 0, "サーバーの応答が 403 アクセス禁止 でした"},
     {"StatusBelow400IsAPage", "{origin}/x?status=203&reason=Copy&size=77", "2", Eq("Received 77 bytes"), 77},
     {"RedirectFollowed", "{origin}/old.html?redirect=%2Fx%3Fsize%3D300", "2", Eq("Received 300 bytes"), 300},
-    {"RedirectToFileRefused", "{origin}/old.html?redirect=file://{site}/page.html", "2", TransportFailure(), 0},
-    {"BodyCutShort", "{origin}/x?size=100000&cut-after=5000", "2", TransportFailure(), 0},
-    {"ConnectionRefused", "http://127.0.0.1:{unused}/page.html", "2", TransportFailure(), 0},
-    {"HostNotResolved", "http://nonexistent.invalid/page.html", "2", TransportFailure(), 0},
+    {"RedirectToFileRefused", "{origin}/old.html?redirect=file://{site}/page.html", "2", TransportFailure(), 0,
+     kSchemeRefused},
+    {"BodyCutShort", "{origin}/x?size=100000&cut-after=5000", "2", TransportFailure(), 0, "接続が途中で切れました"},
+    {"ConnectionRefused", "http://127.0.0.1:{unused}/page.html", "2", TransportFailure(), 0,
+     "接続を拒否されました (サーバーが止まっているか、アドレスのポートが違います)"},
+    {"HostNotResolved", "http://nonexistent.invalid/page.html", "2", TransportFailure(), 0,
+     "ホスト名が見つかりません (サイトのアドレスとネットワークの接続を確かめてください)"},
     // The time-out measures silence of the body: neither the wait for the headers nor the
-    // headers themselves count as data.
-    {"SilenceBeforeHeaders", "{origin}/x?size=100&silence-before-headers=1500", "1", Eq(kAborted), 0},
-    {"SilenceAfterHeaders", "{origin}/x?size=100&silence-after-headers=1500", "1", Eq(kAborted), 0},
+    // headers themselves count as data. The status bar shows the abort; the log is told why.
+    {"SilenceBeforeHeaders", "{origin}/x?size=100&silence-before-headers=1500", "1", Eq(kAborted), 0,
+     kTimedOutAfterOne},
+    {"SilenceAfterHeaders", "{origin}/x?size=100&silence-after-headers=1500", "1", Eq(kAborted), 0, kTimedOutAfterOne},
     {"HeadersDoNotRestartTheTimeOut", "{origin}/x?size=100&silence-before-headers=700&silence-after-headers=700", "1",
-     Eq(kAborted), 0},
+     Eq(kAborted), 0, kTimedOutAfterOne},
     {"TrickleUnderTheTimeOut", "{origin}/x?size=4000&chunk-every=600&chunk-size=1000", "1", Eq("Received 4000 bytes"),
      4000},
     {"ChunkedTrickleUnderTheTimeOut", "{origin}/x?size=4000&chunk-every=600&chunk-size=1000&chunked=1", "1",
@@ -83,21 +100,24 @@ const FetchRow kFetchRows[] = {
     // A compressed body, although none was asked for, that would expand to 64 MB: it fails at
     // once, even with no time-out to end it.
     {"CompressedBody", "{origin}/x?gzip-bomb=67108864", "0",
-     Eq("ichiran.html: 404 Unsupported content encoding \"gzip\""), 0},
+     Eq("ichiran.html: 404 Unsupported content encoding \"gzip\""), 0, "圧縮されたページは受け取りません"},
     // Larger than any real page: the fetch fails once the body passes the bound, endless or not,
     // and leaves no file behind.
     {"BodyAtTheSizeBound", "{origin}/x?size=8388608", "2", Eq("Received 8388608 bytes"), 8388608},
-    {"BodyPastTheSizeBound", "{origin}/x?size=8388609", "2", Eq(kTooLarge), 0},
-    {"EndlessBody", "{origin}/x?endless=1", "2", Eq(kTooLarge), 0},
-    {"EndlessChunkedBody", "{origin}/x?endless=1&chunked=1", "2", Eq(kTooLarge), 0},
-    {"EndlessErrorPage", "{origin}/x?endless=1&status=500", "0", Eq(kTooLarge), 0},
+    {"BodyPastTheSizeBound", "{origin}/x?size=8388609", "2", Eq(kTooLarge), 0, kTooLargeReason},
+    {"EndlessBody", "{origin}/x?endless=1", "2", Eq(kTooLarge), 0, kTooLargeReason},
+    {"EndlessChunkedBody", "{origin}/x?endless=1&chunked=1", "2", Eq(kTooLarge), 0, kTooLargeReason},
+    {"EndlessErrorPage", "{origin}/x?endless=1&status=500", "0", Eq(kTooLarge), 0, kTooLargeReason},
     // Only the web is fetched, whatever letter case the scheme is written in.
     {"UpperCaseHttp", "HTTP://{hostport}/x?size=10", "2", Eq("Received 10 bytes"), 10},
-    {"FileScheme", "file://{site}/page.html", "2", Eq("ichiran.html: 404 Unsupported scheme \"file\""), 0},
-    {"FileSchemeUpperCase", "FILE://{site}/page.html", "2", Eq("ichiran.html: 404 Unsupported scheme \"file\""), 0},
-    {"FtpScheme", "ftp://{hostport}/page.html", "2", Eq("ichiran.html: 404 Unsupported scheme \"ftp\""), 0},
-    {"DataScheme", "data:text/html,hello", "2", Eq("ichiran.html: 404 Unsupported scheme \"data\""), 0},
-    {"NoScheme", "page.html", "2", Eq("ichiran.html: 404 Unsupported scheme \"\""), 0},
+    {"FileScheme", "file://{site}/page.html", "2", Eq("ichiran.html: 404 Unsupported scheme \"file\""), 0,
+     kSchemeRefused},
+    {"FileSchemeUpperCase", "FILE://{site}/page.html", "2", Eq("ichiran.html: 404 Unsupported scheme \"file\""), 0,
+     kSchemeRefused},
+    {"FtpScheme", "ftp://{hostport}/page.html", "2", Eq("ichiran.html: 404 Unsupported scheme \"ftp\""), 0,
+     kSchemeRefused},
+    {"DataScheme", "data:text/html,hello", "2", Eq("ichiran.html: 404 Unsupported scheme \"data\""), 0, kSchemeRefused},
+    {"NoScheme", "page.html", "2", Eq("ichiran.html: 404 Unsupported scheme \"\""), 0, kSchemeRefused},
 };
 
 TEST_P(FetchTable, StatusResultAndFile) {
@@ -123,6 +143,8 @@ TEST_P(FetchTable, StatusResultAndFile) {
   }
   EXPECT_EQ(fetcher_.FCurrentFile, "ichiran.html");
   EXPECT_FALSE(fetcher_.Timer1->IsActive());
+  EXPECT_EQ(fetcher_.LastFetchFailure().Reason, test::Sj(row.reason));
+  EXPECT_EQ(fetcher_.LastFetchFailure().NoSuchPage, row.noSuchPage);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FetchTable, testing::ValuesIn(kFetchRows),
@@ -338,6 +360,9 @@ TEST_F(PageFetcherTest, AbortDuringTheTransferEndsTheFetch) {
   EXPECT_THAT(form_.status, testing::Contains(EndsWith(" Bytes")));
   EXPECT_EQ(form_.status.back(), kAborted);
   EXPECT_FALSE(fs::exists(Target()));
+  // The user asked for it: nothing to tell, and no answer of the site's.
+  EXPECT_EQ(fetcher_.LastFetchFailure().Reason, "");
+  EXPECT_FALSE(fetcher_.LastFetchFailure().NoSuchPage);
 }
 
 TEST_F(PageFetcherTest, AbortWithoutATransferDoesNoHarm) {
@@ -360,6 +385,73 @@ TEST_F(PageFetcherTest, TargetThatCannotBeCreatedThrowsAndTouchesNothing) {
   EXPECT_FALSE(fetcher_.Timer1->IsActive());
   EXPECT_THAT(proxy.ProxyRequests(), IsEmpty());
 }
+
+// --- TLS, direct and through the proxy ---------------------------------------------------------
+
+struct TlsRow {
+  const char* name;
+  const char* certificate;  // the server's (see make-test-certs)
+  bool throughProxy;
+  const char* pathAndQuery;  // {plain}: the plain server's origin
+  int result;
+  testing::Matcher<std::string> reason;  // UTF-8; "" for a page
+  friend void PrintTo(const TlsRow& r, std::ostream* os) { *os << r.name; }
+};
+
+// WinINet under Wine reports an issuer it does not know as a failed revocation check, and no
+// more; the user is told both possibilities, and the same advice.
+const testing::Matcher<std::string> kUntrusted = testing::AnyOf(
+    "証明書を検証できません (信頼されていない発行元): TLS を検査するプロキシの内側では、"
+    "その発行元の証明書をシステムに信頼させてください",
+    "証明書を検証できません (発行元を信頼できないか、失効を確認できません): TLS を検査するプロキシの内側では、"
+    "その発行元の証明書をシステムに信頼させてください");
+
+const TlsRow kTlsRows[] = {
+    {"Trusted", "localhost", false, "/page.html", -1, ""},
+    {"TrustedThroughTheProxy", "localhost", true, "/page.html", -1, ""},
+    {"UntrustedAuthority", "stranger", false, "/page.html", 0, kUntrusted},
+    {"UntrustedAuthorityThroughTheProxy", "stranger", true, "/page.html", 0, kUntrusted},
+    {"WrongHostName", "other-name", false, "/page.html", 0,
+     "証明書を検証できません (ホスト名が一致しません): サイトのアドレスを確かめてください"},
+    {"Expired", "expired", false, "/page.html", 0,
+     "証明書を検証できません (有効期間の外): コンピューターの日付と時刻を確かめてください"},
+    {"SelfSigned", "self-signed", false, "/page.html", 0,
+     "証明書を検証できません (自己署名の証明書): サーバーが正規の証明書を使っていません"},
+    {"RedirectDownToHttp", "localhost", false, "/old.html?redirect={plain}/page.html", 0,
+     "https: から http: への転送を拒否しました"},
+};
+
+class TlsTable : public PageFetcherTest, public testing::WithParamInterface<TlsRow> {
+ protected:
+  // Before the first client is made: Qt takes its default configuration for every request.
+  static void SetUpTestSuite() { test::TrustTestAuthority(); }
+};
+
+TEST_P(TlsTable, PageOrCertificateProblem) {
+  const TlsRow& row = GetParam();
+  FixtureServerProcess tls(site_, {}, {.Certificate = row.certificate});
+  if (row.throughProxy) UseProxy();
+  const std::string url = tls.Origin() + Replace(row.pathAndQuery, "{plain}", server_.Origin());
+
+  const int result = Fetch(url);
+
+  const int page = static_cast<int>(PageBytes().size());
+  EXPECT_EQ(result, row.result < 0 ? page : row.result);
+  EXPECT_THAT(Cp932ToUtf8(fetcher_.LastFetchFailure().Reason), row.reason)
+      << "status bar: " << (form_.status.empty() ? "" : form_.status.back());
+  EXPECT_FALSE(fetcher_.LastFetchFailure().NoSuchPage);
+  if (result > 0) {
+    EXPECT_EQ(test::ReadBytes(Target()), PageBytes());
+  }
+  EXPECT_EQ(fs::exists(Target()), result > 0);
+  // The tunnel was asked for and used: the proxy saw no request of its own to answer.
+  if (row.throughProxy) {
+    EXPECT_THAT(proxy_->ProxyRequests(), ElementsAre("CONNECT localhost:" + std::to_string(tls.Port())));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TlsTable, testing::ValuesIn(kTlsRows),
+                         [](const testing::TestParamInfo<TlsRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sorvik

@@ -298,6 +298,30 @@ TEST_F(RunDriver, NoIndexMeansIssueZeroAndTheFirstCentury) {
   EXPECT_NE(Master().find(",18991224,"), std::string::npos);
 }
 
+TEST_F(RunDriver, AnIndexThatCannotBeFetchedSaysWhyOnceBeforeTheRest) {
+  Tick(0);
+  form_.Pages.erase(kIndexUrl);
+  const std::string why = Sj("証明書を検証できません (ホスト名が一致しません): サイトのアドレスを確かめてください");
+  form_.Failures[kIndexUrl] = {why, false};
+  const std::string list = kRoot + "/0000/japa/j_10.htm";
+  ExecuteRun(form_);
+  // Fetched three times, failed three times: one line, the reason of the first failure.
+  EXPECT_EQ(Fetched(kIndexUrl).size(), 3u);
+  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + kIndexUrl + Sj(" を取得できません: ") + why,
+                                     list + Sj("ダウンロード"), list + Sj("を失敗")));
+}
+
+TEST_F(RunDriver, AnIndexRefusedAfterStopHasNoReasonToGive) {
+  Tick(0);
+  // Stop pressed during the first fetch of the index: it and every later one are refused.
+  form_.OnDownload = [&](const std::string&) {
+    form_.Stop = true;
+    return true;
+  };
+  ExecuteRun(form_);
+  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", kRoot + "/0000/japa/t_a.htm" + Sj("スキップ")));
+}
+
 TEST_F(RunDriver, RunStartClearsEarlierRequests) {
   Tick(0);
   form_.Stop = form_.Skip = true;

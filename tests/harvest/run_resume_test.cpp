@@ -189,6 +189,7 @@ class Resume : public testing::Test {
     runs_.push_back(std::make_unique<RunWindow>(cut));
     RunWindow& w = *runs_.back();
     w.Pages = pages_;
+    w.Failures = failures_;
     w.DataFolder = (host_ / "data").string();
     w.ExeDir = (host_ / "plugin").string() + "/";
     w.HostSettings = hostSettings_;
@@ -209,6 +210,7 @@ class Resume : public testing::Test {
 
   fs::path site_, host_;
   std::map<std::string, std::string> pages_;
+  std::map<std::string, TPageFailure> failures_;
   std::map<std::string, std::string> hostSettings_;
   std::string reference_;
   std::vector<std::unique_ptr<RunWindow>> runs_;
@@ -338,6 +340,45 @@ TEST_F(Resume, FirstCategoryFailingIsHarvestedByTheNextRunAfterTheOthers) {
   EXPECT_THAT(Lines(Master()), ElementsAreArray(expected));
   EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
 }
+
+struct ListFailureRow {
+  const char* name;
+  TPageFailure failure;  // as the fetcher reports it
+  bool categoryDone;
+  friend void PrintTo(const ListFailureRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class ListPageFailure : public Resume, public testing::WithParamInterface<ListFailureRow> {};
+
+// The site's 404 or 410 is its answer that a category has no list this issue; every other failure
+// may pass, and the next run asks again.
+TEST_P(ListPageFailure, OnlyTheSitesNoSuchPageCountsTheCategoryDone) {
+  const ListFailureRow& row = GetParam();
+  pages_.erase(ListUrl(7, 1));
+  failures_[ListUrl(7, 1)] = row.failure;
+  Run();
+  RunWindow& next = Run();
+  if (row.categoryDone) {
+    EXPECT_THAT(next.Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
+  } else {
+    EXPECT_THAT(next.Fetched, Contains(ListUrl(7, 1)));
+  }
+}
+
+const ListFailureRow kListFailureRows[] = {
+    {"NotFound", {Sj("サーバーの応答が 404 Not Found でした"), true}, true},
+    {"Gone", {Sj("サーバーの応答が 410 Gone でした"), true}, true},
+    {"ServerError", {Sj("サーバーの応答が 503 Service Unavailable でした"), false}, false},
+    {"TimedOut", {Sj("60 秒間応答がないため打ち切りました"), false}, false},
+    {"CertificateProblem", {Sj("証明書を検証できません"), false}, false},
+    // Stop, Skip and closing the window abort with a 404 of the client's own.
+    {"Aborted", {"", false}, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ListPageFailure, testing::ValuesIn(kListFailureRows),
+                         [](const testing::TestParamInfo<ListFailureRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST_F(Resume, NewIssueStartsAfreshAndCountsWhatThePreviousLeft) {
   Run({Way::Stop, Moment::DetailFetch, 4});  // 哲学 done; 心理学 and 倫理学 left

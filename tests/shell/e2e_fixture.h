@@ -208,14 +208,18 @@ class EndToEnd : public testing::Test {
     block.push_back(EndLine());
     return block;
   }
+  // The novel whose detail page the site lacks is written from its list line.
+  std::string MissingDetailLine() const {
+    return root_ +
+           "/0007/japa/detail/4884022718.htmの詳細ページを失敗、一覧の行から書き込みます: "
+           "サーバーの応答が 404 Not Found でした";
+  }
   std::vector<std::string> CategoryLines(const std::vector<int>& ticked) const {
     std::vector<std::string> lines;
     for (int i : ticked) {
       lines.push_back(ListUrl(i) + "ダウンロード");
       if (i != kPhilosophy && i != kComputers && i != kNovels) lines.push_back(ListUrl(i) + "を失敗");
-      // The novel whose detail page the site lacks is written from its list line.
-      if (i == kNovels)
-        lines.push_back(root_ + "/0007/japa/detail/4884022718.htmの詳細ページを失敗、一覧の行から書き込みます");
+      if (i == kNovels) lines.push_back(MissingDetailLine());
     }
     return lines;
   }

@@ -115,8 +115,7 @@ TEST_F(EndToEnd, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
   Harvest("next");
   // The last two starts' blocks: the one that finished the issue, and the one that found it done.
   std::vector<testing::Matcher<std::string>> tail =
-      RunBlock({"前回の続きから取得 (取得済み 2分野, 途中の分野で 1件)", novels,
-                root_ + "/0007/japa/detail/4884022718.htmの詳細ページを失敗、一覧の行から書き込みます"});
+      RunBlock({"前回の続きから取得 (取得済み 2分野, 途中の分野で 1件)", novels, MissingDetailLine()});
   for (auto& m : RunBlock({root_ + "/0007/japa/t_a.htmスキップ"})) tail.push_back(m);
   const std::vector<std::string> log = Cp932Lines(Log());
   ASSERT_GE(log.size(), tail.size());

@@ -20,6 +20,9 @@ namespace sorvik::test {
 class FakeRunForm : public TQuietRunForm {
  public:
   std::map<std::string, std::string> Pages;  // address -> page bytes
+  // Why a fetch of an address that has no page fails; no reason and not the site's "no such page"
+  // for the others.
+  std::map<std::string, TPageFailure> Failures;
   // Runs first at every fetch, refused ones included: it may press Stop (which then refuses this
   // very fetch) or Skip, throw as a failing fetch does, or return false to fail the fetch as an
   // abort does.
@@ -53,6 +56,7 @@ class FakeRunForm : public TQuietRunForm {
 
   int DownloadFile(const std::string& url, const std::string& fileName) override {
     Downloads.push_back(url);
+    LastFailure = {};
     const bool fetch = !OnDownload || OnDownload(url);
     if (Stop) return 0;
     Fetched.push_back(url);
@@ -60,10 +64,15 @@ class FakeRunForm : public TQuietRunForm {
     std::error_code ec;
     std::filesystem::remove(fileName, ec);
     auto page = Pages.find(url);
-    if (!fetch || page == Pages.end()) return 0;
+    if (!fetch || page == Pages.end()) {
+      if (auto failure = Failures.find(url); fetch && failure != Failures.end()) LastFailure = failure->second;
+      return 0;
+    }
     WriteBytes(fileName, page->second);
     return static_cast<int>(page->second.size());
   }
+  TPageFailure LastFetchFailure() const override { return LastFailure; }
+  TPageFailure LastFailure;
 
   void ProcessMessages() override {
     ++ProcessMessagesCalls;

@@ -47,22 +47,29 @@ int ReadPortLine(int fd) {
 
 }  // namespace
 
-FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, std::filesystem::path proxyLog)
-    : proxyLog_(std::move(proxyLog)) {
+FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, std::filesystem::path proxyLog,
+                                           FixtureOptions options)
+    : proxyLog_(std::move(proxyLog)), tls_(!options.Certificate.empty()) {
+  static std::atomic<int> serial{0};
+  const std::filesystem::path name = std::filesystem::temp_directory_path() /
+                                     ("sorvik-fixture-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
   if (proxyLog_.empty()) {
-    static std::atomic<int> serial{0};
-    proxyLog_ = std::filesystem::temp_directory_path() /
-                ("sorvik-fixture-" + std::to_string(getpid()) + "-" + std::to_string(serial++) + ".log");
+    proxyLog_ = name.string() + ".log";
     ownLog_ = true;
   }
+  connectionLog_ = name.string() + ".connections";
   std::error_code ec;
   std::filesystem::remove(proxyLog_, ec);
+  std::filesystem::remove(connectionLog_, ec);
 
   // Everything the child needs is built before fork: after it only async-signal-safe calls.
-  const std::string exe = Executable().string();
-  const std::string rootArg = root.string();
-  const std::string logArg = proxyLog_.string();
-  const char* argv[] = {exe.c_str(), "--root", rootArg.c_str(), "--log", logArg.c_str(), nullptr};
+  std::vector<std::string> args{Executable().string(), "--root", root.string(), "--log", proxyLog_.string()};
+  for (std::string& arg : OptionArguments(options, connectionLog_, [](const auto& p) { return p.string(); }))
+    args.push_back(std::move(arg));
+  std::vector<const char*> argv;
+  for (const std::string& arg : args) argv.push_back(arg.c_str());
+  argv.push_back(nullptr);
+  const std::string& exe = args.front();
   int out[2];
   if (pipe2(out, O_CLOEXEC) != 0) throw std::runtime_error("pipe: " + std::string(std::strerror(errno)));
   const pid_t parent = getpid();
@@ -76,7 +83,7 @@ FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, st
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);
     dup2(out[1], STDOUT_FILENO);
-    execv(argv[0], const_cast<char* const*>(argv));
+    execv(argv[0], const_cast<char* const*>(argv.data()));
     _exit(127);
   }
   close(out[1]);
@@ -93,11 +100,12 @@ FixtureServerProcess::~FixtureServerProcess() {
   kill(pid_, SIGTERM);
   while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
   }
-  if (ownLog_) {
-    std::error_code ec;
-    std::filesystem::remove(proxyLog_, ec);
-  }
+  std::error_code ec;
+  std::filesystem::remove(connectionLog_, ec);
+  if (ownLog_) std::filesystem::remove(proxyLog_, ec);
 }
+
+std::filesystem::path FixtureServerProcess::TestCertificates() { return SORVIK_TEST_CERTS_DIR; }
 
 int UnusedPort() {
   int s = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);

@@ -6,7 +6,9 @@
 
 namespace sorvik::fixture {
 
-std::string FixtureServerProcess::Origin() const { return "http://127.0.0.1:" + std::to_string(port_); }
+std::string FixtureServerProcess::Origin() const {
+  return (tls_ ? "https://localhost:" : "http://127.0.0.1:") + std::to_string(port_);
+}
 
 std::string FixtureServerProcess::Url(std::string_view pathAndQuery) const {
   return Origin() + std::string(pathAndQuery);
@@ -17,6 +19,13 @@ std::vector<std::string> FixtureServerProcess::ProxyRequests() const {
   std::ifstream in(proxyLog_, std::ios::binary);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
   return lines;
+}
+
+int FixtureServerProcess::Connections() const {
+  std::ifstream in(connectionLog_, std::ios::binary);
+  int n = 0;
+  for (std::string line; std::getline(in, line);) ++n;
+  return n;
 }
 
 // On Windows a native path: the server is built by the native build beside this one.

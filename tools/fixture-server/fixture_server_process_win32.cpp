@@ -80,8 +80,9 @@ void StartWinsock() {
 
 }  // namespace
 
-FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, std::filesystem::path proxyLog)
-    : proxyLog_(std::move(proxyLog)) {
+FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, std::filesystem::path proxyLog,
+                                           FixtureOptions options)
+    : proxyLog_(std::move(proxyLog)), tls_(!options.Certificate.empty()) {
   static std::atomic<int> serial{0};
   const std::string name = "sorvik-fixture-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++);
   if (proxyLog_.empty()) {
@@ -89,13 +90,16 @@ FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, st
     ownLog_ = true;
   }
   portFile_ = std::filesystem::temp_directory_path() / (name + ".port");
+  connectionLog_ = std::filesystem::temp_directory_path() / (name + ".connections");
   std::error_code ec;
   std::filesystem::remove(proxyLog_, ec);
   std::filesystem::remove(portFile_, ec);
+  std::filesystem::remove(connectionLog_, ec);
 
   const std::string exe = Executable().string();
   std::wstring command = Quoted(exe) + L" --root " + Quoted(NativePath(root)) + L" --log " +
                          Quoted(NativePath(proxyLog_)) + L" --port-file " + Quoted(NativePath(portFile_));
+  for (const std::string& arg : OptionArguments(options, connectionLog_, NativePath)) command += L" " + Quoted(arg);
   const std::wstring program = DrivePath(exe);
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -109,8 +113,12 @@ FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, st
 FixtureServerProcess::~FixtureServerProcess() {
   std::error_code ec;
   std::filesystem::remove(portFile_, ec);
+  std::filesystem::remove(connectionLog_, ec);
   if (ownLog_) std::filesystem::remove(proxyLog_, ec);
 }
+
+// Made by the native build beside its server.
+std::filesystem::path FixtureServerProcess::TestCertificates() { return DrivePath(SORVIK_TEST_CERTS_DIR); }
 
 int UnusedPort() {
   StartWinsock();

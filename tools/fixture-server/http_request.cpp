@@ -1,9 +1,9 @@
 // Reads and parses the head of one HTTP request for the fixture server.
 #include "http_request.h"
 
-#include <sys/socket.h>
-
 #include <cerrno>
+
+#include "connection.h"
 
 namespace sorvik::fixture {
 namespace {
@@ -42,14 +42,13 @@ void ParseQuery(std::string_view query, std::map<std::string, std::string>& out)
 
 }  // namespace
 
-bool ReadRequestHead(int fd, std::string& head) {
+bool ReadRequestHead(TConnection& conn, std::string& head) {
   head.clear();
   char buf[4096];
   // A byte at a time would be simpler but slow; reading past the head only swallows a request
   // body, which no route of ours looks at.
   while (head.size() < kMaxHead) {
-    ssize_t n = recv(fd, buf, sizeof buf, 0);
-    if (n < 0 && errno == EINTR) continue;
+    const ssize_t n = conn.Recv(buf, sizeof buf);
     if (n <= 0) return false;
     std::size_t from = head.size() >= 3 ? head.size() - 3 : 0;
     head.append(buf, static_cast<std::size_t>(n));
@@ -84,6 +83,12 @@ bool ParseRequest(const std::string& head, TRequest& req) {
   if (req.Method.empty() || req.Target.empty()) return false;
   if (req.Version != "HTTP/1.0" && req.Version != "HTTP/1.1") return false;
 
+  if (req.Method == "CONNECT") {
+    // Authority form, "host:port": nothing of a path.
+    req.Tunnel = true;
+    req.Path = "/";
+    return req.Target.find(':') != std::string::npos;
+  }
   std::string_view rest = req.Target;
   if (StartsWithNoCase(rest, "http://")) {
     // Absolute form: the client takes us for its proxy; what follows the authority is the path.
@@ -100,6 +105,20 @@ bool ParseRequest(const std::string& head, TRequest& req) {
   if (req.Path.front() != '/') req.Path.insert(req.Path.begin(), '/');
   if (q != std::string_view::npos) ParseQuery(rest.substr(q + 1), req.Query);
   return true;
+}
+
+bool HeaderHas(const std::string& head, std::string_view name, std::string_view token) {
+  std::string_view rest = head;
+  while (!rest.empty()) {
+    const std::size_t eol = rest.find('\n');
+    std::string_view line = rest.substr(0, eol);
+    rest = eol == std::string_view::npos ? std::string_view() : rest.substr(eol + 1);
+    if (line.size() <= name.size() || line[name.size()] != ':' || !StartsWithNoCase(line, name)) continue;
+    std::string value(line.substr(name.size() + 1));
+    for (char& c : value) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    if (value.find(token) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::string PercentDecode(std::string_view s) {

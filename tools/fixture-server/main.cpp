@@ -1,11 +1,16 @@
 // sorvik-fixture-server: a small HTTP server on 127.0.0.1 that serves a folder and misbehaves on request.
 //
 //   sorvik-fixture-server [--root DIR] [--port N] [--log FILE] [--port-file LEASE]
+//                         [--tls-cert CHAIN --tls-key KEY] [--keep-alive] [--connection-log FILE]
 //
 // DIR defaults to the current folder, N to 0 (an ephemeral port). When the socket listens, the
 // server prints "PORT <n>" and a newline on stdout. FILE receives the address of every request it
-// answers as a proxy, one a line. It runs until it is killed. The routes and faults are listed in
-// responder.h.
+// answers as a proxy, one a line (a tunnel as "CONNECT host:port"). It runs until it is killed.
+// The routes and faults are listed in responder.h.
+//
+// With CHAIN (PEM: the server's certificate, then any it sends along) and KEY every connection
+// speaks TLS. --keep-alive keeps connections open between whole answers (see responder.h), and
+// the connection log gets one line for every connection accepted, so a test can count them.
 //
 // A client that cannot read our output or signal us (a Windows test under Wine, which starts a
 // native program detached from itself) gives LEASE: the "PORT <n>" line is then written there
@@ -25,13 +30,16 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <thread>
 
+#include "connection.h"
 #include "http_request.h"
 #include "responder.h"
+#include "tunnel.h"
 
 namespace {
 
@@ -40,30 +48,47 @@ using sorvik::fixture::TServerContext;
 int Usage(const char* why) {
   std::fprintf(stderr,
                "sorvik-fixture-server: %s\nusage: sorvik-fixture-server [--root DIR] [--port N] [--log FILE] "
-               "[--port-file LEASE]\n",
+               "[--port-file LEASE] [--tls-cert CHAIN --tls-key KEY] [--keep-alive] [--connection-log FILE]\n",
                why);
   return 2;
 }
 
+sorvik::fixture::TTlsContext tls;
+std::string connectionLog;
+std::mutex connectionLogMutex;
+
+void NoteConnection() {
+  if (connectionLog.empty()) return;
+  std::lock_guard lock(connectionLogMutex);
+  if (std::FILE* f = std::fopen(connectionLog.c_str(), "a")) {
+    std::fputs("connection\n", f);
+    std::fclose(f);
+  }
+}
+
 // One connection, one thread, so a silent or trickling answer never holds up another client.
 void Serve(int fd, TServerContext* ctx) {
+  sorvik::fixture::TConnection conn(fd, tls.get());
   try {
+    NoteConnection();
     // A client that connects and never finishes its request must not keep the thread forever.
     timeval tv{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    if (!conn.Open()) return;
     std::string head;
-    if (sorvik::fixture::ReadRequestHead(fd, head)) {
+    while (sorvik::fixture::ReadRequestHead(conn, head)) {
       sorvik::fixture::TRequest req;
-      if (sorvik::fixture::ParseRequest(head, req))
-        sorvik::fixture::Respond(fd, req, *ctx);
-      else
-        sorvik::fixture::RespondBadRequest(fd);
+      if (!sorvik::fixture::ParseRequest(head, req)) {
+        sorvik::fixture::RespondBadRequest(conn);
+        return;
+      }
+      if (req.Tunnel) return sorvik::fixture::Tunnel(conn, req, *ctx);
+      if (!sorvik::fixture::Respond(conn, req, *ctx)) return;
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sorvik-fixture-server: %s\n", e.what());
   } catch (...) {
   }
-  close(fd);
 }
 
 // Written beside its final name and renamed, so a reader never sees half a line.
@@ -93,9 +118,15 @@ int main(int argc, char** argv) {
   static TServerContext ctx;
   std::string root = ".";
   std::string lease;
+  std::string tlsCert;
+  std::string tlsKey;
   int port = 0;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (arg == "--keep-alive") {
+      ctx.KeepAlive = true;
+      continue;
+    }
     if (i + 1 >= argc) return Usage("missing value after an option");
     std::string_view value = argv[++i];
     if (arg == "--root") {
@@ -107,6 +138,12 @@ int main(int argc, char** argv) {
       ctx.LogFile = std::string(value);
     } else if (arg == "--port-file") {
       lease = std::string(value);
+    } else if (arg == "--tls-cert") {
+      tlsCert = std::string(value);
+    } else if (arg == "--tls-key") {
+      tlsKey = std::string(value);
+    } else if (arg == "--connection-log") {
+      connectionLog = std::string(value);
     } else {
       return Usage("unknown option");
     }
@@ -114,6 +151,12 @@ int main(int argc, char** argv) {
   std::error_code ec;
   ctx.Root = std::filesystem::canonical(root, ec);
   if (ec || !std::filesystem::is_directory(ctx.Root)) return Usage("root is no folder");
+  if (tlsCert.empty() != tlsKey.empty()) return Usage("--tls-cert and --tls-key go together");
+  if (!tlsCert.empty()) {
+    std::string why;
+    tls = sorvik::fixture::NewTlsContext(tlsCert, tlsKey, why);
+    if (!tls) return Usage(why.c_str());
+  }
 
   int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (listener < 0) return Usage(std::strerror(errno));

@@ -2,7 +2,6 @@
 #include "responder.h"
 
 #include <fcntl.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -17,6 +16,8 @@
 #include <optional>
 #include <thread>
 #include <utility>
+
+#include "connection.h"
 
 namespace sorvik::fixture {
 namespace {
@@ -112,18 +113,6 @@ struct TDelivery {
   bool Chunked = false;
   std::optional<std::uint64_t> CutAfter;
 };
-
-bool SendAll(int fd, const char* p, std::size_t n) {
-  while (n > 0) {
-    ssize_t s = send(fd, p, n, MSG_NOSIGNAL);
-    if (s < 0 && errno == EINTR) continue;
-    if (s <= 0) return false;
-    p += s;
-    n -= static_cast<std::size_t>(s);
-  }
-  return true;
-}
-bool SendAll(int fd, const std::string& s) { return SendAll(fd, s.data(), s.size()); }
 
 void SleepMs(long long ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -329,6 +318,8 @@ void BuildAnswer(const TRequest& req, TServerContext& ctx, TAnswer& a) {
   }
 }
 
+}  // namespace
+
 void RecordProxyRequest(TServerContext& ctx, const std::string& url) {
   std::lock_guard lock(ctx.Mutex);
   ctx.ProxyLog.push_back(url);
@@ -338,17 +329,16 @@ void RecordProxyRequest(TServerContext& ctx, const std::string& url) {
   }
 }
 
-// After the last byte: half-close and let the client read everything before the socket goes.
-void FinishGracefully(int fd) {
-  shutdown(fd, SHUT_WR);
-  timeval tv{1, 0};
-  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  char sink[4096];
-  while (recv(fd, sink, sizeof sink, 0) > 0) {
-  }
+namespace {
+
+// The answers a client may keep its connection open after: whole, at once, and asked for so.
+bool KeepsOpen(const TRequest& req, const TServerContext& ctx, const TDelivery& d) {
+  return ctx.KeepAlive && req.Version == "HTTP/1.1" && !HeaderHas(req.Head, "connection", "close") &&
+         d.SilenceBefore == 0 && d.SilenceAfter == 0 && d.ChunkEvery == 0 && !d.CutAfter;
 }
 
-void Deliver(int fd, const TRequest& req, TAnswer& a, const TDelivery& d) {
+// True when the connection stays open for the client's next request.
+bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery& d, bool keepOpen) {
   std::string head = "HTTP/1.1 " + std::to_string(a.Status) + " " + a.Reason + "\r\n";
   head += "Content-Type: " + a.ContentType + "\r\n";
   for (const auto& [name, value] : a.Headers) head += name + ": " + value + "\r\n";
@@ -356,9 +346,13 @@ void Deliver(int fd, const TRequest& req, TAnswer& a, const TDelivery& d) {
     head += "Transfer-Encoding: chunked\r\n";
   else if (!a.Body.Endless())
     head += "Content-Length: " + std::to_string(a.Body.Size()) + "\r\n";
-  head += "Connection: close\r\n\r\n";
-  if (!SendAll(fd, head)) return;
-  if (req.Method == "HEAD") return FinishGracefully(fd);
+  head += keepOpen ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+  if (!conn.Send(head)) return false;
+  if (req.Method == "HEAD") {
+    if (keepOpen) return true;
+    conn.FinishGracefully();
+    return false;
+  }
 
   SleepMs(d.SilenceAfter);
   const std::uint64_t limit = d.CutAfter ? std::min(*d.CutAfter, a.Body.Size()) : a.Body.Size();
@@ -369,49 +363,51 @@ void Deliver(int fd, const TRequest& req, TAnswer& a, const TDelivery& d) {
   while (sent < limit) {
     SleepMs(d.ChunkEvery);
     std::size_t n = a.Body.Fill(buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(piece, limit - sent)));
-    if (n == 0) return;  // the file shrank: the client sees a short body, as from a real server
+    if (n == 0) return false;  // the file shrank: the client sees a short body, as from a real server
     if (d.Chunked) {
       char size[32];
       auto [end, ec] = std::to_chars(size, size + sizeof size - 2, n, 16);
       *end++ = '\r';
       *end++ = '\n';
-      if (!SendAll(fd, size, static_cast<std::size_t>(end - size))) return;
+      if (!conn.Send(size, static_cast<std::size_t>(end - size))) return false;
     }
-    if (!SendAll(fd, buf.data(), n)) return;
-    if (d.Chunked && !SendAll(fd, "\r\n", 2)) return;
+    if (!conn.Send(buf.data(), n)) return false;
+    if (d.Chunked && !conn.Send("\r\n", 2)) return false;
     sent += n;
   }
   if (d.CutAfter && *d.CutAfter < a.Body.Size()) {
-    shutdown(fd, SHUT_RDWR);
-    return;
+    conn.Cut();
+    return false;
   }
-  if (d.Chunked && !SendAll(fd, "0\r\n\r\n", 5)) return;
-  FinishGracefully(fd);
+  if (d.Chunked && !conn.Send("0\r\n\r\n", 5)) return false;
+  if (keepOpen) return true;
+  conn.FinishGracefully();
+  return false;
 }
 
 }  // namespace
 
-void Respond(int fd, const TRequest& req, TServerContext& ctx) {
+bool Respond(TConnection& conn, const TRequest& req, TServerContext& ctx) {
   if (req.Absolute) RecordProxyRequest(ctx, req.Target);
   TDelivery d;
   TAnswer a;
   if (!ReadDelivery(req, d)) {
     SetError(a, 400);
     a.Reason = "Bad Parameter";
-    return Deliver(fd, req, a, TDelivery{});
+    return Deliver(conn, req, a, TDelivery{}, false);
   }
   SleepMs(d.SilenceBefore);
   BuildAnswer(req, ctx, a);
-  Deliver(fd, req, a, d);
+  return Deliver(conn, req, a, d, KeepsOpen(req, ctx, d));
 }
 
-void RespondBadRequest(int fd) {
+void RespondBadRequest(TConnection& conn) {
   TRequest req;
   req.Method = "GET";
   req.Version = "HTTP/1.1";
   TAnswer a;
   SetError(a, 400);
-  Deliver(fd, req, a, TDelivery{});
+  Deliver(conn, req, a, TDelivery{}, false);
 }
 
 }  // namespace sorvik::fixture

@@ -10,6 +10,8 @@
 
 namespace sorvik::fixture {
 
+class TConnection;
+
 // Routes and query parameters (any path; numbers are decimal; values are percent-decoded, so a
 // reason phrase may carry any bytes, code page 932 included):
 //
@@ -37,23 +39,32 @@ namespace sorvik::fixture {
 //   ?cut-after=N                     Content-Length promises the whole body, but the connection is
 //                                    closed after N body bytes
 //   GET /__proxy-log                 the absolute addresses of every proxy request so far, one a line
+//   CONNECT localhost:PORT           (as a proxy) a tunnel to that port of 127.0.0.1, for a client's
+//                                    https request; recorded as "CONNECT localhost:PORT"; no other
+//                                    host is reached
 //
 // Body choice, first match: empty, size, endless, gzip-bomb, echo-headers, redirect, status, the file. The delivery
 // parameters (silences, trickle, cut) combine with any of them. A request in absolute form
 // ("GET http://host:port/path?query HTTP/1.1", as a client sends it to its proxy) is recorded and
-// then answered by its path and query like any other. Every answer closes the connection.
+// then answered by its path and query like any other. Every answer closes the connection, except
+// with --keep-alive: then a whole answer given at once (no delivery parameter) to an HTTP/1.1
+// request that does not ask to close keeps it open for the client's next request.
 
 struct TServerContext {
   std::filesystem::path Root;     // canonical
   std::filesystem::path LogFile;  // empty: proxy requests are only kept in memory
+  bool KeepAlive = false;
   std::mutex Mutex;
   std::vector<std::string> ProxyLog;
 };
 
-// Answers one parsed request on the connected socket `fd`; the caller closes it.
-void Respond(int fd, const TRequest& req, TServerContext& ctx);
+// Answers one parsed request on the connection. True when it stays open for the next request.
+bool Respond(TConnection& conn, const TRequest& req, TServerContext& ctx);
 
 // Answers a head that is no request we understand.
-void RespondBadRequest(int fd);
+void RespondBadRequest(TConnection& conn);
+
+// One line of the proxy log, kept in memory and appended to the log file.
+void RecordProxyRequest(TServerContext& ctx, const std::string& line);
 
 }  // namespace sorvik::fixture

@@ -8,10 +8,11 @@
 
 namespace sorvik {
 
-EHttpException::EHttpException(int statusCode, std::string reasonPhrase)
+EHttpException::EHttpException(int statusCode, std::string reasonPhrase, TTransferFailure failure)
     : std::runtime_error(std::to_string(statusCode) + " " + reasonPhrase),
       statusCode_(statusCode),
-      reasonPhrase_(std::move(reasonPhrase)) {}
+      reasonPhrase_(std::move(reasonPhrase)),
+      failure_(failure) {}
 
 std::string UnsupportedEncodingPhrase(const std::string& encoding) {
   // The server's text, cut short: a status bar line, not a place for whatever the server sends.
@@ -39,17 +40,17 @@ void THttpClient::ResetResponse() {
   started_ = std::chrono::steady_clock::now();
 }
 
-EHttpException THttpClient::NoAnswer(std::string phrase) {
+EHttpException THttpClient::NoAnswer(TNoAnswer why) {
   statusCode_ = 404;
-  reasonPhrase_ = std::move(phrase);
-  return EHttpException(statusCode_, reasonPhrase_);
+  reasonPhrase_ = std::move(why.Phrase);
+  return EHttpException(statusCode_, reasonPhrase_, why.Failure);
 }
 
 std::exception_ptr THttpClient::BeyondLimits(std::size_t size) {
   if (rcvdCount_ + static_cast<std::int64_t>(size) > limits_.MaxBytes)
-    return std::make_exception_ptr(NoAnswer(PageTooLargePhrase(limits_)));
+    return std::make_exception_ptr(NoAnswer({TTransferFailure::PageTooLarge, PageTooLargePhrase(limits_)}));
   if (std::chrono::steady_clock::now() - started_ > limits_.MaxTime)
-    return std::make_exception_ptr(NoAnswer(PageTooLongPhrase(limits_)));
+    return std::make_exception_ptr(NoAnswer({TTransferFailure::PageTooLong, PageTooLongPhrase(limits_)}));
   return nullptr;
 }
 
@@ -70,9 +71,9 @@ std::exception_ptr THttpClient::TakeBody(const char* data, std::size_t size) {
 }
 
 void THttpClient::Conclude(const std::exception_ptr& failure, bool aborted, int status, std::string reason,
-                           const std::optional<std::string>& noAnswer) {
+                           const std::optional<TNoAnswer>& noAnswer) {
   if (failure) std::rethrow_exception(failure);
-  if (aborted) throw NoAnswer(kAbortedPhrase);
+  if (aborted) throw NoAnswer({TTransferFailure::Aborted, kAbortedPhrase});
   statusCode_ = status;
   reasonPhrase_ = std::move(reason);
   if (statusCode_ >= 400) throw EHttpException(statusCode_, reasonPhrase_);

@@ -13,20 +13,55 @@
 
 namespace sorvik {
 
+// What ended a GET without a page. The certificate problems come in the order a user should see
+// them when a certificate has several: an issuer nobody trusts makes the rest moot.
+enum class TTransferFailure {
+  ServerStatus,  // a final status of 400 or more: the server's own answer
+  Aborted,
+  NameNotResolved,
+  ConnectionRefused,
+  ConnectionLost,
+  NetworkTimeOut,
+  ProxyFailed,
+  CertificateUntrusted,
+  CertificateSelfSigned,
+  CertificateExpired,
+  CertificateWrongHost,
+  CertificateRevocationUnknown,  // the issuer's revocation list could not be had, or the issuer is unknown
+  CertificateInvalid,
+  TlsFailed,
+  InsecureRedirect,
+  UnsupportedScheme,
+  InvalidAddress,
+  TooManyRedirects,
+  CompressedBody,
+  PageTooLarge,  // past the page bounds
+  PageTooLong,
+  Other,
+};
+
 // A GET that did not end with a page: a final status of 400 or more, an abort, a transport
-// failure (no such host, connection refused, connection lost, an address we do not fetch), or a
-// body in a content encoding we do not expand. All but the first carry status 404 and a phrase
-// that describes them.
+// failure (no such host, connection refused, connection lost, a certificate we cannot trust, an
+// address we do not fetch), or a body in a content encoding we do not expand. All but the first
+// carry status 404 and a phrase that describes them; Failure() says which it was.
 class EHttpException : public std::runtime_error {
  public:
-  EHttpException(int statusCode, std::string reasonPhrase);
+  EHttpException(int statusCode, std::string reasonPhrase, TTransferFailure failure = TTransferFailure::ServerStatus);
   int StatusCode() const { return statusCode_; }
   // Code page 932 bytes: the server's phrase byte for byte, or our own ASCII description.
   const std::string& ReasonPhrase() const { return reasonPhrase_; }
+  TTransferFailure Failure() const { return failure_; }
 
  private:
   int statusCode_;
   std::string reasonPhrase_;
+  TTransferFailure failure_;
+};
+
+// A request that ended without the server's answer: what it was, and the phrase shown for it.
+struct TNoAnswer {
+  TTransferFailure Failure = TTransferFailure::Other;
+  std::string Phrase;
 };
 
 // The reason phrase of a GET ended by Abort().
@@ -112,7 +147,7 @@ class THttpClient {
   void ResetResponse();
   // A request that ends without the server's answer: status 404 and our own phrase become the
   // last request's, and the exception that reports them is returned for the caller to raise.
-  EHttpException NoAnswer(std::string phrase);
+  EHttpException NoAnswer(TNoAnswer why);
   // One piece of the body, handed on to the stream, the count and OnDocData, unless it passes the
   // page's bounds (then nothing of it is written, and the GET fails). Returns what went
   // wrong, for the caller to end the request with (nothing may be thrown through the thread's
@@ -122,7 +157,7 @@ class THttpClient {
   // way, an abort, the final status when it is 400 or more, the transport failure `noAnswer` (no
   // such host, no connection, a body cut short), a stream that cannot be flushed.
   void Conclude(const std::exception_ptr& failure, bool aborted, int status, std::string reason,
-                const std::optional<std::string>& noAnswer);
+                const std::optional<TNoAnswer>& noAnswer);
 
   std::string url_;
   std::FILE* stream_ = nullptr;

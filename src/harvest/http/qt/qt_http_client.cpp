@@ -5,7 +5,9 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QSslError>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -23,6 +25,59 @@ std::string Cp932(const QString& text) { return Utf8ToCp932(text.toUtf8().toStdS
 
 // Qt would also read file:, qrc: and other schemes; the same rules as every client's decide.
 std::string SchemeOf(const QUrl& url) { return Cp932(url.scheme().toLower()); }
+
+TTransferFailure CertificateProblem(QSslError::SslError error) {
+  switch (error) {
+    case QSslError::UnableToGetIssuerCertificate:
+    case QSslError::UnableToGetLocalIssuerCertificate:
+    case QSslError::UnableToVerifyFirstCertificate:
+    case QSslError::SelfSignedCertificateInChain:
+    case QSslError::CertificateUntrusted:
+      return TTransferFailure::CertificateUntrusted;
+    case QSslError::SelfSignedCertificate:
+      return TTransferFailure::CertificateSelfSigned;
+    case QSslError::CertificateNotYetValid:
+    case QSslError::CertificateExpired:
+      return TTransferFailure::CertificateExpired;
+    case QSslError::HostNameMismatch:
+      return TTransferFailure::CertificateWrongHost;
+    default:
+      return TTransferFailure::CertificateInvalid;
+  }
+}
+
+TTransferFailure FailureOf(QNetworkReply::NetworkError error) {
+  switch (error) {
+    case QNetworkReply::HostNotFoundError:
+      return TTransferFailure::NameNotResolved;
+    case QNetworkReply::ConnectionRefusedError:
+      return TTransferFailure::ConnectionRefused;
+    case QNetworkReply::RemoteHostClosedError:
+    case QNetworkReply::TemporaryNetworkFailureError:
+    case QNetworkReply::NetworkSessionFailedError:
+      return TTransferFailure::ConnectionLost;
+    case QNetworkReply::TimeoutError:
+      return TTransferFailure::NetworkTimeOut;
+    case QNetworkReply::ProxyConnectionRefusedError:
+    case QNetworkReply::ProxyConnectionClosedError:
+    case QNetworkReply::ProxyNotFoundError:
+    case QNetworkReply::ProxyTimeoutError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+    case QNetworkReply::UnknownProxyError:
+      return TTransferFailure::ProxyFailed;
+    case QNetworkReply::SslHandshakeFailedError:
+      return TTransferFailure::TlsFailed;
+    case QNetworkReply::TooManyRedirectsError:
+      return TTransferFailure::TooManyRedirects;
+    case QNetworkReply::InsecureRedirectError:
+      return TTransferFailure::InsecureRedirect;
+    // A redirect to file: or the like, which Qt refuses before asking us.
+    case QNetworkReply::ProtocolUnknownError:
+      return TTransferFailure::UnsupportedScheme;
+    default:
+      return TTransferFailure::Other;
+  }
+}
 
 }  // namespace
 
@@ -50,10 +105,12 @@ void TQtHttpClient::Get() {
   aborted_ = false;
   encodingChecked_ = false;
   failure_ = nullptr;
+  certificateProblem_.reset();
 
   const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(PercentEncodedAddress(url_)));
-  if (!IsWebScheme(SchemeOf(url))) throw NoAnswer(UnsupportedSchemePhrase(SchemeOf(url)));
-  if (!url.isValid() || url.host().isEmpty()) throw NoAnswer(kInvalidAddressPhrase);
+  if (!IsWebScheme(SchemeOf(url)))
+    throw NoAnswer({TTransferFailure::UnsupportedScheme, UnsupportedSchemePhrase(SchemeOf(url))});
+  if (!url.isValid() || url.host().isEmpty()) throw NoAnswer({TTransferFailure::InvalidAddress, kInvalidAddressPhrase});
 
   QNetworkRequest request(url);
   request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kAgent));
@@ -68,19 +125,31 @@ void TQtHttpClient::Get() {
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
   std::unique_ptr<QNetworkReply> reply(manager_.get(request));
-  reply->setReadBufferSize(kChunkSize);
+  // Qt's tunnel through an HTTP proxy (CONNECT, for https:) stalls at times once a bounded read
+  // buffer has filled and been drained, until the time-out ends the fetch. There the body is
+  // left unbounded: it is still written to the file as it comes.
+  const bool tunnelled = manager_.proxy().type() != QNetworkProxy::NoProxy && SchemeOf(url) == "https";
+  if (!tunnelled) reply->setReadBufferSize(kChunkSize);
   reply_ = reply.get();
   QEventLoop loop;
   QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [this] { CheckEncoding(); });
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [this] { DrainBody(); });
   QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [this, from = url](const QUrl& to) mutable {
     if (!IsWebScheme(SchemeOf(to))) {
-      Fail(std::make_exception_ptr(NoAnswer(UnsupportedSchemePhrase(SchemeOf(to)))));
+      Fail(std::make_exception_ptr(
+          NoAnswer({TTransferFailure::UnsupportedScheme, UnsupportedSchemePhrase(SchemeOf(to))})));
     } else if (IsInsecureRedirect(SchemeOf(from), SchemeOf(to))) {
-      Fail(std::make_exception_ptr(NoAnswer(kInsecureRedirectPhrase)));
+      Fail(std::make_exception_ptr(NoAnswer({TTransferFailure::InsecureRedirect, kInsecureRedirectPhrase})));
     } else {
       from = to;
       emit reply_->redirectAllowed();
+    }
+  });
+  // Only noted: the handshake then fails with Qt's own verdict, which nothing here overrides.
+  QObject::connect(reply.get(), &QNetworkReply::sslErrors, &loop, [this](const QList<QSslError>& errors) {
+    for (const QSslError& e : errors) {
+      const TTransferFailure problem = CertificateProblem(e.error());
+      certificateProblem_ = certificateProblem_ ? std::min(*certificateProblem_, problem) : problem;
     }
   });
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
@@ -95,8 +164,12 @@ void TQtHttpClient::Get() {
       status.isValid()
           ? reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toLatin1().toStdString()
           : std::string();
-  std::optional<std::string> noAnswer;
-  if (reply->error() != QNetworkReply::NoError) noAnswer = Cp932(reply->errorString());
+  std::optional<TNoAnswer> noAnswer;
+  if (reply->error() != QNetworkReply::NoError) {
+    TTransferFailure why = FailureOf(reply->error());
+    if (why == TTransferFailure::TlsFailed && certificateProblem_) why = *certificateProblem_;
+    noAnswer = TNoAnswer{why, Cp932(reply->errorString())};
+  }
   Conclude(failure_, aborted_, status.isValid() ? status.toInt() : 0, std::move(reason), noAnswer);
 }
 
@@ -116,7 +189,8 @@ void TQtHttpClient::CheckEncoding() {
   encodingChecked_ = true;
   const QByteArray encoding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
   if (encoding.isEmpty() || encoding == "identity") return;
-  Fail(std::make_exception_ptr(NoAnswer(UnsupportedEncodingPhrase(encoding.toStdString()))));
+  Fail(std::make_exception_ptr(
+      NoAnswer({TTransferFailure::CompressedBody, UnsupportedEncodingPhrase(encoding.toStdString())})));
 }
 
 void TQtHttpClient::DrainBody() {

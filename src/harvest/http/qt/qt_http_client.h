@@ -3,6 +3,7 @@
 
 #include <QNetworkAccessManager>
 #include <exception>
+#include <optional>
 #include <string>
 
 #include "harvest/http/http_client.h"
@@ -31,6 +32,8 @@ class TQtHttpClient final : public THttpClient {
   bool aborted_ = false;
   bool encodingChecked_ = false;
   std::exception_ptr failure_;
+  // The most telling problem Qt found with the server's certificate during this request.
+  std::optional<TTransferFailure> certificateProblem_;
 };
 
 }  // namespace sorvik

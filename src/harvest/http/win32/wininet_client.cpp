@@ -17,6 +17,7 @@
 
 #include <wininet.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
@@ -25,6 +26,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "harvest/http/web_address.h"
@@ -54,7 +56,7 @@ struct TTransfer {
   int status = 0;
   std::string reason;
   bool failed = false;
-  std::string failPhrase;
+  TNoAnswer failure;
 };
 
 namespace {
@@ -80,35 +82,83 @@ constexpr int kMaxRedirects = 50;
 constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_NO_COOKIES |
                                 INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTH | INTERNET_FLAG_NO_AUTO_REDIRECT;
 
-// Our own wording of WinINet's failures, so the status bar reads the same on any Windows.
-std::string FailurePhrase(DWORD error, const std::string& host) {
+// WinINet's failures as the fetcher tells them, with our own wording for the status bar, so that
+// it reads the same on any Windows.
+TNoAnswer FailureOf(DWORD error, const std::string& host) {
   switch (error) {
     case ERROR_INTERNET_NAME_NOT_RESOLVED:
-      return "Host " + host + " not found";
+      return {TTransferFailure::NameNotResolved, "Host " + host + " not found"};
     case ERROR_INTERNET_CANNOT_CONNECT:
-      return "Connection refused";
+      return {TTransferFailure::ConnectionRefused, "Connection refused"};
     case ERROR_INTERNET_CONNECTION_ABORTED:
-      return "Connection closed";
+      return {TTransferFailure::ConnectionLost, "Connection closed"};
     case ERROR_INTERNET_CONNECTION_RESET:
-      return "Connection reset";
+      return {TTransferFailure::ConnectionLost, "Connection reset"};
     case ERROR_INTERNET_TIMEOUT:
-      return "Network operation timed out";
+      return {TTransferFailure::NetworkTimeOut, "Network operation timed out"};
     case ERROR_INTERNET_INVALID_URL:
-      return kInvalidAddressPhrase;
+      return {TTransferFailure::InvalidAddress, kInvalidAddressPhrase};
     case ERROR_HTTP_INVALID_SERVER_RESPONSE:
     case ERROR_HTTP_INVALID_HEADER:
-      return "Invalid server response";
-    case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
-    case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
-    case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+      return {TTransferFailure::Other, "Invalid server response"};
     case ERROR_INTERNET_INVALID_CA:
-    case ERROR_INTERNET_SEC_CERT_ERRORS:
+      return {TTransferFailure::CertificateUntrusted, "TLS handshake failed"};
+    case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
+      return {TTransferFailure::CertificateExpired, "TLS handshake failed"};
+    case ERROR_INTERNET_SEC_CERT_CN_INVALID:
+      return {TTransferFailure::CertificateWrongHost, "TLS handshake failed"};
     case ERROR_INTERNET_SEC_CERT_REV_FAILED:
+      return {TTransferFailure::CertificateRevocationUnknown, "TLS handshake failed"};
+    case ERROR_INTERNET_SEC_CERT_ERRORS:
+    case ERROR_INTERNET_SEC_INVALID_CERT:
+    case ERROR_INTERNET_SEC_CERT_REVOKED:
+      return {TTransferFailure::CertificateInvalid, "TLS handshake failed"};
+    case ERROR_INTERNET_SECURITY_CHANNEL_ERROR:
     case ERROR_INTERNET_CLIENT_AUTH_CERT_NEEDED:
-      return "TLS handshake failed";
+      return {TTransferFailure::TlsFailed, "TLS handshake failed"};
     default:
-      return "Network error " + std::to_string(error);
+      return {TTransferFailure::Other, "Network error " + std::to_string(error)};
   }
+}
+
+// What WinINet found wrong with the certificate of a request that failed for it, in the request's
+// security flags (the bits Windows sets there; its SDK headers do not name them).
+constexpr DWORD kCertRevocationFailed = 0x00800000;
+constexpr DWORD kCertUntrusted = 0x01000000;
+constexpr DWORD kCertWrongHost = 0x02000000;
+constexpr DWORD kCertDateInvalid = 0x04000000;
+
+// WinINet's error names one problem of the certificate, not always the one a user should see
+// first: "certificate errors" leaves the rest to the flags. (Wine reports an issuer it does not
+// know as a failed revocation check, and sets no flag.) It says only "not trusted" of a
+// certificate that names itself as its issuer, which the certificate itself shows.
+TNoAnswer CertificateFailureOf(HINTERNET request, DWORD error, const std::string& host) {
+  TNoAnswer why = FailureOf(error, host);
+  if (why.Failure >= TTransferFailure::CertificateUntrusted && why.Failure <= TTransferFailure::CertificateInvalid) {
+    DWORD flags = 0;
+    DWORD size = sizeof flags;
+    if (InternetQueryOptionA(request, INTERNET_OPTION_SECURITY_FLAGS, &flags, &size)) {
+      // The problems come in the order a user should see them (see TTransferFailure).
+      for (const auto& [bit, problem] :
+           {std::pair{kCertUntrusted, TTransferFailure::CertificateUntrusted},
+            std::pair{kCertDateInvalid, TTransferFailure::CertificateExpired},
+            std::pair{kCertWrongHost, TTransferFailure::CertificateWrongHost},
+            std::pair{kCertRevocationFailed, TTransferFailure::CertificateRevocationUnknown}})
+        if (flags & bit) why.Failure = std::min(why.Failure, problem);
+    }
+  }
+  if (why.Failure != TTransferFailure::CertificateUntrusted) return why;
+  // The A call fills the texts as narrow strings.
+  INTERNET_CERTIFICATE_INFO info{};
+  DWORD size = sizeof info;
+  if (!InternetQueryOptionA(request, INTERNET_OPTION_SECURITY_CERTIFICATE_STRUCT, &info, &size)) return why;
+  const auto* subject = reinterpret_cast<const char*>(info.lpszSubjectInfo);
+  const auto* issuer = reinterpret_cast<const char*>(info.lpszIssuerInfo);
+  if (subject && issuer && std::string(subject) == issuer) why.Failure = TTransferFailure::CertificateSelfSigned;
+  for (LPTSTR text : {info.lpszSubjectInfo, info.lpszIssuerInfo, info.lpszProtocolName, info.lpszSignatureAlgName,
+                      info.lpszEncryptionAlgName})
+    if (text) LocalFree(text);
+  return why;
 }
 
 // An address taken apart for InternetConnect and HttpOpenRequest.
@@ -236,19 +286,19 @@ bool Deliver(TTransfer& t, const char* data, DWORD size, bool waited) {
   return true;
 }
 
-void End(TTransfer& t, int status, std::string reason, bool failed, std::string failPhrase) {
+void End(TTransfer& t, int status, std::string reason, bool failed, TNoAnswer why) {
   std::lock_guard<std::mutex> lock(t.mutex);
   if (t.cancelled) return;
   t.ended = true;
   t.status = status;
   t.reason = std::move(reason);
   t.failed = failed;
-  t.failPhrase = std::move(failPhrase);
+  t.failure = std::move(why);
   Notify(t);
 }
 
-void Failed(TTransfer& t, int status, std::string reason, std::string phrase) {
-  End(t, status, std::move(reason), true, std::move(phrase));
+void Failed(TTransfer& t, int status, std::string reason, TNoAnswer why) {
+  End(t, status, std::move(reason), true, std::move(why));
 }
 
 bool IsRedirect(DWORD status) {
@@ -275,7 +325,7 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
   // the named proxy too, as every other address does ("<-loopback>").
   h.session_ = InternetOpenA(kAgent, t.proxy.empty() ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PROXY,
                              t.proxy.empty() ? nullptr : t.proxy.c_str(), t.proxy.empty() ? nullptr : "<-loopback>", 0);
-  if (!h.session_) return Failed(t, 0, "", FailurePhrase(GetLastError(), ""));
+  if (!h.session_) return Failed(t, 0, "", FailureOf(GetLastError(), ""));
   // Silence is the fetcher's own time-out to judge, and "no time-out" must mean none: WinINet's
   // own limits on sending and receiving are lifted.
   DWORD never = 0xFFFFFFFF;
@@ -286,19 +336,19 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
   DWORD error = 0;
   for (int redirects = 0;; ++redirects) {
     TAddress address;
-    if (!SplitAddress(url, address)) return Failed(t, 0, "", kInvalidAddressPhrase);
+    if (!SplitAddress(url, address)) return Failed(t, 0, "", {TTransferFailure::InvalidAddress, kInvalidAddressPhrase});
     h.connection_ =
         InternetConnectA(h.session_, address.host.c_str(), address.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
-    if (!h.connection_) return Failed(t, 0, "", FailurePhrase(GetLastError(), address.host));
+    if (!h.connection_) return Failed(t, 0, "", FailureOf(GetLastError(), address.host));
     h.request_ = HttpOpenRequestA(h.connection_, "GET", address.object.c_str(), "HTTP/1.1", nullptr, nullptr,
                                   kRequestFlags | (address.secure ? INTERNET_FLAG_SECURE : 0), 0);
-    if (!h.request_) return Failed(t, 0, "", FailurePhrase(GetLastError(), address.host));
+    if (!h.request_) return Failed(t, 0, "", FailureOf(GetLastError(), address.host));
     const std::string headers = std::string("Accept: ") + kAccept + "\r\nAccept-Encoding: identity\r\n";
     HttpAddRequestHeadersA(h.request_, headers.c_str(), static_cast<DWORD>(headers.size()),
                            HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE);
     HINTERNET request = h.request_;
     if (!Blocking(t, request, error, [&] { return HttpSendRequestA(request, nullptr, 0, nullptr, 0); })) {
-      if (error != 0) Failed(t, 0, "", FailurePhrase(error, address.host));
+      if (error != 0) Failed(t, 0, "", CertificateFailureOf(request, error, address.host));
       return;
     }
     DWORD status = 0;
@@ -310,10 +360,12 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
     // Each redirect is checked like the first address, and never from https down to http.
     const std::string target = RedirectTarget(url, location);
     const std::string toScheme = AddressScheme(target);
-    if (target.empty()) return Failed(t, 0, "", kInvalidAddressPhrase);
-    if (!IsWebScheme(toScheme)) return Failed(t, 0, "", UnsupportedSchemePhrase(toScheme));
-    if (IsInsecureRedirect(AddressScheme(url), toScheme)) return Failed(t, 0, "", kInsecureRedirectPhrase);
-    if (redirects == kMaxRedirects) return Failed(t, 0, "", "Too many redirects");
+    if (target.empty()) return Failed(t, 0, "", {TTransferFailure::InvalidAddress, kInvalidAddressPhrase});
+    if (!IsWebScheme(toScheme))
+      return Failed(t, 0, "", {TTransferFailure::UnsupportedScheme, UnsupportedSchemePhrase(toScheme)});
+    if (IsInsecureRedirect(AddressScheme(url), toScheme))
+      return Failed(t, 0, "", {TTransferFailure::InsecureRedirect, kInsecureRedirectPhrase});
+    if (redirects == kMaxRedirects) return Failed(t, 0, "", {TTransferFailure::TooManyRedirects, "Too many redirects"});
     h.CloseRequest();
     url = target;
   }
@@ -335,7 +387,8 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
     const std::size_t last = encoding.find_last_not_of(" \t");
     encoding = first == std::string::npos ? "" : encoding.substr(first, last - first + 1);
     if (!encoding.empty() && encoding != "identity")
-      return Failed(t, static_cast<int>(status), reason, UnsupportedEncodingPhrase(encoding));
+      return Failed(t, static_cast<int>(status), reason,
+                    {TTransferFailure::CompressedBody, UnsupportedEncodingPhrase(encoding)});
   }
   // WinINet ends a body that the server cut short like a whole one; only the promised length
   // tells them apart. A chunked body carries no length.
@@ -350,7 +403,7 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
     // it comes; InternetReadFile alone would wait until its buffer is full.
     const auto asked = std::chrono::steady_clock::now();
     if (!Blocking(t, request, error, [&] { return InternetQueryDataAvailable(request, &available, 0, 0); })) {
-      if (error != 0) Failed(t, static_cast<int>(status), reason, FailurePhrase(error, ""));
+      if (error != 0) Failed(t, static_cast<int>(status), reason, FailureOf(error, ""));
       return;
     }
     if (available == 0) break;
@@ -359,7 +412,7 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
     if (!Blocking(t, request, error, [&] {
           return InternetReadFile(request, data, available < kReadSize ? available : kReadSize, &got);
         })) {
-      if (error != 0) Failed(t, static_cast<int>(status), reason, FailurePhrase(error, ""));
+      if (error != 0) Failed(t, static_cast<int>(status), reason, FailureOf(error, ""));
       return;
     }
     if (got == 0) break;
@@ -367,8 +420,9 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
     if (!Deliver(t, data, got, std::chrono::steady_clock::now() - asked >= kWaited)) return;
   }
   if (promised >= 0 && received < promised)
-    return Failed(t, static_cast<int>(status), reason, "Connection closed before the whole body arrived");
-  End(t, static_cast<int>(status), reason, false, "");
+    return Failed(t, static_cast<int>(status), reason,
+                  {TTransferFailure::ConnectionLost, "Connection closed before the whole body arrived"});
+  End(t, static_cast<int>(status), reason, false, {});
 }
 
 // Ends the worker's part: it delivers and posts nothing more, and its blocking call, if any,
@@ -432,11 +486,11 @@ void TWinInetClient::Get() {
   failure_ = nullptr;
 
   const std::string scheme = AddressScheme(url_);
-  if (!IsWebScheme(scheme)) throw NoAnswer(UnsupportedSchemePhrase(scheme));
+  if (!IsWebScheme(scheme)) throw NoAnswer({TTransferFailure::UnsupportedScheme, UnsupportedSchemePhrase(scheme)});
   auto transfer = std::make_shared<TTransfer>();
   transfer->url = PercentEncodedAddress(url_);
   TAddress address;
-  if (!SplitAddress(transfer->url, address)) throw NoAnswer(kInvalidAddressPhrase);
+  if (!SplitAddress(transfer->url, address)) throw NoAnswer({TTransferFailure::InvalidAddress, kInvalidAddressPhrase});
   transfer->proxy = proxy_;
   transfer->notices = notices_;
 
@@ -456,8 +510,8 @@ void TWinInetClient::Get() {
   std::unique_lock<std::mutex> lock(transfer->mutex);
   const int status = transfer->status;
   std::string reason = transfer->reason;
-  std::optional<std::string> noAnswer;
-  if (transfer->failed) noAnswer = transfer->failPhrase;
+  std::optional<TNoAnswer> noAnswer;
+  if (transfer->failed) noAnswer = transfer->failure;
   lock.unlock();
   Conclude(failure_, aborted_, status, std::move(reason), noAnswer);
 }

@@ -1,0 +1,108 @@
+// The reasons of failed page fetches in Japanese, for the log.
+#include "harvest/fetch_reason.h"
+
+#include "support/fixed_text.h"
+
+namespace sorvik {
+namespace {
+
+const JText kServerSaid{"サーバーの応答が "};
+const JText kServerSaidEnd{" でした"};
+const JText kNameNotResolved{"ホスト名が見つかりません (サイトのアドレスとネットワークの接続を確かめてください)"};
+const JText kConnectionRefused{"接続を拒否されました (サーバーが止まっているか、アドレスのポートが違います)"};
+const JText kConnectionLost{"接続が途中で切れました"};
+const JText kNetworkTimeOut{"ネットワークの操作が時間切れになりました"};
+const JText kProxyFailed{"プロキシを使えません (Quirvo.ini のプロキシの設定を確かめてください)"};
+const JText kUntrusted{
+    "証明書を検証できません (信頼されていない発行元): TLS を検査するプロキシの内側では、"
+    "その発行元の証明書をシステムに信頼させてください"};
+const JText kSelfSigned{"証明書を検証できません (自己署名の証明書): サーバーが正規の証明書を使っていません"};
+const JText kExpired{"証明書を検証できません (有効期間の外): コンピューターの日付と時刻を確かめてください"};
+const JText kWrongHost{"証明書を検証できません (ホスト名が一致しません): サイトのアドレスを確かめてください"};
+const JText kRevocationUnknown{
+    "証明書を検証できません (発行元を信頼できないか、失効を確認できません): TLS を検査するプロキシの内側では、"
+    "その発行元の証明書をシステムに信頼させてください"};
+const JText kInvalid{"証明書を検証できません"};
+const JText kTlsFailed{"TLS 接続を確立できません"};
+const JText kInsecureRedirect{"https: から http: への転送を拒否しました"};
+const JText kUnsupportedScheme{"http: と https: 以外のアドレスは取得しません"};
+const JText kInvalidAddress{"アドレスが正しくありません"};
+const JText kTooManyRedirects{"転送が多すぎます"};
+const JText kCompressed{"圧縮されたページは受け取りません"};
+const JText kPageTooLarge{"ページが大きすぎるため打ち切りました"};
+const JText kPageTooLong{"ページが届き終わらないため打ち切りました"};
+const JText kNetworkError{"ネットワークのエラー: "};
+const JText kTimedOut{" 秒間応答がないため打ち切りました"};
+const JText kEmptyPage{"ページが空でした"};
+
+const std::string& FixedReason(TTransferFailure failure) {
+  switch (failure) {
+    case TTransferFailure::NameNotResolved:
+      return kNameNotResolved;
+    case TTransferFailure::ConnectionRefused:
+      return kConnectionRefused;
+    case TTransferFailure::ConnectionLost:
+      return kConnectionLost;
+    case TTransferFailure::NetworkTimeOut:
+      return kNetworkTimeOut;
+    case TTransferFailure::ProxyFailed:
+      return kProxyFailed;
+    case TTransferFailure::CertificateUntrusted:
+      return kUntrusted;
+    case TTransferFailure::CertificateSelfSigned:
+      return kSelfSigned;
+    case TTransferFailure::CertificateExpired:
+      return kExpired;
+    case TTransferFailure::CertificateWrongHost:
+      return kWrongHost;
+    case TTransferFailure::CertificateRevocationUnknown:
+      return kRevocationUnknown;
+    case TTransferFailure::CertificateInvalid:
+      return kInvalid;
+    case TTransferFailure::TlsFailed:
+      return kTlsFailed;
+    case TTransferFailure::InsecureRedirect:
+      return kInsecureRedirect;
+    case TTransferFailure::UnsupportedScheme:
+      return kUnsupportedScheme;
+    case TTransferFailure::InvalidAddress:
+      return kInvalidAddress;
+    case TTransferFailure::TooManyRedirects:
+      return kTooManyRedirects;
+    case TTransferFailure::CompressedBody:
+      return kCompressed;
+    case TTransferFailure::PageTooLarge:
+      return kPageTooLarge;
+    case TTransferFailure::PageTooLong:
+      return kPageTooLong;
+    default:
+      return kNetworkError;
+  }
+}
+
+}  // namespace
+
+TPageFailure FailureOfFetch(const EHttpException& e) {
+  TPageFailure out;
+  switch (e.Failure()) {
+    case TTransferFailure::ServerStatus:
+      // The server's phrase as it came: its own words, in its own bytes.
+      out.Reason = kServerSaid.str() + std::to_string(e.StatusCode()) + " " + e.ReasonPhrase() + kServerSaidEnd.str();
+      out.NoSuchPage = e.StatusCode() == 404 || e.StatusCode() == 410;
+      break;
+    case TTransferFailure::Aborted:
+      break;
+    case TTransferFailure::Other:
+      out.Reason = kNetworkError.str() + e.ReasonPhrase();
+      break;
+    default:
+      out.Reason = FixedReason(e.Failure());
+  }
+  return out;
+}
+
+TPageFailure TimedOut(int seconds) { return {std::to_string(seconds) + kTimedOut.str(), false}; }
+
+TPageFailure EmptyPage() { return {kEmptyPage, false}; }
+
+}  // namespace sorvik
