@@ -2,7 +2,7 @@
 #include "test_authority.h"
 
 // clang-format off
-#include "support/platform/windows_api.h"
+#include <windows.h>
 #include <wincrypt.h>
 // clang-format on
 
