@@ -14,7 +14,7 @@ constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELE
 // One call moves at most this much: a DWORD counts the bytes.
 constexpr std::size_t kMaxChunk = 1u << 30;
 
-struct TOpenSpec {
+struct TOpenFlags {
   DWORD access;
   DWORD share;
   DWORD disposition;
@@ -22,7 +22,7 @@ struct TOpenSpec {
 };
 
 // A planted link or junction is opened as itself, never followed: CREATE_NEW then fails on it.
-TOpenSpec SpecOf(TOpenMode mode) {
+TOpenFlags FlagsOf(TOpenMode mode) {
   switch (mode) {
     case TOpenMode::Read:
       return {GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
@@ -66,9 +66,9 @@ OVERLAPPED At(std::uint64_t offset) {
 }  // namespace
 
 TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(path)), mode_(mode) {
-  const TOpenSpec spec = SpecOf(mode);
-  HANDLE file = CreateFileW(win32::FileCallPath(path_).c_str(), spec.access, spec.share, nullptr, spec.disposition,
-                            spec.flags, nullptr);
+  const TOpenFlags how = FlagsOf(mode);
+  HANDLE file = CreateFileW(win32::FileCallPath(path_).c_str(), how.access, how.share, nullptr, how.disposition,
+                            how.flags, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     const DWORD error = GetLastError();
     const bool creates = mode == TOpenMode::CreateNew || mode == TOpenMode::CreateProbe;
