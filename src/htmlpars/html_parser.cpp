@@ -71,6 +71,9 @@ TNodeCount CountNodes(const TStringList& lines) {
 // Runs `fn`; whatever memory refuses in it becomes the page's failure.
 template <typename Fn>
 void AsPageFailure(Fn&& fn) {
+  // The reason is made before the page asks for its memory: making it takes memory of its own
+  // (on Linux iconv loads its tables), which a page that failed may have left none of.
+  kLogPageOutOfMemory.str();
   try {
     fn();
   } catch (const std::bad_alloc&) {
