@@ -96,10 +96,10 @@ std::optional<THTMLText> AsText(const THTMLNode& n);
 
 // The nodes of a page in document order. A node costs a record of 12 bytes, an attribute one of
 // 8, and the bytes of its fields; fields that would equal the source text (a text run without
-// line feeds, blank runs or references, a tag without small letters before its last "=") are
-// that text itself. All fields share one byte buffer, reserved once for the whole page, so a
-// page's thousands of small fields cost no heap call each and the buffer never moves mid-page.
-// Views of the nodes stay valid until the list grows again.
+// line feeds, blank runs or references; the name and keys of a tag without small letters up to
+// the end of its last key) are that text itself. All fields share one byte buffer, reserved once
+// for the whole page, so a page's thousands of small fields cost no heap call each and the buffer
+// never moves mid-page. Views of the nodes stay valid until the list grows again.
 class THTMLNodeList {
  public:
   THTMLNodeList() = default;
