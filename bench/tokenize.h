@@ -18,9 +18,9 @@ inline void TokenizeLoop(benchmark::State& state, const std::string& page) {
     THTMLParser parser;
     parser.Lines.SetText(page);
     parser.Parse();
-    benchmark::DoNotOptimize(parser.Items.data());
-    arenaBytes = parser.ArenaBytes();
     nodes = parser.Items.size();
+    benchmark::DoNotOptimize(nodes);
+    arenaBytes = parser.NodeBytes();
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * page.size()));
   state.counters["nodes"] = static_cast<double>(nodes);

@@ -70,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     SORVIK_CHECK(marker.empty() || IsBoundary(text, at));
   }
 
-  std::pmr::string decoded;
+  std::string decoded;
   DecodeReferences(text, decoded);
   SORVIK_CHECK(decoded.size() <= text.size());
   SORVIK_CHECK(std::string_view(decoded) == reference::DecodeReferences(std::string(text)));

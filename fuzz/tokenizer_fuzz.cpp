@@ -13,7 +13,7 @@
 
 namespace {
 
-// The reference keeps std::string, the parser std::pmr::string: compare them as bytes.
+// The reference keeps std::string, the parser views into its node list: compare them as bytes.
 bool Same(std::string_view a, std::string_view b) { return a == b; }
 
 }  // namespace
@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   std::size_t rawBytes = 0;
   for (const THTMLNode& node : parser.Items) {
-    if (const THTMLTag* tag = AsTag(node)) {
+    if (const auto tag = AsTag(node)) {
       std::string_view raw = tag->Raw;
       rawBytes += raw.size();
       // The name is the raw text up to its first blank, only a to z changed.
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         SORVIK_CHECK(p.Key.size() + p.Value.size() <= p.Raw.size());
       }
     } else {
-      const THTMLText* text = AsText(node);
-      SORVIK_CHECK(text != nullptr);
+      const auto text = AsText(node);
+      SORVIK_CHECK(text.has_value());
       SORVIK_CHECK(!text->Raw.empty());
       rawBytes += text->Raw.size();
       // Reducing blanks and decoding references only ever shorten a run.
@@ -59,15 +59,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SORVIK_CHECK(expected.size() == parser.Items.size());
   for (std::size_t i = 0; i < expected.size(); ++i) {
     const reference::Node& e = expected[i];
-    if (const THTMLTag* tag = AsTag(parser.Items[i])) {
+    if (const auto tag = AsTag(parser.Items[i])) {
       SORVIK_CHECK(e.IsTag && Same(e.Name, tag->Name) && Same(e.Raw, tag->Raw) &&
                    e.Params.size() == tag->Params.size());
       for (std::size_t k = 0; k < e.Params.size(); ++k) {
-        const THTMLParam& p = tag->Params[k];
+        const THTMLParam p = tag->Params[k];
         SORVIK_CHECK(Same(e.Params[k].Raw, p.Raw) && Same(e.Params[k].Key, p.Key) && Same(e.Params[k].Value, p.Value));
       }
     } else {
-      const THTMLText* text = AsText(parser.Items[i]);
+      const auto text = AsText(parser.Items[i]);
       SORVIK_CHECK(!e.IsTag && Same(e.Text, text->Text) && Same(e.Raw, text->Raw));
     }
   }

@@ -56,9 +56,9 @@ class TDetailPageReader {
   explicit TDetailPageReader(TRunState& state) : state_(state), book_(state.Book) {}
 
   void Read(const THTMLNode& node) {
-    if (const THTMLTag* tag = AsTag(node)) {
+    if (const auto tag = AsTag(node)) {
       OnTag(*tag);
-    } else if (const THTMLText* text = AsText(node)) {
+    } else if (const auto text = AsText(node)) {
       OnText(text->Text);
     }
   }
@@ -189,11 +189,10 @@ void ParseDetailPage(TRunState& State) { ParseDetailPage(State, DetailPagePath()
 void ParseDetailPage(TRunState& State, const std::string& path) {
   if (!FileExists(path)) return;
   THTMLParser parser;
-  parser.Lines.LoadFromFile(path);
+  parser.ParseFile(path);
   // A page that trips the reader keeps what was read before the trip; the book is then written
   // from that and its list line.
   try {
-    parser.Parse();
     TDetailPageReader reader(State);
     for (const THTMLNode& node : parser.Items) reader.Read(node);
     reader.Finish();

@@ -28,8 +28,7 @@ const JText kHeadingMark{"【"};
 void ScanListFile(const std::string& path, const std::string& CategoryName, TRunState& State,
                   const TBookWriter& writer) {
   THTMLParser parser;
-  parser.Lines.LoadFromFile(path);
-  parser.Parse();
+  parser.ParseFile(path);
 
   TBookData& book = State.Book;
   TRunForm& form = State.Form;
@@ -40,7 +39,7 @@ void ScanListFile(const std::string& path, const std::string& CategoryName, TRun
 
   for (const THTMLNode& node : parser.Items) {
     if (form.Control.StopRequested() || form.Control.SkipRequested()) break;
-    if (const THTMLTag* tag = AsTag(node)) {
+    if (const auto tag = AsTag(node)) {
       std::string_view name = tag->Name;
       if (started && name == "A" && !tag->Params.empty()) {
         if (!book.Title.empty()) {
@@ -60,7 +59,7 @@ void ScanListFile(const std::string& path, const std::string& CategoryName, TRun
         book.SecondLine = std::move(pending);
         pending.clear();
       }
-    } else if (const THTMLText* text = AsText(node)) {
+    } else if (const auto text = AsText(node)) {
       if (started) {
         pending += text->Text;
       } else if (ContainsMarker(text->Text, kHeadingMark.str())) {

@@ -16,7 +16,7 @@ using TBookWriter = std::function<void(const std::string& ListLine, const std::s
 // State.Progress, when there is one, says is due; then deletes the temporary detail page. A
 // missing list page does nothing at all. Ends early, after handing on the entry collected so far,
 // once a stop or skip has been requested. Exceptions of loading or writing pass on after the
-// clean-up.
+// clean-up; EPageOutOfMemory, before anything was written, says the page itself failed.
 void ScanListPage(const std::string& CategoryName, TRunState& State);
 
 // The scan itself, of the page saved at `path`, with `writer` in place of WriteBookRecord; no

@@ -55,10 +55,16 @@ std::int32_t ReadPiece(std::string_view text, std::size_t begin, std::size_t end
   return ReadInt(TrimControls(text.substr(begin, end - begin)), 0);
 }
 
+// False when the index did not come or is too large to be held: the run then knows no issue.
 bool FetchIndex(TRunState& state, const TempFileGuard& file, THTMLParser& parser) {
-  if (state.Form.Pages.DownloadFile(IndexPageUrl(SiteRoot(state.Form.Host)), file.path()) < 1) return false;
-  parser.Lines.LoadFromFile(file.path());
-  parser.Parse();
+  const std::string url = IndexPageUrl(SiteRoot(state.Form.Host));
+  if (state.Form.Pages.DownloadFile(url, file.path()) < 1) return false;
+  try {
+    parser.ParseFile(file.path());
+  } catch (const EPageOutOfMemory& e) {
+    state.Form.Report.WriteLog(url + kLogIndexNotRead.str() + e.what(), true);
+    return false;
+  }
   return true;
 }
 
@@ -86,7 +92,7 @@ double GetReleaseDate(TRunState& state, double today) {
   if (FetchIndex(state, file, parser)) {
     const TDate now = DecodeDate(today);
     for (std::size_t i = 0; i < parser.Items.size() && date == 0 && !state.Form.Control.StopRequested(); ++i) {
-      const THTMLText* text = AsText(parser.Items[i]);
+      const auto text = AsText(parser.Items[i]);
       if (!text) continue;
       TReleaseHeading h = ReadReleaseHeading(text->Text);
       if (!h.found) continue;
@@ -107,7 +113,7 @@ std::int32_t GetIssueNumber(TRunState& state) {
   std::int32_t issue = 0;
   if (!FetchIndex(state, file, parser)) return 0;
   for (const THTMLNode& node : parser.Items) {
-    const THTMLText* text = AsText(node);
+    const auto text = AsText(node);
     if (!text) continue;
     TReleaseHeading h = ReadReleaseHeading(text->Text);
     if (h.found) issue = h.Issue;

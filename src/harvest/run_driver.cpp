@@ -17,6 +17,7 @@
 #include "harvest/run_lock.h"
 #include "harvest/run_record.h"
 #include "harvest/site_address.h"
+#include "htmlpars/html_parser.h"
 #include "support/file_compare.h"
 #include "support/file_names.h"
 #include "support/files.h"
@@ -38,6 +39,17 @@ int CountDueFrom(const TRunControl& control, const TIssueProgress& progress, int
     n += control.CategoryChecked(i) && progress.CategoryDue(i) ? 1 : 0;
   }
   return n;
+}
+
+// Scans the category's list page unless a stop came first; the reason when the page cannot be
+// held in memory, else empty.
+std::string ScanListPageOrWhy(const std::string& name, TRunState& state) {
+  try {
+    if (!state.Form.Control.StopRequested()) ScanListPage(name, state);
+  } catch (const EPageOutOfMemory& e) {
+    return e.what();
+  }
+  return {};
 }
 
 }  // namespace
@@ -137,8 +149,12 @@ void HarvestCategories(TRunForm form) {
       // The site's own answer that the category has no list this issue: asking again in a later
       // run would only hear it again. Any other failure may pass, and leaves the category due.
       if (form.Pages.LastFetchFailure().NoSuchPage) progress.EndCategory(true);
+    } else if (std::string unread = ScanListPageOrWhy(name, state); !unread.empty()) {
+      // Too large to be held, so none of its books was written: failed as a page that did not
+      // come, and left due.
+      form.Report.WriteLog(url + kLogListPageFailed.str() + ": " + unread, false);
+      form.Report.MemoAdd(kMemoFailed);
     } else {
-      if (!form.Control.StopRequested()) ScanListPage(name, state);
       progress.EndCategory(!form.Control.StopRequested() && !form.Control.SkipRequested());
       // Only the first ticked category's turn still finds the fresh index: each turn deletes it.
       if (!form.Control.StopRequested() && !form.Control.SkipRequested() && FileExists(freshIndex)) {

@@ -1,4 +1,4 @@
-// How each node derives its fields from the source text it was cut from.
+// How each node derives its fields from the source text it was cut from, and where they are kept.
 //
 // Conventions of this file:
 //  1. Every byte that separates anything here (blank, double quote, "=", "&", "#", ";", LF) is
@@ -6,13 +6,18 @@
 //     cannot cut a Japanese character in two.
 //  2. Letter case is folded for a to z only, byte by byte, as the site's readers compare names
 //     and keys in capitals; no other byte changes.
-//  3. Each derived string is built once, in its own field: a text run is reduced and then
-//     decoded in place, front to back (the output never overtakes the input). Nothing is
-//     inserted into or erased from the middle of a string, so every rule stays linear.
+//  3. A node's bytes are written once, at the end of the list's buffer: its source text, then
+//     what is derived from it. A text run is reduced and decoded front to back into the bytes
+//     after its source (the output never outruns the input); a tag's name and keys are one
+//     upper-cased copy of the tag up to its last key, so a key sits in the copy where it sits
+//     in the source. A derived field equal to its source is not written at all.
+//  4. An attribute is kept as its place in the tag; its key and value are cut from it when read.
 #include "htmlpars/html_nodes.h"
 
+#include <algorithm>
 #include <cstring>
-#include <string>
+#include <limits>
+#include <new>
 
 #include "htmlpars/byte_scan.h"
 #include "htmlpars/entity_table.h"
@@ -21,19 +26,10 @@
 namespace sorvik {
 namespace {
 
-// Replaces a field's bytes. Fields are mostly empty when set, and appending to an emptied string
-// takes a shorter path through the library than assign, which must allow for aliasing.
-void Store(std::pmr::string& field, std::string_view s) {
-  field.clear();
-  field.append(s);
-}
+constexpr std::size_t kMaxBytes = std::numeric_limits<std::uint32_t>::max();
 
-void AssignUpper(std::pmr::string& out, std::string_view s) {
-  Store(out, s);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-}
+bool IsSmall(char c) { return c >= 'a' && c <= 'z'; }
+char Upper(char c) { return IsSmall(c) ? static_cast<char>(c - 'a' + 'A') : c; }
 
 // A numeric reference's body is valid when it has one to three bytes ("x" included) and reads
 // as a number from 0 to 255 by the program's one number rule.
@@ -43,27 +39,17 @@ int NumericValue(std::string_view body) {
   return v >= 0 && v <= 255 ? v : -1;
 }
 
-}  // namespace
-
-void THTMLParam::SetRaw(std::string_view s) {
-  Value.clear();
-  Store(Raw, s);
-  std::size_t eq = s.find('=');
-  std::string_view key = s;
-  if (eq != std::string_view::npos) {
-    std::string_view value = s.substr(eq + 1);
-    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
-    Store(Value, value);
-    key = s.substr(0, eq);
-  }
-  AssignUpper(Key, key);
+// The bytes of an attribute before its first "=", or all of them.
+std::size_t KeySize(std::string_view attr) {
+  const void* eq = std::memchr(attr.data(), '=', attr.size());
+  return eq ? static_cast<std::size_t>(static_cast<const char*>(eq) - attr.data()) : attr.size();
 }
 
 // Calls fn(attribute) for each non-empty attribute of the text after a tag's name: runs up to a
 // blank outside double quotes; one blank after each run is dropped, so blank runs give nothing.
 // The scan jumps from blank or quote to the next one; inside quotes straight to the closing quote.
 template <typename Fn>
-static void ForEachAttribute(std::string_view s, std::size_t from, Fn&& fn) {
+void ForEachAttribute(std::string_view s, std::size_t from, Fn&& fn) {
   const char* p = s.data() + from;
   const char* const end = s.data() + s.size();
   while (p < end) {
@@ -83,35 +69,6 @@ static void ForEachAttribute(std::string_view s, std::size_t from, Fn&& fn) {
     if (!attr.empty()) fn(attr);
   }
 }
-
-void THTMLTag::SetRaw(std::string_view s) {
-  Store(Raw, s);
-  Params.clear();
-  std::size_t nameEnd = s.find(' ');
-  if (nameEnd == std::string_view::npos) nameEnd = s.size();
-  AssignUpper(Name, s.substr(0, nameEnd));
-  if (nameEnd == s.size()) return;
-
-  // Params is allocated once at its final size (in the arena a grown vector's old storage is
-  // never given back), so the attributes are found first: kept here when they are few, found
-  // again when they are many.
-  constexpr std::size_t kKept = 16;
-  std::string_view kept[kKept];
-  std::size_t count = 0;
-  ForEachAttribute(s, nameEnd, [&](std::string_view attr) {
-    if (count < kKept) kept[count] = attr;
-    ++count;
-  });
-  Params.reserve(Params.size() + count);
-  auto add = [&](std::string_view attr) { Params.emplace_back(Params.get_allocator().resource()).SetRaw(attr); };
-  if (count <= kKept) {
-    for (std::size_t i = 0; i < count; ++i) add(kept[i]);
-  } else {
-    ForEachAttribute(s, nameEnd, add);
-  }
-}
-
-namespace {
 
 // Decodes the references of [in, in + n) into out and returns the decoded length. The output
 // never outruns the input (a reference gives one byte, everything else is copied as it is), so
@@ -168,35 +125,177 @@ std::size_t DecodeInto(const char* in, std::size_t n, char* out) {
   return w;
 }
 
-}  // namespace
-
-void DecodeReferences(std::string_view text, std::pmr::string& out) {
-  std::size_t base = out.size();
-  out.resize(base + text.size());
-  out.resize(base + DecodeInto(text.data(), text.size(), out.data() + base));
-}
-
-void THTMLText::SetRaw(std::string_view s) {
-  Store(Raw, s);
-  // Line feeds become blanks and blank runs shrink to one, in one pass written straight into Text.
-  Text.resize(s.size());
-  char* out = Text.data();
+// Line feeds become blanks and blank runs shrink to one, written from `in` to `out` in one pass,
+// references decoded after; returns the size written. `changed` tells whether it differs from in.
+std::size_t ReduceInto(std::string_view in, char* out, bool& changed) {
+  char* w = out;
   bool lastBlank = false;
   bool hasAmp = false;
-  for (char c : s) {
-    if (c == '\n') c = ' ';
+  changed = false;
+  for (char c : in) {
+    if (c == '\n') {
+      c = ' ';
+      changed = true;
+    }
     if (c == ' ') {
-      if (lastBlank) continue;
+      if (lastBlank) {
+        changed = true;
+        continue;
+      }
       lastBlank = true;
     } else {
       lastBlank = false;
       hasAmp |= c == '&';
     }
-    *out++ = c;
+    *w++ = c;
   }
-  std::size_t reduced = static_cast<std::size_t>(out - Text.data());
-  if (hasAmp) reduced = DecodeInto(Text.data(), reduced, Text.data());
-  Text.resize(reduced);
+  std::size_t reduced = static_cast<std::size_t>(w - out);
+  if (!hasAmp) return reduced;
+  // Every reference that decodes gives one byte for three or more, so a decoded text is shorter.
+  std::size_t decoded = DecodeInto(out, reduced, out);
+  changed |= decoded < reduced;
+  return decoded;
+}
+
+}  // namespace
+
+void DecodeReferences(std::string_view text, std::string& out) {
+  std::size_t base = out.size();
+  out.resize(base + text.size());
+  out.resize(base + DecodeInto(text.data(), text.size(), out.data() + base));
+}
+
+// -- the list
+
+void THTMLNodeList::Grow(std::size_t capacity) {
+  auto fresh = std::make_unique_for_overwrite<char[]>(capacity);
+  if (size_) std::memcpy(fresh.get(), bytes_.get(), size_);
+  bytes_ = std::move(fresh);
+  capacity_ = capacity;
+}
+
+void THTMLNodeList::EnsureRoom(std::size_t extra) {
+  if (extra > kMaxBytes - size_) throw std::bad_alloc();
+  if (capacity_ - size_ >= extra) return;
+  Grow(std::max(size_ + extra, std::min(kMaxBytes, capacity_ + capacity_ / 2)));
+}
+
+void THTMLNodeList::Reserve(std::size_t nodes, std::size_t rawBytes) {
+  if (nodes > kMaxBytes - nodes_.size()) throw std::bad_alloc();
+  // Derived bytes never outnumber their source's: a reduced text is no longer than its run, the
+  // upper-cased copy of a tag no longer than the tag.
+  if (rawBytes > (kMaxBytes - size_) / 2) throw std::bad_alloc();
+  nodes_.reserve(nodes_.size() + nodes);
+  if (capacity_ - size_ < 2 * rawBytes) Grow(size_ + 2 * rawBytes);
+}
+
+void THTMLNodeList::PushTag(std::string_view raw) {
+  EnsureRoom(2 * raw.size());
+  const std::size_t at = size_;
+  const std::size_t paramsBefore = params_.size();
+  const char* r = bytes_.get() + at;
+  if (!raw.empty()) std::memcpy(bytes_.get() + at, raw.data(), raw.size());
+  const std::string_view s(r, raw.size());
+  std::size_t nameEnd = s.find(' ');
+  if (nameEnd == std::string_view::npos) nameEnd = s.size();
+  std::size_t keysEnd = nameEnd;
+  try {
+    ForEachAttribute(s, nameEnd, [&](std::string_view attr) {
+      const auto offset = static_cast<std::size_t>(attr.data() - r);
+      params_.push_back({static_cast<std::uint32_t>(offset), static_cast<std::uint32_t>(attr.size())});
+      keysEnd = offset + KeySize(attr);
+    });
+    std::uint32_t derived = 0;
+    if (std::any_of(r, r + keysEnd, IsSmall)) {
+      std::transform(r, r + keysEnd, bytes_.get() + at + s.size(), Upper);
+      derived = static_cast<std::uint32_t>(keysEnd);
+    }
+    nodes_.push_back({static_cast<std::uint32_t>(at), derived, static_cast<std::uint32_t>(params_.size())});
+    size_ = at + s.size() + derived;
+  } catch (...) {
+    params_.resize(paramsBefore);
+    throw;
+  }
+}
+
+void THTMLNodeList::PushText(std::string_view raw) {
+  EnsureRoom(2 * raw.size());
+  const std::size_t at = size_;
+  char* r = bytes_.get() + at;
+  if (!raw.empty()) std::memcpy(r, raw.data(), raw.size());
+  bool changed = false;
+  const std::size_t text = ReduceInto({r, raw.size()}, r + raw.size(), changed);
+  const std::uint32_t derived = changed ? static_cast<std::uint32_t>(text) : 0;
+  nodes_.push_back({static_cast<std::uint32_t>(at), derived | kTextNode, static_cast<std::uint32_t>(params_.size())});
+  size_ = at + raw.size() + derived;
+}
+
+void THTMLNodeList::Truncate(std::size_t count) {
+  if (count == 0) {
+    std::vector<TNodeRecord>().swap(nodes_);
+    std::deque<TParamRecord>().swap(params_);
+    bytes_.reset();
+    size_ = capacity_ = 0;
+    return;
+  }
+  if (count >= nodes_.size()) return;
+  size_ = nodes_[count].RawAt;
+  params_.resize(ParamsBegin(count));
+  nodes_.resize(count);
+}
+
+std::size_t THTMLNodeList::HeapBytes() const {
+  return nodes_.capacity() * sizeof(TNodeRecord) + params_.size() * sizeof(TParamRecord) + capacity_;
+}
+
+std::string_view THTMLNodeList::RawOf(std::size_t i) const {
+  const TNodeRecord& n = nodes_[i];
+  const std::size_t end = i + 1 < nodes_.size() ? nodes_[i + 1].RawAt : size_;
+  return {bytes_.get() + n.RawAt, end - n.RawAt - (n.Derived & ~kTextNode)};
+}
+
+// -- the views
+
+std::optional<THTMLTag> AsTag(const THTMLNode& node) {
+  const THTMLNodeList& list = *node.list_;
+  const auto& n = list.nodes_[node.index_];
+  if (n.Derived & THTMLNodeList::kTextNode) return std::nullopt;
+  THTMLTag tag;
+  tag.Raw = list.RawOf(node.index_);
+  const char* keys = n.Derived ? tag.Raw.data() + tag.Raw.size() : tag.Raw.data();
+  tag.Name = {keys, std::min(tag.Raw.find(' '), tag.Raw.size())};
+  THTMLParams& params = tag.Params;
+  params.list_ = &list;
+  params.first_ = list.ParamsBegin(node.index_);
+  params.count_ = n.ParamsEnd - params.first_;
+  params.raw_ = tag.Raw.data();
+  params.keys_ = keys;
+  return tag;
+}
+
+std::optional<THTMLText> AsText(const THTMLNode& node) {
+  const THTMLNodeList& list = *node.list_;
+  const auto& n = list.nodes_[node.index_];
+  if (!(n.Derived & THTMLNodeList::kTextNode)) return std::nullopt;
+  THTMLText text;
+  text.Raw = list.RawOf(node.index_);
+  const std::uint32_t derived = n.Derived & ~THTMLNodeList::kTextNode;
+  text.Text = derived ? std::string_view(text.Raw.data() + text.Raw.size(), derived) : text.Raw;
+  return text;
+}
+
+THTMLParam THTMLParams::operator[](std::size_t i) const {
+  const auto& p = list_->params_[first_ + i];
+  THTMLParam param;
+  param.Raw = {raw_ + p.At, p.Size};
+  const std::size_t keySize = KeySize(param.Raw);
+  param.Key = {keys_ + p.At, keySize};
+  if (keySize < param.Raw.size()) {
+    std::string_view value = param.Raw.substr(keySize + 1);
+    if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+    param.Value = value;
+  }
+  return param;
 }
 
 }  // namespace sorvik

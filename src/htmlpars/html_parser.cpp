@@ -8,9 +8,14 @@
 //     to pending text that has begun; inside a tag lines are joined with nothing between.
 //  4. Scanning by bytes is safe for code page 932: "<" and ">" are below 0x40 and never the
 //     second byte of a character.
+//  5. A page becomes nodes whole or fails whole: when memory refuses its lines or its nodes,
+//     nothing of it is kept and the failure is the page's own (EPageOutOfMemory).
 #include "htmlpars/html_parser.h"
 
+#include <new>
+
 #include "htmlpars/byte_scan.h"
+#include "support/log_texts.h"
 
 namespace sorvik {
 namespace {
@@ -18,49 +23,101 @@ namespace {
 // The first "<" or ">" in [p, end), or end.
 const char* FindAngle(const char* p, const char* end) { return FindEither(p, end, '<', '>'); }
 
-// The exact number of nodes Parse will add, found by running its state changes without
-// collecting any bytes. Items is reserved to it up front: in the arena every outgrown copy of a
-// growing vector would stay allocated until the parser goes.
-std::size_t CountNodes(const TStringList& lines) {
-  bool inTag = false, textPending = false, tagPending = false;
+struct TNodeCount {
   std::size_t nodes = 0;
+  std::size_t rawBytes = 0;  // of all the nodes' Raw fields together
+};
+
+// The exact number of nodes Parse will add and the size of their source texts, found by running
+// its state changes without collecting any bytes. The node list is reserved to them up front, so
+// it neither grows in steps nor holds an outgrown copy beside the grown one.
+TNodeCount CountNodes(const TStringList& lines) {
+  bool inTag = false, textPending = false, tagPending = false;
+  TNodeCount count;
   for (std::size_t li = 0; li < lines.Count(); ++li) {
     std::string_view line = lines[li];
     const char* p = line.data();
     const char* end = p + line.size();
     while (p < end) {
       const char* q = FindAngle(p, end);
-      if (q > p) (inTag ? tagPending : textPending) = true;
+      if (q > p) {
+        (inTag ? tagPending : textPending) = true;
+        count.rawBytes += static_cast<std::size_t>(q - p);
+      }
       if (q == end) break;
       if (*q == '<') {
         if (!inTag && textPending) {
-          ++nodes;
+          ++count.nodes;
           textPending = false;
         }
         inTag = true;
       } else {
-        ++nodes;
+        ++count.nodes;
         inTag = false;
         tagPending = false;
       }
       p = q + 1;
     }
+    if (!inTag && textPending) ++count.rawBytes;  // the line feed
   }
   if (inTag && tagPending) {
-    ++nodes;
+    ++count.nodes;
     inTag = false;
   }
-  if (!inTag && textPending) ++nodes;
-  return nodes;
+  if (!inTag && textPending) ++count.nodes;
+  return count;
+}
+
+// Runs `fn`; whatever memory refuses in it becomes the page's failure.
+template <typename Fn>
+void AsPageFailure(Fn&& fn) {
+  // The reason is made before the page asks for its memory: making it takes memory of its own
+  // (on Linux iconv loads its tables), which a page that failed may have left none of.
+  kLogPageOutOfMemory.str();
+  try {
+    fn();
+  } catch (const std::bad_alloc&) {
+    throw EPageOutOfMemory();
+  } catch (const std::length_error&) {
+    throw EPageOutOfMemory();
+  }
 }
 
 }  // namespace
+
+EPageOutOfMemory::EPageOutOfMemory() : std::runtime_error(kLogPageOutOfMemory.str()) {}
 
 void THTMLParser::Parse() {
   FPendingText.clear();
   FPendingTag.clear();
   FInTag = false;
-  Items.reserve(Items.size() + CountNodes(Lines));
+  const std::size_t before = Items.size();
+  try {
+    AsPageFailure([&] {
+      const TNodeCount count = CountNodes(Lines);
+      Items.Reserve(count.nodes, count.rawBytes);
+      Scan();
+    });
+  } catch (const EPageOutOfMemory&) {
+    Items.Truncate(before);
+    std::string().swap(FPendingText);
+    std::string().swap(FPendingTag);
+    FInTag = false;
+    throw;
+  }
+}
+
+void THTMLParser::ParseFile(const std::string& path) {
+  try {
+    AsPageFailure([&] { Lines.LoadFromFile(path); });
+  } catch (const EPageOutOfMemory&) {
+    Lines.Clear();
+    throw;
+  }
+  Parse();
+}
+
+void THTMLParser::Scan() {
   for (std::size_t li = 0; li < Lines.Count(); ++li) {
     std::string_view line = Lines[li];
     const char* p = line.data();
@@ -102,8 +159,7 @@ void THTMLParser::AddText(std::string_view rest) {
     text = FPendingText;
   }
   if (text.empty()) return;
-  auto& node = Items.emplace_back(std::in_place_type<THTMLText>, &arena_);
-  std::get<THTMLText>(node).SetRaw(text);
+  Items.PushText(text);
   FPendingText.clear();
 }
 
@@ -114,8 +170,7 @@ void THTMLParser::AddTag(std::string_view rest) {
     FPendingTag.append(rest);
     tag = FPendingTag;
   }
-  auto& node = Items.emplace_back(std::in_place_type<THTMLTag>, &arena_);
-  std::get<THTMLTag>(node).SetRaw(tag);
+  Items.PushTag(tag);
   FPendingTag.clear();
 }
 

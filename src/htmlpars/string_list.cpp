@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <stdexcept>
 
 #include "htmlpars/byte_scan.h"
 #include "support/file_error.h"
@@ -11,14 +13,43 @@
 
 namespace sorvik {
 
+namespace {
+
+constexpr std::size_t kMaxText = std::numeric_limits<std::uint32_t>::max();
+
+}  // namespace
+
 void TStringList::Clear() {
   buffer_.clear();
-  lines_.clear();
+  starts_.clear();
+}
+
+void TStringList::CheckSize(std::size_t size) const {
+  if (size > kMaxText) throw std::length_error("text of more than 4 GiB");
 }
 
 void TStringList::Add(std::string_view line) {
-  lines_.emplace_back(buffer_.size(), line.size());
+  CheckSize(buffer_.size() + line.size() + 1);
+  if (starts_.empty()) starts_.push_back(static_cast<std::uint32_t>(buffer_.size()));
+  starts_.reserve(starts_.size() + 1);
   buffer_.append(line);
+  buffer_.push_back('\0');
+  starts_.push_back(static_cast<std::uint32_t>(buffer_.size()));
+}
+
+std::string_view TStringList::operator[](std::size_t i) const {
+  const std::size_t b = starts_[i];
+  std::size_t e = starts_[i + 1];
+  if (e > b) {
+    const char last = buffer_[e - 1];
+    if (last == '\0' || last == '\r') {
+      --e;
+    } else if (last == '\n') {
+      --e;
+      if (e > b && buffer_[e - 1] == '\r') --e;
+    }
+  }
+  return {buffer_.data() + b, e - b};
 }
 
 void TStringList::SetText(std::string_view text) {
@@ -49,15 +80,29 @@ void TStringList::LoadFromFile(const std::string& path) {
 
 void TStringList::SplitFrom(std::size_t start) {
   const std::size_t n = buffer_.size();
-  std::size_t p = start;
-  while (p < n) {
+  CheckSize(n);
+  if (!starts_.empty()) starts_.pop_back();  // the old end is where the new lines begin
+  // The line ends are counted first, so the starts take one allocation of their final size.
+  auto forEachLine = [&](auto&& fn) {
     const char* base = buffer_.data();
-    std::size_t e = static_cast<std::size_t>(FindEither(base + p, base + n, '\r', '\n') - base);
-    lines_.emplace_back(p, e - p);
-    if (e < n && buffer_[e] == '\r') ++e;
-    if (e < n && buffer_[e] == '\n') ++e;
-    p = e;
+    std::size_t p = start;
+    while (p < n) {
+      fn(p);
+      std::size_t e = static_cast<std::size_t>(FindEither(base + p, base + n, '\r', '\n') - base);
+      if (e < n && base[e] == '\r') ++e;
+      if (e < n && base[e] == '\n') ++e;
+      p = e;
+    }
+  };
+  std::size_t lines = 0;
+  forEachLine([&](std::size_t) { ++lines; });
+  if (lines == 0) {
+    if (!starts_.empty()) starts_.push_back(static_cast<std::uint32_t>(n));
+    return;
   }
+  starts_.reserve(starts_.size() + lines + 1);
+  forEachLine([&](std::size_t p) { starts_.push_back(static_cast<std::uint32_t>(p)); });
+  starts_.push_back(static_cast<std::uint32_t>(n));
 }
 
 }  // namespace sorvik

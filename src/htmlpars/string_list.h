@@ -2,14 +2,16 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace sorvik {
 
-// Lines are kept as views into one buffer, so loading a page allocates twice, not once a line.
+// Lines are kept in one buffer, each known by where it starts (four bytes a line), so loading a
+// page allocates twice, not once a line, and a page of empty lines stays small. A text past
+// 4 GiB cannot be held: std::length_error.
 class TStringList {
  public:
   // Splits at CR LF, a lone CR and a lone LF; the line ends are not kept; a zero byte ends the
@@ -19,14 +21,19 @@ class TStringList {
   void Add(std::string_view line);
   void Clear();
 
-  std::size_t Count() const { return lines_.size(); }
-  std::string_view operator[](std::size_t i) const { return {buffer_.data() + lines_[i].first, lines_[i].second}; }
+  std::size_t Count() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+  std::string_view operator[](std::size_t i) const;
 
  private:
   void SplitFrom(std::size_t start);
+  void CheckSize(std::size_t size) const;
 
   std::string buffer_;
-  std::vector<std::pair<std::size_t, std::size_t>> lines_;
+  // Where each line starts in buffer_, then where the text ends; empty while there are no lines.
+  // A line runs to the next start less its line end, which stays in buffer_: CR LF, CR or LF as
+  // the text had it, and a zero byte after each added line (no loaded text holds one), so every
+  // line's end is found again from the byte before the next start.
+  std::vector<std::uint32_t> starts_;
 };
 
 }  // namespace sorvik

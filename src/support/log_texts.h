@@ -25,6 +25,11 @@ inline const JText kLogIndexNotFetched{" を取得できません: "};
 inline const JText kLogSkipPressed{"スキップボタン押下"};
 inline const JText kLogStopPressed{"停止ボタン押下"};
 
+// Why a page that came could not be read: it is too large to be held in memory. After a list
+// page's kLogListPageFailed, a detail page's kLogDetailNotRead or the index's kLogIndexNotRead.
+inline const JText kLogPageOutOfMemory{"メモリが足りません"};
+inline const JText kLogIndexNotRead{" を読めません: "};
+
 // A book's detail page, after its address; the book is written from its list line.
 inline const JText kLogDetailNotFetched{"の詳細ページを失敗、一覧の行から書き込みます"};
 inline const JText kLogDetailNotRead{"の詳細ページを読めません、一覧の行から書き込みます"};

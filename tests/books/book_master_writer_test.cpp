@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "allocation_budget.h"
 #include "book_fixtures.h"
 #include "books/book_master_writer.h"
 #include "books/page_files.h"
@@ -90,6 +91,23 @@ TEST_F(WriteBookRecordTest, FetchedDetailPageFillsTheRestOfTheLine) {
   EXPECT_THAT(form.Log, IsEmpty());
   // The detail page stays until the next book or the end of the list page.
   EXPECT_TRUE(fs::exists(DetailPagePath()));
+}
+
+TEST_F(WriteBookRecordTest, DetailPageTooLargeForMemoryWritesTheBookFromItsListLine) {
+  state.Book.SecondLine = Sj("ハードカバー");
+  // The sample's fields, then a tag every three bytes: the lines fit under the cap, the nodes do
+  // not, so nothing of the page reaches the line.
+  std::string page = test::Fixture("detail_sample.html");
+  for (int i = 0; i < 100000; ++i) page += "<b>";
+  form.Pages[kUrl] = page;
+  {
+    test::TAllocationBudget budget(1024 * 1024);
+    WriteBookRecord(kListLine, Sj("小説"), state);
+  }
+  EXPECT_EQ(Master(), GoldenLine("no_detail_page.line"));
+  EXPECT_THAT(form.Memo, ElementsAre(Sj("本の題名")));
+  EXPECT_THAT(form.Log, ElementsAre(std::string(kUrl) +
+                                    Sj("の詳細ページを読めません、一覧の行から書き込みます: メモリが足りません")));
 }
 
 // Stop, Skip or a close pressed during the wait after the fetch: the page is in hand and is read

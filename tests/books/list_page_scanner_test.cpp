@@ -5,9 +5,11 @@
 
 #include <filesystem>
 
+#include "allocation_budget.h"
 #include "book_fixtures.h"
 #include "books/page_files.h"
 #include "fake_run_form.h"
+#include "htmlpars/html_parser.h"
 #include "support/cp932.h"
 
 namespace sorvik {
@@ -185,6 +187,21 @@ TEST_F(ScanListPageTest, MissingListPageDoesNothingAtAll) {
   EXPECT_TRUE(std::filesystem::exists(DetailPagePath()));
   EXPECT_THAT(form.Downloads, IsEmpty());
   EXPECT_FALSE(std::filesystem::exists(masterPath));
+}
+
+TEST_F(ScanListPageTest, APageTooLargeForMemoryFailsBeforeAnyBookIsWritten) {
+  // Two books, then a tag every three bytes: the lines fit under the cap, the nodes do not.
+  std::string page = kTwoBooks;
+  for (int i = 0; i < 100000; ++i) page += "<b>";
+  WriteListPage(page);
+  test::WriteBytes(DetailPagePath(), "stale");
+  {
+    test::TAllocationBudget budget(1024 * 1024);
+    EXPECT_THROW(ScanListPage(Sj("小説"), state), EPageOutOfMemory);
+  }
+  EXPECT_THAT(form.Downloads, IsEmpty());
+  EXPECT_FALSE(std::filesystem::exists(masterPath));
+  EXPECT_FALSE(std::filesystem::exists(DetailPagePath()));
 }
 
 TEST_F(ScanListPageTest, MasterFileFailureEndsTheScanAfterTheCleanUp) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "allocation_budget.h"
 #include "books/categories.h"
 #include "fake_run_form.h"
 #include "harvest/run_lock.h"
@@ -19,6 +20,8 @@ namespace {
 using test::Sj;
 using testing::Contains;
 using testing::ElementsAre;
+using testing::ElementsAreArray;
+using testing::HasSubstr;
 using testing::Not;
 
 const std::string kRoot = "http://site.test";
@@ -320,6 +323,74 @@ TEST_F(RunDriver, AnIndexRefusedAfterStopHasNoReasonToGive) {
   };
   ExecuteRun(form_);
   EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", kRoot + "/0000/japa/t_a.htm" + Sj("スキップ")));
+}
+
+// A page too large to be held in memory fails as that page's failure, and the run goes on. The
+// heap cap leaves the run room for everything but the oversized page's nodes (a tag every three
+// bytes); the page carries a heading and a book so that reading it would show.
+std::string OversizedPageBytes() {
+  std::string page = Sj("<html><b>8号 12月19日発行</b>【新刊】<a href=x>大きい本</a><br>列;\n");
+  for (int i = 0; i < 100000; ++i) page += "<b>";
+  return page;
+}
+
+struct OversizedRow {
+  const char* name;
+  std::string url;  // of the oversized page
+  std::string logged;
+  std::vector<std::string> memo;
+  friend void PrintTo(const OversizedRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class OversizedPage : public RunDriver, public testing::WithParamInterface<OversizedRow> {};
+
+TEST_P(OversizedPage, FailsAsThatPageAndTheRunGoesOn) {
+  Tick(0);
+  Tick(32);
+  // Where the index is not read, the run knows no issue and asks for issue 0000's lists.
+  Serve(kRoot + "/0000/japa/j_10.htm", ListPage("本0"));
+  Serve(kRoot + "/0000/japa/j_90.htm", ListPage("本32"));
+  form_.Pages[GetParam().url] = OversizedPageBytes();
+  {
+    test::TAllocationBudget budget(1024 * 1024);
+    ExecuteRun(form_);
+  }
+  EXPECT_THAT(form_.Log, Contains(GetParam().logged));
+  EXPECT_THAT(form_.Log, Not(Contains(HasSubstr(Sj("図書館流通センター失敗")))));
+  EXPECT_THAT(form_.Memo, ElementsAreArray(GetParam().memo));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pages, OversizedPage,
+    testing::Values(OversizedRow{"Index",
+                                 kIndexUrl,
+                                 "ERROR " + kIndexUrl + Sj(" を読めません: メモリが足りません"),
+                                 {Sj("本0"), Sj("本32")}},
+                    OversizedRow{"ListPage",
+                                 ListUrl("10"),
+                                 ListUrl("10") + Sj("を失敗: メモリが足りません"),
+                                 {Sj("Sorvik失敗"), Sj("本32")}},
+                    OversizedRow{
+                        "DetailPage",
+                        Sj(kRoot + "/detail/本0"),
+                        Sj(kRoot + "/detail/本0の詳細ページを読めません、一覧の行から書き込みます: メモリが足りません"),
+                        {Sj("本0"), Sj("本32")}}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+TEST_F(RunDriver, AListPageTooLargeForMemoryIsLeftDueForTheNextRun) {
+  Tick(0);
+  Tick(32);
+  form_.Pages[ListUrl("10")] = OversizedPageBytes();
+  {
+    test::TAllocationBudget budget(1024 * 1024);
+    ExecuteRun(form_);
+  }
+  Tick(0);  // the page comes whole the next time
+  form_.Fetched.clear();
+  ExecuteRun(form_);
+  // The record held the other category as done, this one as not begun.
+  EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10")));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("前回の続きから取得 (取得済み 1分野, 途中の分野で 0件)"), Sj("本0")));
 }
 
 TEST_F(RunDriver, RunStartClearsEarlierRequests) {

@@ -48,10 +48,11 @@ TEST(EntityTable, WellKnownNamesCarryTheirCodePoints) {
 
 TEST(EntityTable, EveryEntryDecodesToItsCodePointsByte) {
   for (const TEntity& e : EntityTable) {
-    THTMLText text;
-    text.SetRaw(std::string(e.Entity));
-    ASSERT_EQ(text.Text.size(), 1u) << e.Entity;
-    EXPECT_EQ(static_cast<unsigned char>(text.Text[0]), CharCodeMap[CodeOf(e)]) << e.Entity;
+    THTMLNodeList list;
+    list.PushText(e.Entity);
+    const auto text = AsText(list[0]);
+    ASSERT_EQ(text->Text.size(), 1u) << e.Entity;
+    EXPECT_EQ(static_cast<unsigned char>(text->Text[0]), CharCodeMap[CodeOf(e)]) << e.Entity;
   }
 }
 

@@ -22,10 +22,11 @@ struct Row {
 class TextDecoding : public testing::TestWithParam<Row> {};
 
 TEST_P(TextDecoding, GivesExpectedText) {
-  THTMLText node;
-  node.SetRaw(GetParam().raw);
-  EXPECT_EQ(std::string_view(node.Text), GetParam().text);
-  EXPECT_EQ(std::string_view(node.Raw), GetParam().raw);
+  THTMLNodeList list;
+  list.PushText(GetParam().raw);
+  const auto node = AsText(list[0]);
+  EXPECT_EQ(node->Text, GetParam().text);
+  EXPECT_EQ(node->Raw, GetParam().raw);
 }
 
 const auto kName = [](const auto& i) { return std::string(i.param.name); };

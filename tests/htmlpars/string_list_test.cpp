@@ -72,6 +72,18 @@ TEST(TStringList, LoadingReplacesWhatWasThereAndAddAppends) {
   EXPECT_EQ(LinesOf(list), (L{"x", "y", "z"}));
 }
 
+TEST(TStringList, AddedLinesKeepEveryByteEvenLineEndsAndZeros) {
+  // Lines are found again from where the next one starts; the text's own line ends and an added
+  // line's last bytes must not be mistaken for one another.
+  TStringList list;
+  list.SetText("a\r\n\rb\r");
+  list.Add("c\r");
+  list.Add(std::string("d\n\0", 3));
+  list.Add("");
+  list.Add("\r\n");
+  EXPECT_EQ(LinesOf(list), (L{"a", "", "b", "c\r", std::string("d\n\0", 3), "", "\r\n"}));
+}
+
 TEST(TStringList, UnreadableFileThrows) {
   TStringList list;
   EXPECT_THROW(list.LoadFromFile((test::TestDir() / "missing.html").string()), std::system_error);

@@ -42,12 +42,12 @@ Node Text(std::string text, std::string raw) { return {false, std::move(text), s
 std::vector<Node> NodesOf(const THTMLParser& parser) {
   std::vector<Node> out;
   for (const THTMLNode& n : parser.Items) {
-    if (const THTMLTag* t = AsTag(n)) {
+    if (const auto t = AsTag(n)) {
       Node node = Tag(std::string(t->Name), std::string(t->Raw));
       for (const THTMLParam& p : t->Params)
         node.params.push_back({std::string(p.Key), std::string(p.Value), std::string(p.Raw)});
       out.push_back(std::move(node));
-    } else if (const THTMLText* x = AsText(n)) {
+    } else if (const auto x = AsText(n)) {
       out.push_back(Text(std::string(x->Text), std::string(x->Raw)));
     }
   }
@@ -161,12 +161,12 @@ TEST(THTMLParser, NodesOutliveLaterAppends) {
     parser.Lines.Add("<a href=\"p" + std::to_string(i) + ".html\">" + std::to_string(i) + "</a>");
   parser.Parse();
   ASSERT_EQ(parser.Items.size(), 6000u);
-  const THTMLTag* last = AsTag(parser.Items[5997]);
-  ASSERT_NE(last, nullptr);
+  const auto last = AsTag(parser.Items[5997]);
+  ASSERT_TRUE(last.has_value());
   ASSERT_EQ(last->Params.size(), 1u);
   EXPECT_EQ(std::string_view(last->Params[0].Value), "p1999.html");
-  const THTMLText* text = AsText(parser.Items[1]);
-  ASSERT_NE(text, nullptr);
+  const auto text = AsText(parser.Items[1]);
+  ASSERT_TRUE(text.has_value());
   EXPECT_EQ(std::string_view(text->Text), "0");
 }
 
@@ -174,20 +174,27 @@ TEST(THTMLNodes, ManyAttributesAllKeptInOrder) {
   // More attributes than a tag usually has, some quoted with blanks inside.
   std::string raw = "td";
   for (int i = 0; i < 40; ++i) raw += i % 3 ? " k" + std::to_string(i) + "=v" : " q=\"a " + std::to_string(i) + "\"";
-  THTMLTag tag;
-  tag.SetRaw(raw);
-  ASSERT_EQ(tag.Params.size(), 40u);
-  EXPECT_EQ(std::string_view(tag.Params[0].Value), "a 0");
-  EXPECT_EQ(std::string_view(tag.Params[1].Key), "K1");
-  EXPECT_EQ(std::string_view(tag.Params[39].Value), "a 39");
+  THTMLNodeList list;
+  list.PushTag(raw);
+  const auto tag = AsTag(list[0]);
+  ASSERT_EQ(tag->Params.size(), 40u);
+  EXPECT_EQ(tag->Params[0].Value, "a 0");
+  EXPECT_EQ(tag->Params[1].Key, "K1");
+  EXPECT_EQ(tag->Params[39].Value, "a 39");
 }
 
-TEST(THTMLNodes, SetRawReplacesWhatATagHad) {
-  THTMLTag tag;
-  tag.SetRaw("a href=x title=y");
-  tag.SetRaw("br");
-  EXPECT_EQ(std::string_view(tag.Name), "BR");
-  EXPECT_TRUE(tag.Params.empty());
+TEST(THTMLNodes, EachTagHasOnlyItsOwnAttributes) {
+  // Attributes of all tags lie in one store; a tag's range must not reach its neighbours'.
+  THTMLNodeList list;
+  list.PushTag("a href=x title=y");
+  list.PushText("t");
+  list.PushTag("br");
+  list.PushTag("img src=z");
+  EXPECT_EQ(AsTag(list[0])->Params.size(), 2u);
+  EXPECT_EQ(AsTag(list[2])->Name, "BR");
+  EXPECT_TRUE(AsTag(list[2])->Params.empty());
+  ASSERT_EQ(AsTag(list[3])->Params.size(), 1u);
+  EXPECT_EQ(AsTag(list[3])->Params[0].Value, "z");
 }
 
 }  // namespace

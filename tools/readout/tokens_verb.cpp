@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "htmlpars/html_parser.h"
-#include "verbs.h"
 #include "raw_escape.h"
 #include "support/cp932.h"
+#include "verbs.h"
 
 namespace sorvik::inspect {
 namespace {
@@ -20,14 +20,14 @@ std::string Shown(std::string_view cp932) { return EscapeField(Cp932ToUtf8(cp932
 
 void PrintReadable(const THTMLParser& parser) {
   for (const THTMLNode& node : parser.Items) {
-    if (const THTMLTag* tag = AsTag(node)) {
+    if (const auto tag = AsTag(node)) {
       Put("TAG   " + Shown(tag->Name) + "  <" + Shown(tag->Raw) + ">\n");
       for (const THTMLParam& p : tag->Params) {
         // An attribute written without "=" has no value at all, which an empty "" would hide.
         bool hasValue = std::string_view(p.Raw).find('=') != std::string_view::npos;
         Put("        " + Shown(p.Key) + (hasValue ? " = \"" + Shown(p.Value) + "\"" : "") + "\n");
       }
-    } else if (const THTMLText* text = AsText(node)) {
+    } else if (const auto text = AsText(node)) {
       Put("TEXT  \"" + Shown(text->Text) + "\"\n");
     }
   }
@@ -36,10 +36,10 @@ void PrintReadable(const THTMLParser& parser) {
 // Exact bytes, one node or attribute per line; the page's own code page 932 bytes pass through.
 void PrintRaw(const THTMLParser& parser) {
   for (const THTMLNode& node : parser.Items) {
-    if (const THTMLTag* tag = AsTag(node)) {
+    if (const auto tag = AsTag(node)) {
       Put(RawLine({"TAG", tag->Name, tag->Raw}));
       for (const THTMLParam& p : tag->Params) Put(RawLine({"PARAM", p.Key, p.Value, p.Raw}));
-    } else if (const THTMLText* text = AsText(node)) {
+    } else if (const auto text = AsText(node)) {
       Put(RawLine({"TEXT", text->Text, text->Raw}));
     }
   }
@@ -66,12 +66,11 @@ int RunTokens(const Args& args) {
   }
   THTMLParser parser;
   try {
-    parser.Lines.LoadFromFile(file);
+    parser.ParseFile(file);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sorvik-inspect: %s\n", e.what());
     return 1;
   }
-  parser.Parse();
   if (raw) {
     PrintRaw(parser);
   } else {
