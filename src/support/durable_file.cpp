@@ -20,17 +20,6 @@ constexpr std::chrono::milliseconds kHeldRetryDelays[] = {
     std::chrono::milliseconds(50), std::chrono::milliseconds(100), std::chrono::milliseconds(200),
     std::chrono::milliseconds(300), std::chrono::milliseconds(350)};
 
-// The file's bytes through a handle that is open already.
-std::string ReadAllFrom(const TFileHandle& file) {
-  std::string bytes;
-  char block[16 * 1024];
-  for (;;) {
-    const std::size_t n = file.ReadAt(block, sizeof block, bytes.size());
-    if (n == 0) return bytes;
-    bytes.append(block, n);
-  }
-}
-
 int RenameOverWhileHeld(const std::string& from, const std::string& to) {
   int error = RenameOver(from, to);
   for (const std::chrono::milliseconds delay : kHeldRetryDelays) {
@@ -65,7 +54,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   try {
     const TFileHandle file(path, TOpenMode::Read);
     if (!file.IsRegular()) return std::nullopt;
-    return ReadAllFrom(file);
+    return ReadAll(file);
   } catch (const EFileError&) {
     return std::nullopt;
   }
@@ -105,7 +94,7 @@ bool RewriteFileInPlace(const std::string& path, std::string_view bytes) {
   try {
     held.emplace(path, TOpenMode::Rewrite);
     if (!held->IsRegular()) return false;
-    old = ReadAllFrom(*held);
+    old = ReadAll(*held);
   } catch (const EFileError&) {
     return false;
   }
@@ -124,7 +113,7 @@ bool RewriteFileInPlace(const std::string& path, std::string_view bytes) {
     WriteAllAt(file, bytes, 0);
     file.Truncate(bytes.size());
     file.Sync();
-    if (ReadAllFrom(file) == bytes) return true;
+    if (ReadAll(file) == bytes) return true;
   } catch (const EFileError&) {
   }
   try {

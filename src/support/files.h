@@ -1,7 +1,6 @@
 // File and folder operations on code page 932 paths, and the path rules of the platform.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -27,14 +26,6 @@ void CreateFolder(const std::string& path);
 // Makes the folder with every missing parent; 0 when it is there afterwards, else the system's
 // error number (a file in the way, no permission).
 int CreateFolders(const std::string& path);
-
-// Opens a file as std::fopen does, the path taken as code page 932 bytes.
-std::FILE* OpenFile(const std::string& path, const char* mode);
-
-// Creates a new file for writing bytes, as std::fopen's "wb" does, but only where nothing is under
-// the name: a file, or a link planted there (which fopen would follow to its target), makes it
-// fail with errno EEXIST. Null on a failure, errno saying why.
-std::FILE* OpenNewFile(const std::string& path);
 
 // Appends `bytes` at the end of the file, creating it when missing; every write lands at the end
 // even when another program appends in between. Throws EFileError naming the file.
