@@ -16,8 +16,10 @@ std::string PrepareDataFolder(const std::string& dataDir);
 // `reason` (code page 932) as the problem of an unusable data folder, in the form PrepareDataFolder gives.
 std::string DataFolderProblem(const std::string& reason);
 
-// The data folder of a run: the host's "DataDir_Text" `setting`, else the folder above the
-// executable's (`executableDir` followed by ".."), with one trailing separator taken off.
+// The data folder of a run: the host's "DataDir_Text" `setting` (code page 932, as the host writes
+// it; a relative one from `executableDir`, the executable's folder with its separator, as the log
+// resolves its name), else the folder above the executable's (`executableDir` followed by ".."),
+// with one trailing separator taken off.
 std::string DataFolderFromSetting(const std::string& setting, const std::string& executableDir);
 
 // The data folder a run started now would use, from the host settings next to the executable.

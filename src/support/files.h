@@ -14,6 +14,11 @@ bool IsAbsolutePath(std::string_view path);
 // drive's ":"), never inside a double-byte character; 0 when the path has none.
 std::size_t FileNameStart(std::string_view path);
 
+// A path read as text from a code page 932 file (an ini file's value) in the bytes the file system
+// names it by: on Linux its UTF-8 form, on Windows the bytes as they are (every file call
+// converts them).
+std::string PathOfIniText(std::string_view text);
+
 // True for an existing regular file (following links, as opening it would).
 bool FileExists(const std::string& path);
 

@@ -23,4 +23,6 @@ std::size_t FileNameStart(std::string_view path) {
   return start;
 }
 
+std::string PathOfIniText(std::string_view text) { return std::string(text); }
+
 }  // namespace sorvik
