@@ -19,6 +19,7 @@ namespace sorvik {
 //     byte of a double-byte character). The first section of a name is the one used, and within
 //     it the first entry of a key; lines starting with ";" are comments and never match.
 //  4. Lines may end in CR LF or LF; a CR before the LF belongs to the line end, not the value.
+//  5. A UTF-8 byte order mark at the very start is no part of the first line (and is kept).
 
 // A failed write. what() is the code page 932 text "<file> に書き込めません".
 class IniWriteError : public std::runtime_error {

@@ -71,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         LookupRow{"CodePage932Value", "[S]\r\nk=" + Sj("図書館　") + "\r\n", "S", "k", Sj("図書館　")},
         // "ア" and "ヂ" differ only in a second byte that looks like "A" and "a".
         LookupRow{"DoubleByteNamesNotCaseFolded", "[" + Sj("ア") + "]\r\nk=1\r\n", Sj("ヂ"), "k", std::nullopt},
-        LookupRow{"DoubleByteNameMatches", "[" + Sj("ア") + "]\r\nk=1\r\n", Sj("ア"), "K", "1"}),
+        LookupRow{"DoubleByteNameMatches", "[" + Sj("ア") + "]\r\nk=1\r\n", Sj("ア"), "K", "1"},
+        // Saved by Notepad as "UTF-8 with BOM": the section on the first line is still found.
+        LookupRow{"ByteOrderMarkBeforeTheFirstSection", "\xEF\xBB\xBF[Site]\r\nRoot=http://x\r\n", "Site", "Root",
+                  "http://x"},
+        LookupRow{"ByteOrderMarkOnlyAtTheStart", "[S]\r\n\xEF\xBB\xBFk=1\r\n", "S", "k", std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
 struct EditRow {
@@ -113,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         EditRow{"EmptyValueFilled", "[S]\r\nk=\r\n", "S", "k", "v", "[S]\r\nk=v\r\n"},
         EditRow{"QuotedValueReplacedWhole", "[S]\r\nk = \"x\" \r\n", "S", "k", "y", "[S]\r\nk = y\r\n"},
         EditRow{"CommentedKeyLeftAlone", "[S]\r\n;k=1\r\n", "S", "k", "2", "[S]\r\n;k=1\r\nk=2\r\n"},
+        EditRow{"ByteOrderMarkKeptAndItsSectionEdited", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "k", "2",
+                "\xEF\xBB\xBF[S]\r\nk=2\r\n"},
+        EditRow{"SectionAddedAfterAByteOrderMarkAlone", "\xEF\xBB\xBF", "S", "k", "v", "\xEF\xBB\xBF[S]\r\nk=v\r\n"},
         EditRow{"SecondSectionOfNameUntouched", "[S]\r\na=1\r\n[S]\r\nk=1\r\n", "S", "k", "2",
                 "[S]\r\na=1\r\nk=2\r\n[S]\r\nk=1\r\n"}),
     [](const auto& info) { return info.param.name; });
