@@ -18,7 +18,8 @@ enum class TOpenMode {
   AppendShared,  // writing at the end only; created when missing; others may write as well
   CreateNew,     // a new file under this name; fails with EEXIST when anything is there, a link included
   CreateProbe,   // as CreateNew, for a file that is only made to be removed again at once
-  Lock,          // only to hold a lock on; created (0600) when missing, never through a link
+  Lock,          // only to hold a lock on; created (0666 less the umask) when missing, never through a link
+  LockReadOnly,  // as Lock, on an existing file another user made, which this one may only read
 };
 
 // An open file. Every failure throws EFileError naming the file, with the system's reason as an
@@ -90,7 +91,9 @@ int RemoveFileEntry(const std::string& path);
 // Moves `from` over `to` in one step (on Windows written through to the disk before it returns).
 // EBUSY when another program holds `to` open in a way that keeps it from being replaced (Windows).
 int RenameOver(const std::string& from, const std::string& to);
-// Makes a rename in the folder of `path` durable: Linux syncs the folder; Windows needs nothing.
+// Makes a rename in the folder of `path` durable: Linux syncs the folder; Windows needs nothing. A
+// file system that offers no folder sync (EINVAL, ENOTSUP: some network and shared mounts) gives
+// 0, as a file it cannot sync counts as synced.
 int SyncFolderOf(const std::string& path);
 
 // Whether this process may write the existing file (Linux: access; Windows: not read-only).

@@ -31,9 +31,14 @@ int FlagsOf(TOpenMode mode) {
       return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
     case TOpenMode::Lock:
       return O_RDWR | O_CREAT | O_NOFOLLOW;
+    case TOpenMode::LockReadOnly:  // flock binds a descriptor opened for reading as well
+      return O_RDONLY | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
+
+// What the file system does not offer: nothing to wait for on the disk.
+bool SyncNotOffered(int error) { return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP; }
 
 bool Creates(TOpenMode mode) { return mode == TOpenMode::CreateNew || mode == TOpenMode::CreateProbe; }
 
@@ -42,7 +47,8 @@ int Fd(std::intptr_t native) { return static_cast<int>(native); }
 }  // namespace
 
 TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(path)), mode_(mode) {
-  const int permissions = mode == TOpenMode::Append ? 0644 : mode == TOpenMode::Lock ? 0600 : 0666;
+  // The files others share (the lock, the record, the saved index) get what the umask allows.
+  const int permissions = mode == TOpenMode::Append ? 0644 : 0666;
   const int fd = ::open(path_.c_str(), FlagsOf(mode) | O_CLOEXEC, permissions);
   if (fd < 0) throw EFileError(errno, Creates(mode) ? TFileAction::Create : TFileAction::Open, path_);
   native_ = fd;
@@ -99,7 +105,7 @@ bool TFileHandle::TryLockExclusive() {
 }
 
 void TFileHandle::Sync() {
-  if (::fsync(Fd(native_)) != 0 && errno != EINVAL) throw EFileError(errno, TFileAction::Write, path_);
+  if (::fsync(Fd(native_)) != 0 && !SyncNotOffered(errno)) throw EFileError(errno, TFileAction::Write, path_);
 }
 
 void TFileHandle::TakePermissionsOf(const std::string& original) {
@@ -137,7 +143,7 @@ int SyncFolderOf(const std::string& path) {
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
-  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  const int error = ::fsync(fd) == 0 || SyncNotOffered(errno) ? 0 : errno;
   ::close(fd);
   return error;
 }

@@ -48,6 +48,8 @@ TOpenFlags FlagsOf(TOpenMode mode) {
       // Shared for every access, so that only the lock, never the opening, keeps another out.
       return {GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS,
               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
+    case TOpenMode::LockReadOnly:
+      return {GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
   }
   return {GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
 }
