@@ -15,17 +15,18 @@ enum class TOpenMode {
   Cut,           // an existing file, for reading and cutting; others may only read it meanwhile
   Rewrite,       // an existing file, for reading and writing anywhere; others may go on as they are
   Append,        // reading, and writing at the end only; created (0644) when missing; others may only read it
-  AppendShared,  // writing at the end only; created when missing; others may write as well
+  AppendShared,  // writing at the end only; created when missing, never through a symbolic link; others may write as well
   CreateNew,     // a new file under this name; fails with EEXIST when anything is there, a link included
   CreateProbe,   // as CreateNew, for a file that is only made to be removed again at once
   Lock,          // only to hold a lock on; created (0666 less the umask) when missing, never through a link
   LockReadOnly,  // as Lock, on an existing file another user made, which this one may only read
 };
 
-// An open file. Every failure throws EFileError naming the file, with the system's reason as an
-// errno number (on Windows mapped once, in win32_text.h's ErrnoOf); opening fails as
-// TFileAction::Open (Create for the CreateNew modes, HeldByAnother where the system says another
-// program holds the file).
+// An open file: always a regular file or a folder. Opening never waits: a pipe, a device or a
+// socket under the name (which could hold the open for good) fails as TFileAction::NotAFile.
+// Every failure throws EFileError naming the file, with the system's reason as an errno number
+// (on Windows mapped once, in win32_text.h's ErrnoOf); opening fails as TFileAction::Open (Create
+// for the CreateNew modes, HeldByAnother where the system says another program holds the file).
 class TFileHandle {
  public:
   TFileHandle() = default;

@@ -24,8 +24,8 @@ int FlagsOf(TOpenMode mode) {
       return O_RDWR;
     case TOpenMode::Append:
       return O_RDWR | O_APPEND | O_CREAT;
-    case TOpenMode::AppendShared:
-      return O_WRONLY | O_APPEND | O_CREAT;
+    case TOpenMode::AppendShared:  // the logs: a link planted at one is never written through
+      return O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW;
     case TOpenMode::CreateNew:
     case TOpenMode::CreateProbe:
       return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
@@ -49,8 +49,20 @@ int Fd(std::intptr_t native) { return static_cast<int>(native); }
 TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(path)), mode_(mode) {
   // The files others share (the lock, the record, the saved index) get what the umask allows.
   const int permissions = mode == TOpenMode::Append ? 0644 : 0666;
-  const int fd = ::open(path_.c_str(), FlagsOf(mode) | O_CLOEXEC, permissions);
-  if (fd < 0) throw EFileError(errno, Creates(mode) ? TFileAction::Create : TFileAction::Open, path_);
+  // O_NONBLOCK: a FIFO's open would otherwise wait for its other end, for good.
+  const int fd = ::open(path_.c_str(), FlagsOf(mode) | O_CLOEXEC | O_NONBLOCK, permissions);
+  if (fd < 0) {
+    // A FIFO opened for writing with no reader says ENXIO.
+    if (errno == ENXIO) throw EFileError(ENXIO, TFileAction::NotAFile, path_);
+    throw EFileError(errno, Creates(mode) ? TFileAction::Create : TFileAction::Open, path_);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+    ::close(fd);
+    throw EFileError(EINVAL, TFileAction::NotAFile, path_);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   native_ = fd;
 }
 

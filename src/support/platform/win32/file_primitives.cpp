@@ -35,8 +35,10 @@ TOpenFlags FlagsOf(TOpenMode mode) {
     case TOpenMode::Rewrite:
       return {GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
     case TOpenMode::AppendShared:
-      // FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts every write at the end.
-      return {FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL};
+      // FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts every write at the end. A link
+      // is opened as itself, and then refused below.
+      return {FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS,
+              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
     case TOpenMode::CreateNew:
       return {GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
     case TOpenMode::CreateProbe:
@@ -78,6 +80,18 @@ TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(pat
                                : HeldByAnother(error) ? TFileAction::HeldByAnother
                                                       : TFileAction::Open;
     throw win32::FileError(error, action, path_);
+  }
+  // A pipe or a device under a file's name is no file to keep pages or lines in.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    throw EFileError(EINVAL, TFileAction::NotAFile, path_);
+  }
+  if (mode == TOpenMode::AppendShared) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(file, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      CloseHandle(file);
+      throw win32::FileError(ERROR_CANT_ACCESS_FILE, TFileAction::Open, path_);
+    }
   }
   native_ = reinterpret_cast<std::intptr_t>(file);
 }
