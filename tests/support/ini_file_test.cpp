@@ -263,5 +263,55 @@ INSTANTIATE_TEST_SUITE_P(
                                     [](const fs::path& d) { return (d / "gone" / "trc.ini").string(); }}),
     [](const auto& info) { return info.param.name; });
 
+// -- ini files as other editors and programs leave them: encodings and sizes
+
+struct StoredIniRow {
+  const char* name;
+  std::string bytes;  // the whole file
+  const char* key;    // in section "Setting"
+  std::optional<std::string> value;  // what it reads as; nothing: the file is refused unread
+  friend void PrintTo(const StoredIniRow& r, std::ostream* os) { *os << r.name; }
+};
+
+const std::string kBom = "\xEF\xBB\xBF";
+// Padding to `size` bytes in all with one comment line.
+std::string PaddedTo(std::string head, std::size_t size) {
+  head += ";";
+  head.append(size - head.size() - 2, 'x');
+  return head + "\r\n";
+}
+
+class StoredIni : public testing::TestWithParam<StoredIniRow> {};
+
+TEST_P(StoredIni, ReadsOrIsRefusedAndLeftUntouched) {
+  const StoredIniRow& r = GetParam();
+  const fs::path path = test::MakeDir(std::string("stored-") + r.name) / "trc.ini";
+  WriteBytes(path, r.bytes);
+
+  const TIniFileText read = ReadIniFile(path.string());
+  EXPECT_EQ(ReadProfileString(path.string(), "Setting", r.key, "fallback"), r.value.value_or("fallback"));
+  if (r.value) {
+    EXPECT_EQ(read.Problem, "");
+    WriteProfileString(path.string(), "Setting", r.key, "9");
+    EXPECT_EQ(ReadBytes(path).substr(0, 3), r.bytes.substr(0, 3)) << "the file's first bytes stay";
+    EXPECT_EQ(ReadProfileString(path.string(), "Setting", r.key, ""), "9");
+  } else {
+    EXPECT_EQ(read.Problem, path.string() + Sj(" を読み込めません: 1048576 バイトを超えています"));
+    EXPECT_THROW(WriteProfileString(path.string(), "Setting", r.key, "written"), IniWriteError);
+    EXPECT_EQ(ReadBytes(path), r.bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoredIni,
+    testing::Values(
+        // Notepad's "UTF-8 with BOM".
+        StoredIniRow{"ByteOrderMarkBeforeTheSection", kBom + "[Setting]\r\ncount=6\r\n", "count", "6"},
+        StoredIniRow{"AtTheBound", PaddedTo("[Setting]\r\ncount=6\r\n", kMaxIniFileSize), "count", "6"},
+        // A 1 GB file once took twice its size in memory and was rewritten whole at every close.
+        StoredIniRow{"PastTheBound", PaddedTo("[Setting]\r\ncount=6\r\n", kMaxIniFileSize + 1), "count",
+                     std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace sorvik
