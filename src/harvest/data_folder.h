@@ -13,6 +13,12 @@ namespace sorvik {
 // directory").
 std::string PrepareDataFolder(const std::string& dataDir);
 
+// Removes what a run killed while it replaced the record or the saved index left in the data
+// folder's "old" folder: files named as those replacements name their new file (the record's or
+// the index's name, ".", six letters or digits) and nothing else. Only for a run that holds the
+// folder's lock, so no such file can still be in the making.
+void RemoveLeftoverTemporaries(const std::string& dataDir);
+
 // `reason` (code page 932) as the problem of an unusable data folder, in the form PrepareDataFolder gives.
 std::string DataFolderProblem(const std::string& reason);
 

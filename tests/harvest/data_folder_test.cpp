@@ -51,5 +51,43 @@ INSTANTIATE_TEST_SUITE_P(
         SettingRow{"JapaneseFolder", "/srv/蔵書", "/srv/蔵書/Quirvo.log", "/srv/蔵書\\Quirvo.log"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct LeftoverRow {
+  const char* name;
+  const char* entry;  // in the data folder's "old" folder
+  bool folder;        // made as a folder, not a file
+  bool removed;
+  friend void PrintTo(const LeftoverRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class LeftoverTemporary : public testing::TestWithParam<LeftoverRow> {};
+
+TEST_P(LeftoverTemporary, IsRemovedOnlyWhenItIsPlainlyAReplacementsNewFile) {
+  const LeftoverRow& r = GetParam();
+  const std::filesystem::path old = test::MakeDir(std::string("leftover-") + r.name) / "old";
+  std::filesystem::create_directories(old);
+  for (const char* own : {"sorvik.html", "sorvik.resume", "sorvik.lock"}) test::WriteBytes(old / own, own);
+  if (r.folder) {
+    std::filesystem::create_directory(old / r.entry);
+  } else {
+    test::WriteBytes(old / r.entry, "x");
+  }
+
+  RemoveLeftoverTemporaries(old.parent_path().string());
+
+  EXPECT_EQ(std::filesystem::exists(old / r.entry), !r.removed);
+  for (const char* own : {"sorvik.html", "sorvik.resume", "sorvik.lock"}) EXPECT_EQ(test::ReadBytes(old / own), own);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LeftoverTemporary,
+    testing::Values(LeftoverRow{"TheRecordsNewFile", "sorvik.resume.k3Xq9a", false, true},
+                    LeftoverRow{"TheSavedIndexsNewFile", "sorvik.html.Zz09ab", false, true},
+                    LeftoverRow{"AUsersCopyWithALongerEnding", "sorvik.resume.backup1", false, false},
+                    LeftoverRow{"AUsersCopyWithAShorterEnding", "sorvik.html.bak", false, false},
+                    LeftoverRow{"AnEndingWithOtherCharacters", "sorvik.resume.k3-q9a", false, false},
+                    LeftoverRow{"BesideAnotherFile", "sorvik.lock.k3Xq9a", false, false},
+                    LeftoverRow{"AFolderOfThatName", "sorvik.resume.k3Xq9a", true, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace sorvik

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvik {
 
@@ -96,6 +97,10 @@ int RenameOver(const std::string& from, const std::string& to);
 // file system that offers no folder sync (EINVAL, ENOTSUP: some network and shared mounts) gives
 // 0, as a file it cannot sync counts as synced.
 int SyncFolderOf(const std::string& path);
+
+// The names in `folder` ("." and ".." left out); none when it cannot be read. Windows: names
+// whose characters the code page lacks are left out, as no path could name them.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // Whether this process may write the existing file (Linux: access; Windows: not read-only).
 bool MayWriteFile(const std::string& path);

@@ -1,6 +1,7 @@
 // The file calls on Linux: POSIX calls on the path bytes as they are.
 #include "support/platform/file_primitives.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -158,6 +159,18 @@ int SyncFolderOf(const std::string& path) {
   const int error = ::fsync(fd) == 0 || SyncNotOffered(errno) ? 0 : errno;
   ::close(fd);
   return error;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
 }
 
 bool MayWriteFile(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }

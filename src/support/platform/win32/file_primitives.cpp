@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "support/file_error.h"
 #include "support/platform/win32_text.h"
@@ -208,6 +209,20 @@ int RenameOver(const std::string& from, const std::string& to) {
 }
 
 int SyncFolderOf(const std::string&) { return 0; }
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(win32::FileCallPath(folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (std::optional<std::string> narrow = win32::NarrowExactly(name)) names.push_back(std::move(*narrow));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
 
 // Windows refuses to replace a read-only file itself; Wine run by root would replace it
 // regardless, as its files are Unix files, so the attribute is looked at.
