@@ -63,7 +63,8 @@ std::string DataFolderProblem(const std::string& reason) { return kLogDataFolder
 // A relative setting follows the log's rule, so the log, the saved index, the record and the lock
 // all land in one folder whatever folder the plug-in was started from.
 std::string DataFolderFromSetting(const std::string& setting, const std::string& executableDir) {
-  std::string folder = setting.empty() ? executableDir + ".." : ResolveLogFileName(PathOfIniText(setting), executableDir);
+  std::string folder =
+      setting.empty() ? executableDir + ".." : ResolveLogFileName(PathOfIniText(setting), executableDir);
   // One separator comes off the end; on Windows a backslash that is the second byte of a
   // double-byte character is none.
   if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\') && FileNameStart(folder) == folder.size()) {

@@ -30,10 +30,12 @@ class DataFolderSetting : public testing::TestWithParam<SettingRow> {};
 TEST_P(DataFolderSetting, PutsTheLogAndTheOldFolderInOnePlace) {
   const SettingRow& r = GetParam();
   const bool windows = kPathSeparator == '\\';
-  const std::string folder = DataFolderFromSetting(Sj(r.setting), windows ? kWindowsExecutableDir : kLinuxExecutableDir);
+  const std::string folder =
+      DataFolderFromSetting(Sj(r.setting), windows ? kWindowsExecutableDir : kLinuxExecutableDir);
   const std::string expected = windows ? Sj(r.windows) : std::string(r.linux);
   EXPECT_EQ(JoinPath(folder, kLogFile), expected);
-  EXPECT_EQ(JoinPath(folder, kRunLockFile), expected.substr(0, expected.size() - 10) + (windows ? "old\\sorvik.lock" : "old/sorvik.lock"));
+  EXPECT_EQ(JoinPath(folder, kRunLockFile),
+            expected.substr(0, expected.size() - 10) + (windows ? "old\\sorvik.lock" : "old/sorvik.lock"));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -267,8 +267,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct StoredIniRow {
   const char* name;
-  std::string bytes;  // the whole file
-  const char* key;    // in section "Setting"
+  std::string bytes;                 // the whole file
+  const char* key;                   // in section "Setting"
   std::optional<std::string> value;  // what it reads as; nothing: the file is refused unread
   friend void PrintTo(const StoredIniRow& r, std::ostream* os) { *os << r.name; }
 };
@@ -309,8 +309,7 @@ INSTANTIATE_TEST_SUITE_P(
         StoredIniRow{"ByteOrderMarkBeforeTheSection", kBom + "[Setting]\r\ncount=6\r\n", "count", "6"},
         StoredIniRow{"AtTheBound", PaddedTo("[Setting]\r\ncount=6\r\n", kMaxIniFileSize), "count", "6"},
         // A 1 GB file once took twice its size in memory and was rewritten whole at every close.
-        StoredIniRow{"PastTheBound", PaddedTo("[Setting]\r\ncount=6\r\n", kMaxIniFileSize + 1), "count",
-                     std::nullopt}),
+        StoredIniRow{"PastTheBound", PaddedTo("[Setting]\r\ncount=6\r\n", kMaxIniFileSize + 1), "count", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

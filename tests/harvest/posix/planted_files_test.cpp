@@ -1,9 +1,8 @@
 // Files other programs plant where Sorvik's files should be: a pipe, a device, a link to another file.
+#include <gmock/gmock.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
 
 #include <filesystem>
 #include <functional>

@@ -1,10 +1,9 @@
 // Folders and file systems users really have: folders that cannot be synced, a folder two users share.
+#include <gmock/gmock.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gmock/gmock.h>
 
 #include <cerrno>
 #include <filesystem>
@@ -22,8 +21,8 @@ namespace fs = std::filesystem;
 
 struct FolderSyncRow {
   const char* name;
-  int refusal;      // what the folder's fsync answers
-  bool replaced;    // whether a replacement whose folder sync matters goes through
+  int refusal;    // what the folder's fsync answers
+  bool replaced;  // whether a replacement whose folder sync matters goes through
   friend void PrintTo(const FolderSyncRow& r, std::ostream* os) { *os << r.name; }
 };
 
