@@ -7,18 +7,12 @@
 
 #include "support/file_error.h"
 #include "support/file_io.h"
+#include "support/held_file_retry.h"
 #include "support/platform/file_primitives.h"
 #include "support/unique_file.h"
 
 namespace sorvik {
 namespace {
-
-// How long the replacement waits before each new try while another program holds the file: about
-// a second in all, as long as a program that only reads it briefly (a virus scanner, an indexer,
-// an editor loading it) keeps it.
-constexpr std::chrono::milliseconds kHeldRetryDelays[] = {
-    std::chrono::milliseconds(50), std::chrono::milliseconds(100), std::chrono::milliseconds(200),
-    std::chrono::milliseconds(300), std::chrono::milliseconds(350)};
 
 int RenameOverWhileHeld(const std::string& from, const std::string& to) {
   int error = RenameOver(from, to);

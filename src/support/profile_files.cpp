@@ -5,6 +5,7 @@
 
 #include "support/durable_file.h"
 #include "support/file_error.h"
+#include "support/held_file_retry.h"
 #include "support/ini_file.h"
 #include "support/log_texts.h"
 #include "support/platform/file_primitives.h"
@@ -12,15 +13,10 @@
 namespace sorvik {
 namespace {
 
-// As long as the replacement waits for a holder (durable_file.cpp): a program that only reads the
-// file briefly (a virus scanner, an editor loading it) lets go within about a second.
-constexpr std::chrono::milliseconds kHeldRetryDelays[] = {
-    std::chrono::milliseconds(50), std::chrono::milliseconds(100), std::chrono::milliseconds(200),
-    std::chrono::milliseconds(300), std::chrono::milliseconds(350)};
-
+// The path goes in by hand, not through printf: it may hold "%".
 std::string TooLarge(const std::string& fileName) {
-  std::string text = EFileError(EFBIG, TFileAction::Read, fileName).what();
-  text.resize(text.find(": "));
+  std::string text = kLogCannotRead.str();
+  text.replace(text.find("%s"), 2, fileName);
   std::string why = kLogIniTooLarge.str();
   why.replace(why.find("%d"), 2, std::to_string(kMaxIniFileSize));
   return text + ": " + why;
