@@ -12,6 +12,7 @@
 #include "support/log_file.h"
 #include "support/log_texts.h"
 #include "support/path_join.h"
+#include "support/platform/file_primitives.h"
 
 namespace sorvik {
 std::string PrepareDataFolder(const std::string& dataDir) {
@@ -26,10 +27,44 @@ std::string PrepareDataFolder(const std::string& dataDir) {
   return {};
 }
 
+namespace {
+
+// The name CreateUniqueFile gives a new file beside `stem`: the stem, ".", six letters or digits.
+bool IsTemporaryOf(const std::string& name, const std::string& stem) {
+  if (name.size() != stem.size() + 7 || name.compare(0, stem.size(), stem) != 0 || name[stem.size()] != '.') {
+    return false;
+  }
+  for (std::size_t i = stem.size() + 1; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
+  return true;
+}
+
+// "sorvik.resume" of "old/sorvik.resume".
+std::string NameOf(std::string_view relative) { return std::string(relative.substr(relative.rfind('/') + 1)); }
+
+}  // namespace
+
+void RemoveLeftoverTemporaries(const std::string& dataDir) {
+  const std::string old = JoinPath(dataDir, kSavedIndexFolder);
+  const std::string stems[] = {NameOf(kRunRecordFile), NameOf(kSavedIndexFile)};
+  for (const std::string& name : FolderEntries(old)) {
+    for (const std::string& stem : stems) {
+      const std::string path = JoinPath(old, name);
+      // A folder of that name is no file of ours, and stays.
+      if (IsTemporaryOf(name, stem) && ProbePath(path).Kind != TPathKind::Folder) RemoveFileEntry(path);
+    }
+  }
+}
+
 std::string DataFolderProblem(const std::string& reason) { return kLogDataFolderUnusable.str() + reason; }
 
+// A relative setting follows the log's rule, so the log, the saved index, the record and the lock
+// all land in one folder whatever folder the plug-in was started from.
 std::string DataFolderFromSetting(const std::string& setting, const std::string& executableDir) {
-  std::string folder = setting.empty() ? executableDir + ".." : setting;
+  std::string folder =
+      setting.empty() ? executableDir + ".." : ResolveLogFileName(PathOfIniText(setting), executableDir);
   // One separator comes off the end; on Windows a backslash that is the second byte of a
   // double-byte character is none.
   if (!folder.empty() && (folder.back() == '/' || folder.back() == '\\') && FileNameStart(folder) == folder.size()) {

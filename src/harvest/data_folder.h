@@ -13,11 +13,19 @@ namespace sorvik {
 // directory").
 std::string PrepareDataFolder(const std::string& dataDir);
 
+// Removes what a run killed while it replaced the record or the saved index left in the data
+// folder's "old" folder: files named as those replacements name their new file (the record's or
+// the index's name, ".", six letters or digits) and nothing else. Only for a run that holds the
+// folder's lock, so no such file can still be in the making.
+void RemoveLeftoverTemporaries(const std::string& dataDir);
+
 // `reason` (code page 932) as the problem of an unusable data folder, in the form PrepareDataFolder gives.
 std::string DataFolderProblem(const std::string& reason);
 
-// The data folder of a run: the host's "DataDir_Text" `setting`, else the folder above the
-// executable's (`executableDir` followed by ".."), with one trailing separator taken off.
+// The data folder of a run: the host's "DataDir_Text" `setting` (code page 932, as the host writes
+// it; a relative one from `executableDir`, the executable's folder with its separator, as the log
+// resolves its name), else the folder above the executable's (`executableDir` followed by ".."),
+// with one trailing separator taken off.
 std::string DataFolderFromSetting(const std::string& setting, const std::string& executableDir);
 
 // The data folder a run started now would use, from the host settings next to the executable.

@@ -1,16 +1,14 @@
 // DownloadFile and its two event handlers: the time-out that measures silence, and the progress text.
 #include "harvest/page_fetcher.h"
 
-#include <cerrno>
 #include <climits>
 #include <cstdint>
-#include <cstdio>
-#include <system_error>
 
 #include "harvest/fetch_reason.h"
 #include "support/file_error.h"
 #include "support/files.h"
 #include "support/number_text.h"
+#include "support/platform/file_primitives.h"
 
 namespace sorvik {
 namespace {
@@ -48,25 +46,28 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
   // Made new, never opened through whatever is under the name: a link planted there would lead
   // the page's bytes into the file it points at.
   DeleteFileQuietly(fileName);
-  std::FILE* file = OpenNewFile(fileName);
-  if (!file) throw EFileError(errno, TFileAction::Create, fileName);
-  HttpCli1->SetRcvdStream(file);
+  TFileHandle file(fileName, TOpenMode::CreateNew);
+  HttpCli1->SetRcvdFile(&file);
   FCurrentFile = FilePart(fileName);
   const std::int32_t seconds = ReadInt(host_.ReadHostSetting("TimeOut_Text"), kDefaultTimeOutSeconds);
   Timer1->SetInterval(TimeOutInterval(seconds));
   EnableTimer();
 
-  // The client holds no stream and the timer stays off between fetches, whatever happened.
-  auto detach = [&] {
-    DisableTimer();
-    HttpCli1->SetRcvdStream(nullptr);
+  // The client holds no file and the timer stays off between fetches, whatever happened; the
+  // file's own EFileError (with the system's code) goes to the caller as it is.
+  struct TDetach {
+    TPageFetcher& fetcher;
+    ~TDetach() {
+      fetcher.DisableTimer();
+      fetcher.HttpCli1->SetRcvdFile(nullptr);
+    }
   };
   int result = 0;
-  try {
+  {
+    const TDetach detach{*this};
     try {
       HttpCli1->Get();
-      const long size = std::ftell(file);
-      const std::int64_t stored = size >= 0 ? size : HttpCli1->RcvdCount();
+      const std::uint64_t stored = file.Size();
       report_.SetStatusText("Received " + std::to_string(stored) + " bytes");
       result = stored > INT_MAX ? INT_MAX : static_cast<int>(stored);
       if (result == 0) lastFailure_ = EmptyPage();
@@ -75,24 +76,12 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
       lastFailure_ = timedOut_ && e.Failure() == TTransferFailure::Aborted ? TimedOut(seconds) : FailureOfFetch(e);
       result = 0;
     }
-  } catch (const EFileError&) {
-    detach();
-    std::fclose(file);
-    throw;
-  } catch (const std::system_error& e) {
-    // The client cannot name the file it was writing.
-    detach();
-    std::fclose(file);
-    throw EFileError(e.code().value(), TFileAction::Write, fileName);
-  } catch (...) {
-    detach();
-    std::fclose(file);
-    throw;
   }
-  detach();
-  if (std::fclose(file) != 0 && result > 0) {
+  try {
+    file.Close();
+  } catch (const EFileError&) {
     // The last bytes may not have reached the disk: no page to report, and the file stays.
-    throw EFileError(errno, TFileAction::Write, fileName);
+    if (result > 0) throw;
   }
   if (result == 0) DeleteFileQuietly(fileName);
   return result;

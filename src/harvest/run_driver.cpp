@@ -67,6 +67,8 @@ void ExecuteRun(TRunForm form) {
     ReportUnusableDataFolder(form, DataFolderProblem(lock.problem()));
   } else {
     try {
+      // What a killed run left in the middle of a replacement; the lock keeps any other run out.
+      RemoveLeftoverTemporaries(form.Host.DataDir());
       form.Report.SetActivity(kRunCaption);
       HarvestCategories(form);
     } catch (const std::exception& e) {

@@ -1,15 +1,13 @@
 // Line splitting with the rules of a Windows string list.
 #include "htmlpars/string_list.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <stdexcept>
 
 #include "htmlpars/byte_scan.h"
-#include "support/file_error.h"
-#include "support/files.h"
+#include "support/file_io.h"
+#include "support/platform/file_primitives.h"
 
 namespace sorvik {
 
@@ -63,15 +61,7 @@ void TStringList::SetText(std::string_view text) {
 
 void TStringList::LoadFromFile(const std::string& path) {
   Clear();
-  std::FILE* f = OpenFile(path, "rb");
-  if (!f) throw EFileError(errno, TFileAction::Open, path);
-  char chunk[65536];
-  std::size_t got;
-  while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) buffer_.append(chunk, got);
-  bool failed = std::ferror(f) != 0;
-  int err = errno;
-  std::fclose(f);
-  if (failed) throw EFileError(err, TFileAction::Read, path);
+  buffer_ = ReadAll(TFileHandle(path, TOpenMode::Read));
   if (const void* nul = std::memchr(buffer_.data(), 0, buffer_.size())) {
     buffer_.resize(static_cast<const char*>(nul) - buffer_.data());
   }

@@ -13,14 +13,17 @@ std::string CheckedKey(int i) { return "Checked" + std::to_string(i); }
 
 }  // namespace
 
-void LoadCategorySelection(std::vector<bool>& ticks, const std::string& iniFileName) {
-  const TProfileSection stored = ReadProfileSection(iniFileName, kSection);
+std::string LoadCategorySelection(std::vector<bool>& ticks, const std::string& iniFileName) {
+  const TIniFileText file = ReadIniFile(iniFileName);
+  if (!file.Problem.empty()) return file.Problem;
+  const TProfileSection stored = file.Text ? FindProfileSection(*file.Text, kSection) : TProfileSection();
   const int count = ReadInt(stored.Value("count").value_or(""), 0);
   const int items = static_cast<int>(ticks.size());
   // Entries beyond the list have no item to tick; the program never writes such a count.
   for (int i = 0; i < count && i < items; ++i) {
     ticks[i] = stored.Value(CheckedKey(i)).value_or("True") == "True";
   }
+  return {};
 }
 
 void SaveCategorySelection(const std::vector<bool>& ticks, const std::string& iniFileName) {

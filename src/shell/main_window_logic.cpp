@@ -13,6 +13,7 @@
 #include "support/files.h"
 #include "support/fixed_text.h"
 #include "support/host_settings.h"
+#include "support/ini_file.h"
 #include "support/jtrim.h"
 #include "support/log_texts.h"
 #include "support/open_document.h"
@@ -72,6 +73,7 @@ void TMainWindowLogic::FormActivate() {
   for (const JText& name : CategoryNames) names.push_back(name.str());
   view_.SetCategories(names);
   LoadCategorySelection();
+  if (settingsProblem_.empty()) settingsProblem_ = ReadIniFile(JoinPath(ExecutableDir(), kHostSettingsFile)).Problem;
 
   if (ReadHostSetting("UseProxy_Checked") == "True") {
     fetcher_.SetProxy(std::string(TrimControls(ReadHostSetting("ProxyServer_Text"))),
@@ -84,6 +86,18 @@ void TMainWindowLogic::FormActivate() {
   if (settingsMode_) {
     view_.ShowPage(kSettingsPage);
     view_.SetCaption(kSettingsCaption);
+    if (!settingsProblem_.empty()) {
+      SetStatusText(settingsProblem_);
+      LogFile1.WriteLog(settingsProblem_, true);
+    }
+    return;
+  }
+  if (!settingsProblem_.empty()) {
+    // Defaults in place of what the user stored would harvest the wrong categories from the
+    // wrong site: the run says why instead, as for a data folder it cannot use.
+    ReportUnusableDataFolder(TRunForm(*this, *this, fetcher_, *this), kLogSettingsUnreadable.str() + settingsProblem_);
+    DisableRunButtons();
+    CloseAfterRun();
     return;
   }
   running_ = true;
@@ -138,7 +152,9 @@ void TMainWindowLogic::RunClosingSteps() {
     view_.SavePlacement();
     placementSaved_ = true;
   });
-  Guarded([this] { FormStorage1.Save(); });
+  Guarded([this] {
+    if (!pluginIniUnread_) FormStorage1.Save();
+  });
   Guarded([this] { FormClose(); });
   QuitWhenIdle();
 }
@@ -167,7 +183,7 @@ void TMainWindowLogic::FormDestroy() {
     } catch (...) {
     }
   }
-  if (!FormStorage1.Saved()) {
+  if (!FormStorage1.Saved() && !pluginIniUnread_) {
     try {
       FormStorage1.Save();
     } catch (...) {
@@ -189,11 +205,14 @@ void TMainWindowLogic::AppException(const std::string& message) {
 void TMainWindowLogic::LoadCategorySelection() {
   std::vector<bool> ticks(static_cast<std::size_t>(view_.CategoryCount()));
   for (std::size_t i = 0; i < ticks.size(); ++i) ticks[i] = view_.CategoryChecked(static_cast<int>(i));
-  sorvik::LoadCategorySelection(ticks, FormStorage1.IniFileName());
+  settingsProblem_ = sorvik::LoadCategorySelection(ticks, FormStorage1.IniFileName());
+  pluginIniUnread_ = !settingsProblem_.empty();
   for (std::size_t i = 0; i < ticks.size(); ++i) view_.SetCategoryChecked(static_cast<int>(i), ticks[i]);
 }
 
 void TMainWindowLogic::SaveCategorySelection() {
+  // Ticks that were never read from the file would be stored over what the user ticked there.
+  if (pluginIniUnread_) return;
   std::vector<bool> ticks(static_cast<std::size_t>(view_.CategoryCount()));
   for (std::size_t i = 0; i < ticks.size(); ++i) ticks[i] = view_.CategoryChecked(static_cast<int>(i));
   sorvik::SaveCategorySelection(ticks, FormStorage1.IniFileName());

@@ -124,6 +124,10 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   std::string activity_;
   std::string status_;
   std::string executableDir_;
+  // Why the plug-in ini or the host settings could not be read although they are there: a run
+  // then harvests nothing, and with the plug-in ini unread nothing is stored over it.
+  std::string settingsProblem_;
+  bool pluginIniUnread_ = false;
   std::function<void(TRunForm)> run_;
 };
 

@@ -7,29 +7,12 @@
 
 #include "support/file_error.h"
 #include "support/file_io.h"
+#include "support/held_file_retry.h"
 #include "support/platform/file_primitives.h"
 #include "support/unique_file.h"
 
 namespace sorvik {
 namespace {
-
-// How long the replacement waits before each new try while another program holds the file: about
-// a second in all, as long as a program that only reads it briefly (a virus scanner, an indexer,
-// an editor loading it) keeps it.
-constexpr std::chrono::milliseconds kHeldRetryDelays[] = {
-    std::chrono::milliseconds(50), std::chrono::milliseconds(100), std::chrono::milliseconds(200),
-    std::chrono::milliseconds(300), std::chrono::milliseconds(350)};
-
-// The file's bytes through a handle that is open already.
-std::string ReadAllFrom(const TFileHandle& file) {
-  std::string bytes;
-  char block[16 * 1024];
-  for (;;) {
-    const std::size_t n = file.ReadAt(block, sizeof block, bytes.size());
-    if (n == 0) return bytes;
-    bytes.append(block, n);
-  }
-}
 
 int RenameOverWhileHeld(const std::string& from, const std::string& to) {
   int error = RenameOver(from, to);
@@ -65,7 +48,7 @@ std::optional<std::string> ReadFileBytes(const std::string& path) {
   try {
     const TFileHandle file(path, TOpenMode::Read);
     if (!file.IsRegular()) return std::nullopt;
-    return ReadAllFrom(file);
+    return ReadAll(file);
   } catch (const EFileError&) {
     return std::nullopt;
   }
@@ -105,7 +88,7 @@ bool RewriteFileInPlace(const std::string& path, std::string_view bytes) {
   try {
     held.emplace(path, TOpenMode::Rewrite);
     if (!held->IsRegular()) return false;
-    old = ReadAllFrom(*held);
+    old = ReadAll(*held);
   } catch (const EFileError&) {
     return false;
   }
@@ -124,7 +107,7 @@ bool RewriteFileInPlace(const std::string& path, std::string_view bytes) {
     WriteAllAt(file, bytes, 0);
     file.Truncate(bytes.size());
     file.Sync();
-    if (ReadAllFrom(file) == bytes) return true;
+    if (ReadAll(file) == bytes) return true;
   } catch (const EFileError&) {
   }
   try {

@@ -22,6 +22,8 @@ const std::string& Pattern(TFileAction action) {
       return kLogCannotTruncate;
     case TFileAction::Close:
       return kLogCannotClose;
+    case TFileAction::NotAFile:
+      return kLogNotAFile;
     case TFileAction::HeldByAnother:
       break;
   }
@@ -33,7 +35,8 @@ std::string Compose(TFileAction action, const std::string& path, int error, std:
   const std::string& pattern = Pattern(action);
   std::string text = pattern;
   text.replace(text.find("%s"), 2, path);
-  if (action != TFileAction::HeldByAnother) text.append(": ").append(SystemReason(error, systemCode));
+  if (action != TFileAction::HeldByAnother && action != TFileAction::NotAFile)
+    text.append(": ").append(SystemReason(error, systemCode));
   return text;
 }
 

@@ -8,21 +8,23 @@
 namespace sorvik {
 
 enum class TFileAction {
-  Open,          // "<file> を開けません"
-  Create,        // "<file> を作成できません"
-  CreateFolder,  // "フォルダ <file> を作成できません"
-  Read,          // "<file> を読み込めません"
-  Write,         // "<file> に書き込めません"
-  Truncate,      // "<file> を切り詰められません"
-  Close,         // "<file> を閉じられません"
-  HeldByAnother  // "<file> は他のプログラムが書き込み中です"
+  Open,           // "<file> を開けません"
+  Create,         // "<file> を作成できません"
+  CreateFolder,   // "フォルダ <file> を作成できません"
+  Read,           // "<file> を読み込めません"
+  Write,          // "<file> に書き込めません"
+  Truncate,       // "<file> を切り詰められません"
+  Close,          // "<file> を閉じられません"
+  HeldByAnother,  // "<file> は他のプログラムが書き込み中です"
+  NotAFile        // "<file> は通常のファイルではありません": a pipe, a device, a socket
 };
 
 // what() is code page 932: the action's text with the path in it, then ": " and the system's
 // reason ("/h/QuirvoMas.csv に書き込めません: No space left on device"); a file held by another
-// program carries no reason, the text says it all. `error` is an errno number, the one the program
-// decides by; `systemCode` is the system's own code behind it where that is not the errno number
-// (a Windows error), 0 when there is none, and only chooses the reason's words.
+// program, and something that is no file, carry no reason: the text says it all. `error` is an
+// errno number, the one the program decides by; `systemCode` is the system's own code behind it
+// where that is not the errno number (a Windows error), 0 when there is none, and only chooses the
+// reason's words.
 class EFileError : public std::system_error {
  public:
   EFileError(int error, TFileAction action, std::string path, std::uint32_t systemCode = 0);

@@ -1,4 +1,4 @@
-// Whole writes and exact reads over the handle's single calls.
+// Whole writes, exact reads and whole reads over the handle's single calls.
 #include "support/file_io.h"
 
 namespace sorvik {
@@ -25,6 +25,16 @@ std::size_t ReadAtExactly(const TFileHandle& file, char* buffer, std::size_t n, 
     got += r;
   }
   return got;
+}
+
+std::string ReadAll(const TFileHandle& file) {
+  std::string bytes;
+  char block[64 * 1024];
+  for (;;) {
+    const std::size_t n = file.ReadAt(block, sizeof block, bytes.size());
+    if (n == 0) return bytes;
+    bytes.append(block, n);
+  }
 }
 
 }  // namespace sorvik

@@ -1,7 +1,6 @@
 // File and folder operations on code page 932 paths, and the path rules of the platform.
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -15,6 +14,11 @@ bool IsAbsolutePath(std::string_view path);
 // drive's ":"), never inside a double-byte character; 0 when the path has none.
 std::size_t FileNameStart(std::string_view path);
 
+// A path read as text from a code page 932 file (an ini file's value) in the bytes the file system
+// names it by: on Linux its UTF-8 form, on Windows the bytes as they are (every file call
+// converts them).
+std::string PathOfIniText(std::string_view text);
+
 // True for an existing regular file (following links, as opening it would).
 bool FileExists(const std::string& path);
 
@@ -27,14 +31,6 @@ void CreateFolder(const std::string& path);
 // Makes the folder with every missing parent; 0 when it is there afterwards, else the system's
 // error number (a file in the way, no permission).
 int CreateFolders(const std::string& path);
-
-// Opens a file as std::fopen does, the path taken as code page 932 bytes.
-std::FILE* OpenFile(const std::string& path, const char* mode);
-
-// Creates a new file for writing bytes, as std::fopen's "wb" does, but only where nothing is under
-// the name: a file, or a link planted there (which fopen would follow to its target), makes it
-// fail with errno EEXIST. Null on a failure, errno saying why.
-std::FILE* OpenNewFile(const std::string& path);
 
 // Appends `bytes` at the end of the file, creating it when missing; every write lands at the end
 // even when another program appends in between. Throws EFileError naming the file.

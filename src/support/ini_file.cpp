@@ -71,9 +71,17 @@ std::string FoldName(std::string_view name) {
   return folded;
 }
 
+// Editors that save "UTF-8 with BOM" (Notepad among them) put these three bytes before the
+// first line; they belong to no line, or the section on the first line would not be found.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::size_t ByteOrderMarkLength(std::string_view text) {
+  return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+}
+
 std::vector<Line> SplitLines(std::string_view text) {
   std::vector<Line> lines;
-  std::size_t pos = 0;
+  std::size_t pos = ByteOrderMarkLength(text);
   while (pos < text.size()) {
     std::size_t nl = text.find('\n', pos);
     std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
@@ -218,7 +226,7 @@ std::string SetProfileValues(std::string_view text, std::string_view section,
   out.reserve(text.size() + section.size() + added.size() + 64 * wanted.size());
   if (!sectionLine) {
     out.append(text);
-    if (!text.empty() && text.back() != '\n') out.append(eol);
+    if (text.size() > ByteOrderMarkLength(text) && text.back() != '\n') out.append(eol);
     out.append("[").append(section).append("]").append(eol).append(added);
     return out;
   }

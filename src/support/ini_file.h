@@ -1,6 +1,7 @@
 // Ini files read and written the way the Windows profile functions do it, a key or a section at a time.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -19,6 +20,7 @@ namespace sorvik {
 //     byte of a double-byte character). The first section of a name is the one used, and within
 //     it the first entry of a key; lines starting with ";" are comments and never match.
 //  4. Lines may end in CR LF or LF; a CR before the LF belongs to the line end, not the value.
+//  5. A UTF-8 byte order mark at the very start is no part of the first line (and is kept).
 
 // A failed write. what() is the code page 932 text "<file> に書き込めません".
 class IniWriteError : public std::runtime_error {
@@ -62,6 +64,20 @@ std::string SetProfileValue(std::string_view text, std::string_view section, std
 std::string SetProfileValues(std::string_view text, std::string_view section,
                              const std::vector<TProfileEntry>& entries);
 
+// Real ini files are a few kilobytes; one past this is refused unread, and never rewritten.
+inline constexpr std::uint64_t kMaxIniFileSize = 1024 * 1024;
+
+// An ini file read whole, or why it could not be.
+struct TIniFileText {
+  std::optional<std::string> Text;  // the bytes; nothing when the file is missing or unreadable
+  // Code page 932, for the user: why a file that is there cannot be read (held by another program
+  // still after about a second of retries, no regular file, past kMaxIniFileSize, a read error);
+  // "" when it was read or is missing (nothing under the name, or a path through a file).
+  std::string Problem;
+};
+
+TIniFileText ReadIniFile(const std::string& fileName);
+
 // The value of `key` in `section` of the file `fileName` (relative to the current directory when
 // it does not begin with "/"), or `fallback` when the file cannot be read or has no such entry.
 std::string ReadProfileString(const std::string& fileName, std::string_view section, std::string_view key,
@@ -73,7 +89,7 @@ TProfileSection ReadProfileSection(const std::string& fileName, std::string_view
 // Sets one entry and replaces the file in one step (a temporary file beside it, synced, then
 // renamed over it), so a crash or a full disk leaves the old file or the new one, never a mix.
 // Creates the file (not its folder) when missing. Throws IniWriteError when the file cannot be
-// written.
+// written, and when it is there but cannot be read (ReadIniFile): nothing is stored over it.
 void WriteProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                         std::string_view value);
 

@@ -59,7 +59,12 @@ inline const JText kLogCannotWrite{"%s に書き込めません"};
 inline const JText kLogCannotTruncate{"%s を切り詰められません"};
 inline const JText kLogCannotClose{"%s を閉じられません"};
 inline const JText kLogHeldByAnother{"%s は他のプログラムが書き込み中です"};
+inline const JText kLogNotAFile{"%s は通常のファイルではありません"};
 // An ini file that could not be written, after its name.
 inline const JText kLogIniNotWritten{" に書き込めません"};
+// After kLogCannotRead's text: why an ini file past its bound is left unread.
+inline const JText kLogIniTooLarge{"%d バイトを超えています"};
+// Before the reason: a run whose settings cannot be read harvests nothing.
+inline const JText kLogSettingsUnreadable{"設定を読めないため実行しません: "};
 
 }  // namespace sorvik

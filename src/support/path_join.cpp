@@ -10,7 +10,9 @@ std::string JoinPath(std::string_view folder, std::string_view relative) {
   path.reserve(folder.size() + 1 + relative.size());
   path.append(folder);
   // FileNameStart tells a separator at the end from the second byte of a double-byte character.
-  if (!folder.empty() && FileNameStart(folder) != folder.size()) path += kPathSeparator;
+  // After a lone drive colon one still goes in: "D:" followed by a name is relative to the
+  // current folder of drive D (on Linux a colon is no separator at all).
+  if (!folder.empty() && (FileNameStart(folder) != folder.size() || folder.back() == ':')) path += kPathSeparator;
   for (char c : relative) path += c == '/' ? kPathSeparator : c;
   return path;
 }

@@ -11,8 +11,9 @@ namespace sorvik {
 extern const char kPathSeparator;
 
 // `folder` followed by `relative`, one separator between them (none added when `folder` is empty
-// or already ends in one). `relative` is one of the program's own names, written with "/"
-// ("old/sorvik.html", "../trc.ini"); each "/" in it becomes kPathSeparator.
+// or already ends in one; one added after a drive's ":", so "D:" joins to its root). `relative`
+// is one of the program's own names, written with "/" ("old/sorvik.html", "../trc.ini"); each
+// "/" in it becomes kPathSeparator.
 std::string JoinPath(std::string_view folder, std::string_view relative);
 
 }  // namespace sorvik

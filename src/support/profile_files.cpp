@@ -1,22 +1,75 @@
-// The ini files on disk: read whole under the ini rules, a write replacing the file whole.
+// The ini files on disk: read whole under the ini rules and a bound, a write replacing the file whole.
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include "support/durable_file.h"
+#include "support/file_error.h"
+#include "support/held_file_retry.h"
 #include "support/ini_file.h"
+#include "support/log_texts.h"
 #include "support/platform/file_primitives.h"
 
 namespace sorvik {
+namespace {
+
+// The path goes in by hand, not through printf: it may hold "%".
+std::string TooLarge(const std::string& fileName) {
+  std::string text = kLogCannotRead.str();
+  text.replace(text.find("%s"), 2, fileName);
+  std::string why = kLogIniTooLarge.str();
+  why.replace(why.find("%d"), 2, std::to_string(kMaxIniFileSize));
+  return text + ": " + why;
+}
+
+TFileHandle OpenWhileHeld(const std::string& fileName) {
+  for (const std::chrono::milliseconds delay : kHeldRetryDelays) {
+    try {
+      return TFileHandle(fileName, TOpenMode::Read);
+    } catch (const EFileError& e) {
+      if (e.Action() != TFileAction::HeldByAnother) throw;
+    }
+    std::this_thread::sleep_for(delay);
+  }
+  return TFileHandle(fileName, TOpenMode::Read);
+}
+
+}  // namespace
+
+TIniFileText ReadIniFile(const std::string& fileName) {
+  const TPathInfo info = ProbePath(fileName);
+  if (info.Kind == TPathKind::Missing && (info.Error == ENOENT || info.Error == ENOTDIR)) return {};
+  if (info.Kind == TPathKind::Regular && info.Size > kMaxIniFileSize) return {std::nullopt, TooLarge(fileName)};
+  try {
+    const TFileHandle file = OpenWhileHeld(fileName);
+    if (!file.IsRegular()) throw EFileError(EINVAL, TFileAction::NotAFile, fileName);
+    // Read to the bound only, should the file have grown since it was measured.
+    std::string text;
+    char block[16 * 1024];
+    while (text.size() <= kMaxIniFileSize) {
+      const std::size_t n = file.ReadAt(block, sizeof block, text.size());
+      if (n == 0) break;
+      text.append(block, n);
+    }
+    if (text.size() > kMaxIniFileSize) return {std::nullopt, TooLarge(fileName)};
+    return {std::move(text), {}};
+  } catch (const EFileError& e) {
+    // Gone between the look and the open: missing, as above.
+    if (e.Action() == TFileAction::Open && (e.code().value() == ENOENT || e.code().value() == ENOTDIR)) return {};
+    return {std::nullopt, e.what()};
+  }
+}
 
 std::string ReadProfileString(const std::string& fileName, std::string_view section, std::string_view key,
                               const std::string& fallback) {
-  const std::optional<std::string> text = ReadFileBytes(fileName);
+  const std::optional<std::string> text = ReadIniFile(fileName).Text;
   if (!text) return fallback;
   std::optional<std::string> value = FindProfileValue(*text, section, key);
   return value ? *value : fallback;
 }
 
 TProfileSection ReadProfileSection(const std::string& fileName, std::string_view section) {
-  const std::optional<std::string> text = ReadFileBytes(fileName);
+  const std::optional<std::string> text = ReadIniFile(fileName).Text;
   return text ? FindProfileSection(*text, section) : TProfileSection();
 }
 
@@ -41,9 +94,10 @@ void WriteProfileStrings(const std::string& fileName, std::string_view section,
     // The replacement would go through even for a file the user made read-only, as only the
     // folder's permissions govern a rename; a file we may not write must stay as it is.
     if (info.Kind != TPathKind::Regular || !MayWriteFile(target)) throw IniWriteError(fileName);
-    std::optional<std::string> bytes = ReadFileBytes(target);
-    if (!bytes) throw IniWriteError(fileName);
-    text = std::move(*bytes);
+    // What cannot be read (held, past the bound) is never replaced by what was made without it.
+    TIniFileText bytes = ReadIniFile(target);
+    if (!bytes.Text) throw IniWriteError(fileName);
+    text = std::move(*bytes.Text);
   }
   // The rename is made durable by syncing the folder; a failure there loses nothing that a crash
   // could not also lose, so it is not reported. A file another program holds (an editor, a sync

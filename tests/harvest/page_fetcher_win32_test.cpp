@@ -6,6 +6,7 @@
 #include <string>
 
 #include "page_fetcher_fixture.h"
+#include "support/file_error.h"
 #include "support/message_pump.h"
 
 namespace sorvik {
@@ -77,6 +78,22 @@ TEST_F(PageFetcherTest, ProxyOffGoesDirectEvenWhenTheSystemNamesOne) {
 
   EXPECT_THAT(proxy.ProxyRequests(), IsEmpty());
   EXPECT_THAT(server_.ProxyRequests(), IsEmpty());
+}
+
+// The page file's failure carries the Windows error itself, so its reason is the system's own
+// message for it, not one rebuilt from an errno number.
+TEST_F(PageFetcherTest, PageFileThatCannotBeCreatedKeepsItsWindowsError) {
+  test::WriteBytes(out_ / "plain", "x");
+  const std::string target = (out_ / "plain" / "ichiran.html").string();
+  try {
+    fetcher_.DownloadFile(server_.Url("/page.html"), target);
+    ADD_FAILURE() << "no failure";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.Action(), TFileAction::Create);
+    EXPECT_EQ(e.Path(), target);
+    EXPECT_EQ(e.SystemCode(), static_cast<std::uint32_t>(ERROR_PATH_NOT_FOUND));
+  }
+  EXPECT_EQ(test::ReadBytes(out_ / "plain"), "x");
 }
 
 // A WM_QUIT from outside is a close request: the window's close aborts the fetch, and the quit is

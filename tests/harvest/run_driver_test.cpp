@@ -72,6 +72,14 @@ class RunDriver : public testing::Test {
   test::FakeRunForm form_;
 };
 
+// A run killed while it replaced the record left its new file behind; the next run clears it.
+TEST_F(RunDriver, ARunRemovesWhatAKilledRunLeftBehind) {
+  std::filesystem::create_directories(host_ / "data" / "old");
+  test::WriteBytes(host_ / "data" / "old" / "sorvik.resume.k3Xq9a", "left by a killed run");
+  ExecuteRun(form_);
+  EXPECT_FALSE(std::filesystem::exists(host_ / "data" / "old" / "sorvik.resume.k3Xq9a"));
+}
+
 TEST_F(RunDriver, FirstRunFetchesTickedCategoriesAndSavesTheIndex) {
   Tick(0);
   Tick(32);

@@ -10,6 +10,8 @@
 #include "harvest/page_fetcher.h"
 #include "shell/command_line.h"
 #include "support/cp932.h"
+#include "support/ini_file.h"
+#include "support/path_join.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -427,6 +429,57 @@ TEST_F(WindowLogic, AFailedRunStillClosesTheWindowBeforeTheHookReportsIt) {
   EXPECT_EQ(Count("Quit"), 1);
   EXPECT_EQ(view_.status, "run broke");
 }
+
+// -- settings that are there but cannot be read
+
+struct UnreadableRow {
+  const char* name;
+  const char* file;  // in the host's folder, made past the ini bound
+  bool settingsMode;
+  friend void PrintTo(const UnreadableRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class UnreadableSettings : public WindowLogic, public testing::WithParamInterface<UnreadableRow> {};
+
+// Once such a file read as missing: the run harvested all 40 categories from the default site, and
+// the close stored 40 ticks over the user's own.
+TEST_P(UnreadableSettings, AreNeverTakenAsMissing) {
+  const UnreadableRow& r = GetParam();
+  const std::filesystem::path file = host_ / r.file;
+  const bool pluginIni = r.file == std::string("trc.ini");
+  const std::string head = pluginIni ? "[Setting]\r\ncount=2\r\nChecked0=False\r\n"
+                                     : "[TSetup]\r\nDataDir_Text=" + (host_ / "data").string() + "\r\n";
+  const std::string big = head + ";" + std::string(kMaxIniFileSize, 'x') + "\r\n";
+  test::WriteBytes(file, big);
+
+  Activated(r.settingsMode);
+  const std::string why = JoinPath((host_ / "plugin").string() + "/", std::string("../") + r.file) +
+                          Sj(" を読み込めません: 1048576 バイトを超えています");
+  EXPECT_THAT(view_.status, HasSubstr(why));
+  // Without the host settings the data folder is the default one, the host's folder.
+  EXPECT_THAT(test::ReadBytes(pluginIni ? LogFile() : host_ / "Quirvo.log"), HasSubstr(why));
+  EXPECT_EQ(runs_, 0);
+  if (!r.settingsMode) {
+    EXPECT_THAT(view_.memo, testing::Contains(HasSubstr(why)));
+    EXPECT_TRUE(view_.open) << "kept open for the user to read why";
+  }
+  // As when a program that held the file lets go of it before the window closes: what is there
+  // now was still never read, and nothing is stored over it.
+  const std::string atClose = pluginIni ? head : big;
+  test::WriteBytes(file, atClose);
+  view_.Close();
+  Destroy();
+  EXPECT_EQ(test::ReadBytes(file), atClose) << "left untouched";
+  if (!pluginIni) {
+    EXPECT_THAT(PluginIni(), HasSubstr("count=40\r\n")) << "the ticks it did read are stored";
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnreadableSettings,
+                         testing::Values(UnreadableRow{"PluginIniAtAHarvest", "trc.ini", false},
+                                         UnreadableRow{"PluginIniInSettingsMode", "trc.ini", true},
+                                         UnreadableRow{"HostSettingsAtAHarvest", "Quirvo.ini", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sorvik

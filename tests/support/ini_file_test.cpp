@@ -71,7 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
         LookupRow{"CodePage932Value", "[S]\r\nk=" + Sj("図書館　") + "\r\n", "S", "k", Sj("図書館　")},
         // "ア" and "ヂ" differ only in a second byte that looks like "A" and "a".
         LookupRow{"DoubleByteNamesNotCaseFolded", "[" + Sj("ア") + "]\r\nk=1\r\n", Sj("ヂ"), "k", std::nullopt},
-        LookupRow{"DoubleByteNameMatches", "[" + Sj("ア") + "]\r\nk=1\r\n", Sj("ア"), "K", "1"}),
+        LookupRow{"DoubleByteNameMatches", "[" + Sj("ア") + "]\r\nk=1\r\n", Sj("ア"), "K", "1"},
+        // Saved by Notepad as "UTF-8 with BOM": the section on the first line is still found.
+        LookupRow{"ByteOrderMarkBeforeTheFirstSection", "\xEF\xBB\xBF[Site]\r\nRoot=http://x\r\n", "Site", "Root",
+                  "http://x"},
+        LookupRow{"ByteOrderMarkOnlyAtTheStart", "[S]\r\n\xEF\xBB\xBFk=1\r\n", "S", "k", std::nullopt}),
     [](const auto& info) { return info.param.name; });
 
 struct EditRow {
@@ -113,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         EditRow{"EmptyValueFilled", "[S]\r\nk=\r\n", "S", "k", "v", "[S]\r\nk=v\r\n"},
         EditRow{"QuotedValueReplacedWhole", "[S]\r\nk = \"x\" \r\n", "S", "k", "y", "[S]\r\nk = y\r\n"},
         EditRow{"CommentedKeyLeftAlone", "[S]\r\n;k=1\r\n", "S", "k", "2", "[S]\r\n;k=1\r\nk=2\r\n"},
+        EditRow{"ByteOrderMarkKeptAndItsSectionEdited", "\xEF\xBB\xBF[S]\r\nk=1\r\n", "S", "k", "2",
+                "\xEF\xBB\xBF[S]\r\nk=2\r\n"},
+        EditRow{"SectionAddedAfterAByteOrderMarkAlone", "\xEF\xBB\xBF", "S", "k", "v", "\xEF\xBB\xBF[S]\r\nk=v\r\n"},
         EditRow{"SecondSectionOfNameUntouched", "[S]\r\na=1\r\n[S]\r\nk=1\r\n", "S", "k", "2",
                 "[S]\r\na=1\r\nk=2\r\n[S]\r\nk=1\r\n"}),
     [](const auto& info) { return info.param.name; });
@@ -255,6 +262,55 @@ INSTANTIATE_TEST_SUITE_P(
                     WriteFailureRow{"MissingFolder",
                                     [](const fs::path& d) { return (d / "gone" / "trc.ini").string(); }}),
     [](const auto& info) { return info.param.name; });
+
+// -- ini files as other editors and programs leave them: encodings and sizes
+
+struct StoredIniRow {
+  const char* name;
+  std::string bytes;                 // the whole file
+  const char* key;                   // in section "Setting"
+  std::optional<std::string> value;  // what it reads as; nothing: the file is refused unread
+  friend void PrintTo(const StoredIniRow& r, std::ostream* os) { *os << r.name; }
+};
+
+const std::string kBom = "\xEF\xBB\xBF";
+// Padding to `size` bytes in all with one comment line.
+std::string PaddedTo(std::string head, std::size_t size) {
+  head += ";";
+  head.append(size - head.size() - 2, 'x');
+  return head + "\r\n";
+}
+
+class StoredIni : public testing::TestWithParam<StoredIniRow> {};
+
+TEST_P(StoredIni, ReadsOrIsRefusedAndLeftUntouched) {
+  const StoredIniRow& r = GetParam();
+  const fs::path path = test::MakeDir(std::string("stored-") + r.name) / "trc.ini";
+  WriteBytes(path, r.bytes);
+
+  const TIniFileText read = ReadIniFile(path.string());
+  EXPECT_EQ(ReadProfileString(path.string(), "Setting", r.key, "fallback"), r.value.value_or("fallback"));
+  if (r.value) {
+    EXPECT_EQ(read.Problem, "");
+    WriteProfileString(path.string(), "Setting", r.key, "9");
+    EXPECT_EQ(ReadBytes(path).substr(0, 3), r.bytes.substr(0, 3)) << "the file's first bytes stay";
+    EXPECT_EQ(ReadProfileString(path.string(), "Setting", r.key, ""), "9");
+  } else {
+    EXPECT_EQ(read.Problem, path.string() + Sj(" を読み込めません: 1048576 バイトを超えています"));
+    EXPECT_THROW(WriteProfileString(path.string(), "Setting", r.key, "written"), IniWriteError);
+    EXPECT_EQ(ReadBytes(path), r.bytes);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StoredIni,
+    testing::Values(
+        // Notepad's "UTF-8 with BOM".
+        StoredIniRow{"ByteOrderMarkBeforeTheSection", kBom + "[Setting]\r\ncount=6\r\n", "count", "6"},
+        StoredIniRow{"AtTheBound", PaddedTo("[Setting]\r\ncount=6\r\n", kMaxIniFileSize), "count", "6"},
+        // A 1 GB file once took twice its size in memory and was rewritten whole at every close.
+        StoredIniRow{"PastTheBound", PaddedTo("[Setting]\r\ncount=6\r\n", kMaxIniFileSize + 1), "count", std::nullopt}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sorvik

@@ -2,12 +2,10 @@
 #include <gmock/gmock.h>
 
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <functional>
 
 #include "support/file_error.h"
-#include "support/files.h"
 #include "support/platform/file_primitives.h"
 #include "support/unique_file.h"
 #include "test_env.h"
@@ -62,11 +60,6 @@ TEST_P(SomethingInTheWay, MakesTheNewFileFailAndTouchesNothing) {
     EXPECT_EQ(e.code().value(), EEXIST);
     EXPECT_EQ(e.Action(), TFileAction::Create);
   }
-  errno = 0;
-  std::FILE* stream = OpenNewFile(at_.string());
-  EXPECT_EQ(stream, nullptr);
-  if (stream) std::fclose(stream);
-  EXPECT_EQ(errno, EEXIST);
   EXPECT_EQ(test::ReadBytes(victim_), kVictim);
   EXPECT_FALSE(fs::exists(dir_ / "nowhere")) << "a link to nowhere is not followed to make its target";
 }

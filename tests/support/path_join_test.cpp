@@ -37,6 +37,8 @@ INSTANTIATE_TEST_SUITE_P(
                     // 表 is 0x95 0x5C: its second byte is no separator, so one is still put after it.
                     JoinRow{"FolderEndingInADoubleByteCharacter", "C:\\表", "Quirvo.log", "C:\\表/Quirvo.log",
                             "C:\\表\\Quirvo.log"},
+                    // "D:" alone names the current folder of drive D, not its root.
+                    JoinRow{"DataFolderAtADrivesRoot", "D:", "Quirvo.log", "D:/Quirvo.log", "D:\\Quirvo.log"},
                     JoinRow{"EmptyFolder", "", "old", "old", "old"}),
     [](const auto& info) { return std::string(info.param.name); });
 

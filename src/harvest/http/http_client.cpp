@@ -1,9 +1,8 @@
 // The failure a GET raises and its phrases that both clients share.
 #include "harvest/http/http_client.h"
 
-#include <cerrno>
-#include <system_error>
-
+#include "support/file_error.h"
+#include "support/file_io.h"
 #include "support/number_text.h"
 
 namespace sorvik {
@@ -56,8 +55,12 @@ std::exception_ptr THttpClient::BeyondLimits(std::size_t size) {
 
 std::exception_ptr THttpClient::TakeBody(const char* data, std::size_t size) {
   if (std::exception_ptr beyond = BeyondLimits(size)) return beyond;
-  if (stream_ && std::fwrite(data, 1, size, stream_) != size) {
-    return std::make_exception_ptr(std::system_error(errno, std::generic_category(), "write"));
+  if (file_) {
+    try {
+      WriteAll(*file_, {data, size});
+    } catch (const EFileError&) {
+      return std::current_exception();
+    }
   }
   rcvdCount_ += static_cast<std::int64_t>(size);
   if (OnDocData) {
@@ -78,7 +81,6 @@ void THttpClient::Conclude(const std::exception_ptr& failure, bool aborted, int 
   reasonPhrase_ = std::move(reason);
   if (statusCode_ >= 400) throw EHttpException(statusCode_, reasonPhrase_);
   if (noAnswer) throw NoAnswer(*noAnswer);
-  if (stream_ && std::fflush(stream_) != 0) throw std::system_error(errno, std::generic_category(), "write");
 }
 
 }  // namespace sorvik

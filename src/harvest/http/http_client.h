@@ -3,7 +3,6 @@
 
 #include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -12,6 +11,8 @@
 #include <string>
 
 namespace sorvik {
+
+class TFileHandle;
 
 // What ended a GET without a page. The certificate problems come in the order a user should see
 // them when a certificate has several: an issuer nobody trusts makes the rest moot.
@@ -110,16 +111,16 @@ class THttpClient {
   const std::string& URL() const { return url_; }
 
   // Where the body goes, as it arrives, and nothing else; null detaches it. The client never
-  // closes the stream.
-  void SetRcvdStream(std::FILE* stream) { stream_ = stream; }
+  // closes the file.
+  void SetRcvdFile(TFileHandle* file) { file_ = file; }
 
   // An HTTP proxy for every request from now on; an empty host means a direct connection, which
   // also ignores any proxy the system or the environment names.
   virtual void SetProxy(const std::string& host, const std::string& port) = 0;
 
   // Runs the request until the transfer is over, with the request headers above. Throws
-  // EHttpException as described above, and std::system_error when the body cannot be written
-  // (the stream then holds what was written). Only http: and https: addresses are fetched,
+  // EHttpException as described above, and the file's EFileError when the body cannot be written
+  // (the file then holds what was written). Only http: and https: addresses are fetched,
   // redirects included, and a redirect never goes from https: down to http:; any other address
   // fails before anything is read. A final answer with a content encoding fails as it arrives.
   virtual void Get() = 0;
@@ -138,7 +139,7 @@ class THttpClient {
   void SetPageLimits(const TPageLimits& limits) { limits_ = limits; }
   const TPageLimits& PageLimits() const { return limits_; }
 
-  // Called after each piece of body data has been written to the stream. It may call Abort();
+  // Called after each piece of body data has been written to the file. It may call Abort();
   // an exception it throws ends the request and leaves Get() in its place.
   std::function<void()> OnDocData;
 
@@ -148,19 +149,19 @@ class THttpClient {
   // A request that ends without the server's answer: status 404 and our own phrase become the
   // last request's, and the exception that reports them is returned for the caller to raise.
   EHttpException NoAnswer(TNoAnswer why);
-  // One piece of the body, handed on to the stream, the count and OnDocData, unless it passes the
+  // One piece of the body, handed on to the file, the count and OnDocData, unless it passes the
   // page's bounds (then nothing of it is written, and the GET fails). Returns what went
   // wrong, for the caller to end the request with (nothing may be thrown through the thread's
   // message loop that the wait serves); null when nothing did.
   std::exception_ptr TakeBody(const char* data, std::size_t size);
   // The end of a request whose wait is over. Raises, first that applies: the failure kept on the
   // way, an abort, the final status when it is 400 or more, the transport failure `noAnswer` (no
-  // such host, no connection, a body cut short), a stream that cannot be flushed.
+  // such host, no connection, a body cut short).
   void Conclude(const std::exception_ptr& failure, bool aborted, int status, std::string reason,
                 const std::optional<TNoAnswer>& noAnswer);
 
   std::string url_;
-  std::FILE* stream_ = nullptr;
+  TFileHandle* file_ = nullptr;
   int statusCode_ = 0;
   std::string reasonPhrase_;
   std::int64_t rcvdCount_ = 0;

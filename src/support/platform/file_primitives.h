@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace sorvik {
 
@@ -15,16 +16,18 @@ enum class TOpenMode {
   Cut,           // an existing file, for reading and cutting; others may only read it meanwhile
   Rewrite,       // an existing file, for reading and writing anywhere; others may go on as they are
   Append,        // reading, and writing at the end only; created (0644) when missing; others may only read it
-  AppendShared,  // writing at the end only; created when missing; others may write as well
+  AppendShared,  // writing at the end only; created when missing, never through a link; others may write too
   CreateNew,     // a new file under this name; fails with EEXIST when anything is there, a link included
   CreateProbe,   // as CreateNew, for a file that is only made to be removed again at once
-  Lock,          // only to hold a lock on; created (0600) when missing, never through a link
+  Lock,          // only to hold a lock on; created (0666 less the umask) when missing, never through a link
+  LockReadOnly,  // as Lock, on an existing file another user made, which this one may only read
 };
 
-// An open file. Every failure throws EFileError naming the file, with the system's reason as an
-// errno number (on Windows mapped once, in win32_text.h's ErrnoOf); opening fails as
-// TFileAction::Open (Create for the CreateNew modes, HeldByAnother where the system says another
-// program holds the file).
+// An open file: always a regular file or a folder. Opening never waits: a pipe, a device or a
+// socket under the name (which could hold the open for good) fails as TFileAction::NotAFile.
+// Every failure throws EFileError naming the file, with the system's reason as an errno number
+// (on Windows mapped once, in win32_text.h's ErrnoOf); opening fails as TFileAction::Open (Create
+// for the CreateNew modes, HeldByAnother where the system says another program holds the file).
 class TFileHandle {
  public:
   TFileHandle() = default;
@@ -90,8 +93,14 @@ int RemoveFileEntry(const std::string& path);
 // Moves `from` over `to` in one step (on Windows written through to the disk before it returns).
 // EBUSY when another program holds `to` open in a way that keeps it from being replaced (Windows).
 int RenameOver(const std::string& from, const std::string& to);
-// Makes a rename in the folder of `path` durable: Linux syncs the folder; Windows needs nothing.
+// Makes a rename in the folder of `path` durable: Linux syncs the folder; Windows needs nothing. A
+// file system that offers no folder sync (EINVAL, ENOTSUP: some network and shared mounts) gives
+// 0, as a file it cannot sync counts as synced.
 int SyncFolderOf(const std::string& path);
+
+// The names in `folder` ("." and ".." left out); none when it cannot be read. Windows: names
+// whose characters the code page lacks are left out, as no path could name them.
+std::vector<std::string> FolderEntries(const std::string& folder);
 
 // Whether this process may write the existing file (Linux: access; Windows: not read-only).
 bool MayWriteFile(const std::string& path);

@@ -12,6 +12,7 @@
 #include <csignal>
 #include <filesystem>
 
+#include "support/file_error.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -57,10 +58,16 @@ TEST(BookMasterFile, OtherWritersAreKeptOutWhileItIsOpenAndLetInAfter) {
   ::close(other);
 }
 
-TEST(BookMasterFile, FullDiskRaisesOnWrite) {
+// /dev/full once stood in for a full disk here; a device is no master file, and is refused before
+// anything is written (a full disk on a real file is the case below).
+TEST(BookMasterFile, DeviceInPlaceOfTheFileIsRefusedAtOpen) {
   TBookMasterFile f("/dev/full");
-  f.Open();
-  EXPECT_THROW(f.WriteLine("x"), std::system_error);
+  try {
+    f.Open();
+    ADD_FAILURE() << "opened a device";
+  } catch (const EFileError& e) {
+    EXPECT_EQ(e.Action(), TFileAction::NotAFile);
+  }
   EXPECT_NO_THROW(f.Close());
 }
 

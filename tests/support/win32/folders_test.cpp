@@ -1,6 +1,7 @@
 // Folders made with their parents, probed by making a file, and the reasons their failures give.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 
@@ -8,6 +9,7 @@
 #include "support/file_error.h"
 #include "support/files.h"
 #include "support/folder_probe.h"
+#include "support/platform/file_primitives.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -58,6 +60,16 @@ TEST(CreateFolders, FileInTheWayIsNotADirectory) {
   EXPECT_EQ(CreateFolders((base / "file").string()), ENOTDIR);
   EXPECT_EQ(CreateFolders((base / "file" / "below").string()), ENOTDIR);
   EXPECT_TRUE(fs::is_regular_file(base / "file"));
+}
+
+// The names come back as code page 932, as every path the program builds is.
+TEST(FolderEntries, ListsJapaneseNamesInCodePage932) {
+  const fs::path dir = test::MakeDir("entries");
+  test::WriteBytes(dir / fs::path(u8"表.html"), "x");
+  fs::create_directory(dir / "old");
+  std::vector<std::string> names = FolderEntries(dir.string());
+  std::sort(names.begin(), names.end());
+  EXPECT_THAT(names, testing::ElementsAre("old", Sj("表.html")));
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "file_identity.h"
 #include "support/durable_file.h"
+#include "support/file_error.h"
 #include "support/ini_file.h"
 #include "support/platform/file_primitives.h"
 #include "support/platform/win32_text.h"
@@ -84,6 +85,20 @@ TEST_F(HeldIni, HolderThatLetsGoWithinTheRetriesGetsTheFileReplacedWhole) {
   EXPECT_EQ(test::ReadBytes(dir_ / "trc.ini"), kAfter);
   EXPECT_NE(test::FileIdentity(dir_ / "trc.ini"), before) << "replaced, not rewritten in place";
   EXPECT_EQ(FilesThere(), 1u);
+}
+
+// Held at start by a program that shares nothing: once read as missing, so a run used the default
+// site and all 40 categories, and a settings start stored 40 ticks over the user's. Reading now
+// tries for about a second, as writing does, and then says why.
+TEST_F(HeldIni, HeldWithoutAnySharingIsNeverTakenAsMissing) {
+  win32::Handle holder = Hold(0);
+  const TIniFileText read = ReadIniFile(Ini());
+  EXPECT_FALSE(read.Text);
+  EXPECT_EQ(read.Problem, EFileError(EBUSY, TFileAction::HeldByAnother, Ini()).what());
+  EXPECT_THROW(SaveTicks(), IniWriteError);
+  holder.reset();
+  EXPECT_EQ(ReadFileBytes(Ini()), kBefore);
+  EXPECT_EQ(ReadIniFile(Ini()).Text, kBefore);
 }
 
 }  // namespace

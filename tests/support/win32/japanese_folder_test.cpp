@@ -6,6 +6,7 @@
 #include "books/book_master_file.h"
 #include "support/cp932.h"
 #include "support/file_compare.h"
+#include "support/file_io.h"
 #include "support/files.h"
 #include "support/ini_file.h"
 #include "support/log_file.h"
@@ -73,9 +74,7 @@ TEST_F(JapaneseFolder, PageFilesAreCheckedOpenedAndDeleted) {
   test::WriteBytes(folder_ / "ichiran.html", "page");
   EXPECT_TRUE(FileExists(Named("ichiran.html")));
   EXPECT_FALSE(FileExists(cp932_)) << "a folder is no file";
-  std::FILE* f = OpenFile(Named("ichiran.html"), "rb");
-  ASSERT_NE(f, nullptr);
-  std::fclose(f);
+  EXPECT_EQ(ReadAll(TFileHandle(Named("ichiran.html"), TOpenMode::Read)), "page");
   AppendToFile(Named("ichiran.html"), "+more");
   EXPECT_EQ(test::ReadBytes(folder_ / "ichiran.html"), "page+more");
   DeleteFileQuietly(Named("ichiran.html"));

@@ -1,4 +1,4 @@
-// The page fetcher's HTTP client: one GET at a time through a nested event loop, body to a stream.
+// The page fetcher's HTTP client: one GET at a time through a nested event loop, body to a file.
 #include "harvest/http/qt/qt_http_client.h"
 
 #include <QEventLoop>

@@ -2,7 +2,7 @@
 //
 // Who does what:
 //  1. Get() checks the address, starts a worker with a TTransfer of its own and waits in
-//     ServeMessagesUntil, the thread's message pump. Only the GUI thread touches the stream, the counters and
+//     ServeMessagesUntil, the thread's message pump. Only the GUI thread touches the file, the counters and
 //     OnDocData.
 //  2. The worker opens a session of its own (proxy or direct), sends the request, follows
 //     redirects itself, and reads the body as it arrives. What it read waits in the transfer's

@@ -1,6 +1,7 @@
 // The file calls on Linux: POSIX calls on the path bytes as they are.
 #include "support/platform/file_primitives.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -24,16 +25,21 @@ int FlagsOf(TOpenMode mode) {
       return O_RDWR;
     case TOpenMode::Append:
       return O_RDWR | O_APPEND | O_CREAT;
-    case TOpenMode::AppendShared:
-      return O_WRONLY | O_APPEND | O_CREAT;
+    case TOpenMode::AppendShared:  // the logs: a link planted at one is never written through
+      return O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW;
     case TOpenMode::CreateNew:
     case TOpenMode::CreateProbe:
       return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
     case TOpenMode::Lock:
       return O_RDWR | O_CREAT | O_NOFOLLOW;
+    case TOpenMode::LockReadOnly:  // flock binds a descriptor opened for reading as well
+      return O_RDONLY | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
+
+// What the file system does not offer: nothing to wait for on the disk.
+bool SyncNotOffered(int error) { return error == EINVAL || error == ENOTSUP || error == EOPNOTSUPP; }
 
 bool Creates(TOpenMode mode) { return mode == TOpenMode::CreateNew || mode == TOpenMode::CreateProbe; }
 
@@ -42,9 +48,22 @@ int Fd(std::intptr_t native) { return static_cast<int>(native); }
 }  // namespace
 
 TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(path)), mode_(mode) {
-  const int permissions = mode == TOpenMode::Append ? 0644 : mode == TOpenMode::Lock ? 0600 : 0666;
-  const int fd = ::open(path_.c_str(), FlagsOf(mode) | O_CLOEXEC, permissions);
-  if (fd < 0) throw EFileError(errno, Creates(mode) ? TFileAction::Create : TFileAction::Open, path_);
+  // The files others share (the lock, the record, the saved index) get what the umask allows.
+  const int permissions = mode == TOpenMode::Append ? 0644 : 0666;
+  // O_NONBLOCK: a FIFO's open would otherwise wait for its other end, for good.
+  const int fd = ::open(path_.c_str(), FlagsOf(mode) | O_CLOEXEC | O_NONBLOCK, permissions);
+  if (fd < 0) {
+    // A FIFO opened for writing with no reader says ENXIO.
+    if (errno == ENXIO) throw EFileError(ENXIO, TFileAction::NotAFile, path_);
+    throw EFileError(errno, Creates(mode) ? TFileAction::Create : TFileAction::Open, path_);
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+    ::close(fd);
+    throw EFileError(EINVAL, TFileAction::NotAFile, path_);
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   native_ = fd;
 }
 
@@ -99,7 +118,7 @@ bool TFileHandle::TryLockExclusive() {
 }
 
 void TFileHandle::Sync() {
-  if (::fsync(Fd(native_)) != 0 && errno != EINVAL) throw EFileError(errno, TFileAction::Write, path_);
+  if (::fsync(Fd(native_)) != 0 && !SyncNotOffered(errno)) throw EFileError(errno, TFileAction::Write, path_);
 }
 
 void TFileHandle::TakePermissionsOf(const std::string& original) {
@@ -137,9 +156,21 @@ int SyncFolderOf(const std::string& path) {
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
-  const int error = ::fsync(fd) == 0 ? 0 : errno;
+  const int error = ::fsync(fd) == 0 || SyncNotOffered(errno) ? 0 : errno;
   ::close(fd);
   return error;
+}
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return names;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    if (name != "." && name != "..") names.push_back(name);
+  }
+  ::closedir(dir);
+  return names;
 }
 
 bool MayWriteFile(const std::string& path) { return ::access(path.c_str(), W_OK) == 0; }

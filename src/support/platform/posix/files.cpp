@@ -1,10 +1,7 @@
-// The path rules and the C streams of files on Linux: the path bytes as they are.
+// The path rules of Linux: the path bytes as they are.
 #include "support/files.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
+#include "support/cp932.h"
 
 namespace sorvik {
 
@@ -16,18 +13,7 @@ std::size_t FileNameStart(std::string_view path) {
   return slash == std::string_view::npos ? 0 : slash + 1;
 }
 
-std::FILE* OpenFile(const std::string& path, const char* mode) { return std::fopen(path.c_str(), mode); }
-
-std::FILE* OpenNewFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return nullptr;
-  std::FILE* file = ::fdopen(fd, "wb");
-  if (!file) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-  }
-  return file;
-}
+// Linux file names are UTF-8 bytes, so the host's Japanese folder name is one only once converted.
+std::string PathOfIniText(std::string_view text) { return Cp932ToUtf8(text); }
 
 }  // namespace sorvik

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <optional>
 
 #include "support/file_error.h"
 #include "support/platform/win32_text.h"
@@ -35,8 +36,10 @@ TOpenFlags FlagsOf(TOpenMode mode) {
     case TOpenMode::Rewrite:
       return {GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
     case TOpenMode::AppendShared:
-      // FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts every write at the end.
-      return {FILE_APPEND_DATA | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL};
+      // FILE_APPEND_DATA without FILE_WRITE_DATA: the system puts every write at the end. A link
+      // is opened as itself, and then refused below.
+      return {FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS,
+              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
     case TOpenMode::CreateNew:
       return {GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
     case TOpenMode::CreateProbe:
@@ -48,6 +51,8 @@ TOpenFlags FlagsOf(TOpenMode mode) {
       // Shared for every access, so that only the lock, never the opening, keeps another out.
       return {GENERIC_READ | GENERIC_WRITE, kShareAll, OPEN_ALWAYS,
               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
+    case TOpenMode::LockReadOnly:
+      return {GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
   }
   return {GENERIC_READ, kShareAll, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL};
 }
@@ -76,6 +81,18 @@ TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(pat
                                : HeldByAnother(error) ? TFileAction::HeldByAnother
                                                       : TFileAction::Open;
     throw win32::FileError(error, action, path_);
+  }
+  // A pipe or a device under a file's name is no file to keep pages or lines in.
+  if (GetFileType(file) != FILE_TYPE_DISK) {
+    CloseHandle(file);
+    throw EFileError(EINVAL, TFileAction::NotAFile, path_);
+  }
+  if (mode == TOpenMode::AppendShared) {
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileInformationByHandle(file, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+      CloseHandle(file);
+      throw win32::FileError(ERROR_CANT_ACCESS_FILE, TFileAction::Open, path_);
+    }
   }
   native_ = reinterpret_cast<std::intptr_t>(file);
 }
@@ -192,6 +209,20 @@ int RenameOver(const std::string& from, const std::string& to) {
 }
 
 int SyncFolderOf(const std::string&) { return 0; }
+
+std::vector<std::string> FolderEntries(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found{};
+  HANDLE search = FindFirstFileW(win32::FileCallPath(folder + "\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name == L"." || name == L"..") continue;
+    if (std::optional<std::string> narrow = win32::NarrowExactly(name)) names.push_back(std::move(*narrow));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return names;
+}
 
 // Windows refuses to replace a read-only file itself; Wine run by root would replace it
 // regardless, as its files are Unix files, so the attribute is looked at.

@@ -1,13 +1,7 @@
-// The path rules and the C streams of files on Windows: each path converted from code page 932 first.
+// The path rules of Windows: separators and drives found by characters of code page 932.
 #include "support/files.h"
 
-#include <fcntl.h>
-#include <io.h>
-
-#include <cerrno>
-
 #include "support/cp932.h"
-#include "support/platform/win32_text.h"
 
 namespace sorvik {
 
@@ -29,34 +23,6 @@ std::size_t FileNameStart(std::string_view path) {
   return start;
 }
 
-std::FILE* OpenFile(const std::string& path, const char* mode) {
-  std::wstring wideMode;
-  for (const char* m = mode; *m; ++m) wideMode.push_back(static_cast<wchar_t>(*m));
-  return _wfopen(win32::FileCallPath(path).c_str(), wideMode.c_str());
-}
-
-// CREATE_NEW fails on anything under the name, a link or a junction included, which is opened as
-// itself (FILE_FLAG_OPEN_REPARSE_POINT) and never followed.
-std::FILE* OpenNewFile(const std::string& path) {
-  HANDLE file = CreateFileW(win32::FileCallPath(path).c_str(), GENERIC_WRITE,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, CREATE_NEW,
-                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-  if (file == INVALID_HANDLE_VALUE) {
-    errno = win32::LastErrno();
-    return nullptr;
-  }
-  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(file), _O_BINARY | _O_WRONLY);
-  if (fd < 0) {
-    CloseHandle(file);
-    errno = EMFILE;
-    return nullptr;
-  }
-  std::FILE* stream = _fdopen(fd, "wb");
-  if (!stream) {
-    _close(fd);
-    errno = EMFILE;
-  }
-  return stream;
-}
+std::string PathOfIniText(std::string_view text) { return std::string(text); }
 
 }  // namespace sorvik
