@@ -1,4 +1,4 @@
-// Issue discovery: two fetches of the index page, each read for its heading.
+// Issue discovery: the heading of the one copy of the index page a run fetches.
 #include "harvest/issue_discovery.h"
 
 #include <cstdio>
@@ -24,19 +24,6 @@ const JText kIssueMark{"号"};
 const JText kMonthMark{"月"};
 const JText kDayMark{"日発行"};
 
-// Deletes the page file however the reader ends.
-class TempFileGuard {
- public:
-  explicit TempFileGuard(std::string path) : path_(std::move(path)) { DeleteFileQuietly(path_); }
-  ~TempFileGuard() { DeleteFileQuietly(path_); }
-  TempFileGuard(const TempFileGuard&) = delete;
-  TempFileGuard& operator=(const TempFileGuard&) = delete;
-  const std::string& path() const { return path_; }
-
- private:
-  std::string path_;
-};
-
 // The heading's day in `year`; a day the calendar lacks ends the run, and the log then names it.
 double ReleaseDay(const TRunState& state, int year, const TReleaseHeading& h) {
   try {
@@ -53,13 +40,6 @@ double ReleaseDay(const TRunState& state, int year, const TReleaseHeading& h) {
 std::int32_t ReadPiece(std::string_view text, std::size_t begin, std::size_t end) {
   if (end < begin) return 0;
   return ReadInt(TrimControls(text.substr(begin, end - begin)), 0);
-}
-
-bool FetchIndex(TRunState& state, const TempFileGuard& file, THTMLParser& parser) {
-  if (state.Form.Pages.DownloadFile(IndexPageUrl(SiteRoot(state.Form.Host)), file.path()) < 1) return false;
-  parser.Lines.LoadFromFile(file.path());
-  parser.Parse();
-  return true;
 }
 
 }  // namespace
@@ -79,40 +59,32 @@ TReleaseHeading ReadReleaseHeading(std::string_view text) {
   return h;
 }
 
-double GetReleaseDate(TRunState& state, double today) {
+TIssueHeading ReadIssueHeading(const TRunState& state, const std::string& indexPath, double today) {
   THTMLParser parser;
-  TempFileGuard file(GetTempDir() + kReleaseIndexFile);
-  double date = 0;
-  if (FetchIndex(state, file, parser)) {
-    const TDate now = DecodeDate(today);
-    for (std::size_t i = 0; i < parser.Items.size() && date == 0 && !state.Form.Control.StopRequested(); ++i) {
-      const THTMLText* text = AsText(parser.Items[i]);
-      if (!text) continue;
-      TReleaseHeading h = ReadReleaseHeading(text->Text);
-      if (!h.found) continue;
-      int year = now.Year;
-      if (h.Month == 1 && now.Month == 12) ++year;
-      if (h.Month == 12 && now.Month == 1) --year;
-      date = ReleaseDay(state, year, h);
-    }
-  }
-  return date - 6;
-}
-
-double GetReleaseDate(TRunState& state) { return GetReleaseDate(state, Today()); }
-
-std::int32_t GetIssueNumber(TRunState& state) {
-  THTMLParser parser;
-  TempFileGuard file(GetTempDir() + kIssueIndexFile);
-  std::int32_t issue = 0;
-  if (!FetchIndex(state, file, parser)) return 0;
+  parser.Lines.LoadFromFile(indexPath);
+  parser.Parse();
+  const TDate now = DecodeDate(today);
+  TIssueHeading heading;
   for (const THTMLNode& node : parser.Items) {
     const THTMLText* text = AsText(node);
     if (!text) continue;
-    TReleaseHeading h = ReadReleaseHeading(text->Text);
-    if (h.found) issue = h.Issue;
+    const TReleaseHeading h = ReadReleaseHeading(text->Text);
+    if (!h.found) continue;
+    // The first heading gives the date, the last the number.
+    if (!heading.Found) {
+      int year = now.Year;
+      if (h.Month == 1 && now.Month == 12) ++year;
+      if (h.Month == 12 && now.Month == 1) --year;
+      heading.ReleaseDate = ReleaseDay(state, year, h) - 6;
+      heading.Found = true;
+    }
+    heading.IssueNumber = h.Issue;
   }
-  return issue;
+  return heading;
+}
+
+TIssueHeading ReadIssueHeading(const TRunState& state, const std::string& indexPath) {
+  return ReadIssueHeading(state, indexPath, Today());
 }
 
 }  // namespace sorvik

@@ -133,10 +133,12 @@ TEST_F(RunDriver, StopDuringTheThirdListPageFailsItAndEveryLaterOne) {
   EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10"), ListUrl("11")));
   for (const char* code : {"14", "15"}) {
     EXPECT_THAT(form_.Log, Contains(ListUrl(code) + Sj("ダウンロード")));
-    EXPECT_THAT(form_.Log, Contains(ListUrl(code) + Sj("を失敗")));
+    EXPECT_THAT(form_.Log, Contains(ListUrl(code) + Sj("を失敗 (次の実行で取り直します)")));
   }
-  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0"), Sj("本1"), Sj("Sorvik失敗"), Sj("Sorvik失敗")));
-  EXPECT_TRUE(std::filesystem::exists(Saved()));  // the first ticked category's turn succeeded
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0"), Sj("本1"), Sj("Sorvik失敗: 占い・精神世界 (次の実行で取り直します)"),
+                                      Sj("Sorvik失敗: 人生訓 (次の実行で取り直します)")));
+  // The saved index stands for an issue done, and this one is not.
+  EXPECT_FALSE(std::filesystem::exists(Saved()));
 }
 
 TEST_F(RunDriver, SkipDuringTheFirstScanKeepsTheSavedIndexAndReadsNoMoreBooks) {
@@ -157,7 +159,7 @@ TEST_F(RunDriver, FirstTickedCategoryFailingLeavesTheIndexUnsaved) {
   Tick(1);
   form_.Pages.erase(ListUrl("10"));
   ExecuteRun(form_);
-  EXPECT_THAT(form_.Memo, ElementsAre(Sj("Sorvik失敗"), Sj("本1")));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("Sorvik失敗: 哲学・思想・心理 (次の実行で取り直します)"), Sj("本1")));
   EXPECT_FALSE(std::filesystem::exists(Saved()));
 }
 
@@ -289,27 +291,53 @@ TEST_F(RunDriver, ADataFolderAnotherRunHoldsGetsNothingFromThisRun) {
   EXPECT_NE(Master(), "");
 }
 
-TEST_F(RunDriver, NoIndexMeansIssueZeroAndTheFirstCentury) {
+// A run that cannot name its issue harvests nothing and changes nothing, and says why: in the
+// log, the memo and the status bar.
+struct NoIssueRow {
+  const char* name;
+  std::function<void(test::FakeRunForm& form)> site;
+  std::string why;  // UTF-8, after the index's address
+  friend void PrintTo(const NoIssueRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class NoIssueKnown : public RunDriver, public testing::WithParamInterface<NoIssueRow> {};
+
+TEST_P(NoIssueKnown, FetchesOnlyTheIndexAndChangesNothing) {
   Tick(0);
-  form_.Pages.erase(kIndexUrl);
   Serve(kRoot + "/0000/japa/j_10.htm", ListPage("本0"));
+  std::filesystem::create_directories(Saved().parent_path());
+  test::WriteBytes(Saved(), "saved");
+  test::WriteBytes(host_ / "data" / "old" / "sorvik.resume", "record");
+  GetParam().site(form_);
   ExecuteRun(form_);
-  EXPECT_THAT(Fetched(kRoot + "/0000/"), ElementsAre(kRoot + "/0000/japa/j_10.htm"));
-  EXPECT_NE(Master().find(",18991224,"), std::string::npos);
+
+  const std::string why = kIndexUrl + Sj(GetParam().why);
+  EXPECT_THAT(form_.Fetched, ElementsAre(kIndexUrl));
+  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + why,
+                                     "ERROR " + Sj("号が分からないため、一覧を取得せず、何も追加も変更もしません")));
+  EXPECT_THAT(form_.Memo, ElementsAre(why));
+  EXPECT_EQ(form_.Status.back(), why);
+  EXPECT_EQ(Master(), "");
+  EXPECT_EQ(test::ReadBytes(Saved()), "saved");
+  EXPECT_EQ(test::ReadBytes(host_ / "data" / "old" / "sorvik.resume"), "record");
+  EXPECT_FALSE(std::filesystem::exists(GetTempDir() + "TRCTemp.Html"));
 }
 
-TEST_F(RunDriver, AnIndexThatCannotBeFetchedSaysWhyOnceBeforeTheRest) {
-  Tick(0);
-  form_.Pages.erase(kIndexUrl);
-  const std::string why = Sj("証明書を検証できません (ホスト名が一致しません): サイトのアドレスを確かめてください");
-  form_.Failures[kIndexUrl] = {why, false};
-  const std::string list = kRoot + "/0000/japa/j_10.htm";
-  ExecuteRun(form_);
-  // Fetched three times, failed three times: one line, the reason of the first failure.
-  EXPECT_EQ(Fetched(kIndexUrl).size(), 3u);
-  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + kIndexUrl + Sj(" を取得できません: ") + why,
-                                     list + Sj("ダウンロード"), list + Sj("を失敗")));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoIssueKnown,
+    testing::Values(
+        NoIssueRow{"IndexNotFetched",
+                   [](test::FakeRunForm& form) {
+                     form.Pages.erase(kIndexUrl);
+                     form.Failures[kIndexUrl] = {Sj("サーバーの応答が 503 Service Unavailable でした"), false};
+                   },
+                   " を取得できません: サーバーの応答が 503 Service Unavailable でした"},
+        NoIssueRow{"MaintenancePage",
+                   [](test::FakeRunForm& form) { form.Pages[kIndexUrl] = Sj("<p>ただいまメンテナンス中です</p>"); },
+                   " に発行号の見出し (「…号 …月…日発行」) がありません"},
+        NoIssueRow{"IssueZero", [](test::FakeRunForm& form) { form.Pages[kIndexUrl] = Sj("<b>0号 12月19日発行</b>"); },
+                   " の見出しに号の番号がありません"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunDriver, AnIndexRefusedAfterStopHasNoReasonToGive) {
   Tick(0);

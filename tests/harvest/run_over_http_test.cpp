@@ -34,6 +34,7 @@ class RunOverHttp : public testing::Test {
     form_.Download = [this](const std::string& url, const std::string& file) {
       return fetcher_.DownloadFile(url, file);
     };
+    form_.ReasonsFrom = &fetcher_;
     for (bool& t : form_.Ticks) t = false;
     // Today's month and day, so the year never rolls over and the date column is today less six days.
     const TDate today = DecodeDate(Today());
@@ -79,10 +80,13 @@ TEST_F(RunOverHttp, WritesTheBooksTheLogAndTheSavedIndex) {
                          "\"霧の港　港湾ノベルス\",\"港湾社\",1600,0,小説,913,") +
                           FormatYyyymmdd(Today() - 6) + Sj(",286,20,\"霧に閉ざされた港町の物語。\",\"") +
                           server_->Url("/d/1.htm") + "\"\r\n");
-  EXPECT_THAT(form_.Log, Contains(server_->Url("/0007/japa/j_98.htm") + Sj("を失敗")));
-  EXPECT_THAT(form_.Memo, ElementsAre(Sj("霧の港　長編"), Sj("Sorvik失敗")));
+  // Another list page of the issue came, so the 404 closes the category; the log, the memo and
+  // the status bar say why, and what became of it.
+  const std::string why = Sj(": サーバーの応答が 404 Not Found でした (この号にない分野として完了)");
+  EXPECT_THAT(form_.Log, Contains(server_->Url("/0007/japa/j_98.htm") + Sj("を失敗") + why));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("霧の港　長編"), Sj("Sorvik失敗: 児童よみもの") + why));
+  EXPECT_EQ(form_.Status.back(), Sj("Sorvik失敗: 児童よみもの") + why);
   EXPECT_EQ(test::ReadBytes(host_ / "data/old/sorvik.html"), test::ReadBytes(site_ / "trc-japa/shinkan.htm"));
-  EXPECT_THAT(form_.Status.back(), HasSubstr("ichiran.html: 404 Not Found"));
   EXPECT_EQ(form_.Waits, 1);
 }
 
@@ -106,6 +110,7 @@ TEST_F(RunOverHttp, ListPagesTheServerRefusedAreHarvestedByTheNextRun) {
     form->Ticks.fill(false);
     for (const auto& [category, title] : books) form->Ticks[category] = true;
     auto fetcher = std::make_shared<TPageFetcher>(*form, *form, *form);
+    form->ReasonsFrom = fetcher.get();
     form->Download = [fetcher, fault, &refused](const std::string& url, const std::string& file) {
       const bool refuse = fault && refused.count(url) > 0;
       return fetcher->DownloadFile(refuse ? url + "?status=503&reason=Service%20Unavailable" : url, file);
@@ -115,7 +120,9 @@ TEST_F(RunOverHttp, ListPagesTheServerRefusedAreHarvestedByTheNextRun) {
   };
 
   auto first = harvest(true);
-  EXPECT_THAT(first->Memo, ElementsAre(Sj("Sorvik失敗"), Sj("歴史の本"), Sj("Sorvik失敗"), Sj("小説の本")));
+  const std::string refusedWhy = Sj(": サーバーの応答が 503 Service Unavailable でした (次の実行で取り直します)");
+  EXPECT_THAT(first->Memo, ElementsAre(Sj("Sorvik失敗: ") + CategoryNames[0].str() + refusedWhy, Sj("歴史の本"),
+                                       Sj("Sorvik失敗: ") + CategoryNames[19].str() + refusedWhy, Sj("小説の本")));
   EXPECT_THAT(first->Status, Contains("ichiran.html: 503 Service Unavailable"));
   auto second = harvest(false);
   EXPECT_THAT(second->Memo, ElementsAre(Sj("前回の続きから取得 (取得済み 2分野, 途中の分野で 0件)"), Sj("哲学の本"),

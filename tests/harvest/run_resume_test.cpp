@@ -14,6 +14,7 @@
 #include "harvest/run_driver.h"
 #include "harvest/run_record.h"
 #include "support/cp932.h"
+#include "support/date_time.h"
 #include "support/file_names.h"
 #include "support/path_join.h"
 #include "test_env.h"
@@ -147,6 +148,23 @@ std::vector<std::string> Lines(const std::string& bytes) {
   return lines;
 }
 
+int IssueDay(int issue) { return 19 + 7 * (issue - 7); }
+
+// The date column of an issue's lines: its day of December less six days, in the year the run's
+// rule gives (the December before, in January).
+std::string DateColumn(int issue) {
+  const TDate today = DecodeDate(Today());
+  return FormatYyyymmdd(EncodeDate(today.Year - (today.Month == 1 ? 1 : 0), 12, IssueDay(issue)) - 6);
+}
+
+// Issue 7's lines as issue `issue` writes them: the same books under its own date.
+std::string AsIssue(std::string lines, int issue) {
+  const std::string from = "," + DateColumn(7) + ",", to = "," + DateColumn(issue) + ",";
+  for (std::size_t at = lines.find(from); at != std::string::npos; at = lines.find(from, at + to.size()))
+    lines.replace(at, from.size(), to);
+  return lines;
+}
+
 class Resume : public testing::Test {
  protected:
   void SetUp() override {
@@ -166,7 +184,9 @@ class Resume : public testing::Test {
 
   void Serve(const std::string& url, const std::string& utf8) { pages_[url] = Sj(utf8); }
   void ServeIssue(int issue) {
-    Serve(kRoot + "/trc-japa/shinkan.htm", "<html><b>" + std::to_string(issue) + "号 12月19日発行</b></html>\n");
+    // Each issue a week after the one before.
+    Serve(kRoot + "/trc-japa/shinkan.htm",
+          "<html><b>" + std::to_string(issue) + "号 12月" + std::to_string(IssueDay(issue)) + "日発行</b></html>\n");
     std::map<int, std::string> lists;
     for (const SiteBook& b : kBooks) {
       const std::string detail = kRoot + "/detail/" + b.id;
@@ -322,8 +342,7 @@ TEST_F(Resume, DoneCategoriesAreNotVisitedAgain) {
   Run({Way::Stop, Moment::DetailFetch, 5});  // 哲学 and 心理学 done, 倫理学 stopped at its first book
   RunWindow& resumed = Run();
   EXPECT_THAT(resumed.Fetched,
-              ElementsAre(kRoot + "/trc-japa/shinkan.htm", kRoot + "/trc-japa/shinkan.htm",
-                          kRoot + "/trc-japa/shinkan.htm", ListUrl(7, 2), kRoot + "/detail/c1", kRoot + "/detail/c1"));
+              ElementsAre(kRoot + "/trc-japa/shinkan.htm", ListUrl(7, 2), kRoot + "/detail/c1", kRoot + "/detail/c1"));
   EXPECT_EQ(Master(), reference_);
 }
 
@@ -331,7 +350,8 @@ TEST_F(Resume, FirstCategoryFailingIsHarvestedByTheNextRunAfterTheOthers) {
   const std::string list0 = pages_[ListUrl(7, 0)];
   pages_.erase(ListUrl(7, 0));
   RunWindow& failed = Run();
-  EXPECT_THAT(failed.Memo, ElementsAre(Sj("Sorvik失敗"), Sj("本B1"), Sj("本C1"), Sj("本C2")));
+  EXPECT_THAT(failed.Memo,
+              ElementsAre(Sj("Sorvik失敗: 哲学・思想・心理 (次の実行で取り直します)"), Sj("本B1"), Sj("本C1"), Sj("本C2")));
   pages_[ListUrl(7, 0)] = list0;
   Run();
   // The same lines, each once; the failed category's come after the ones the first run wrote.
@@ -391,7 +411,7 @@ TEST_F(Resume, NewIssueStartsAfreshAndCountsWhatThePreviousLeft) {
                                     kRoot + "/detail/a2" + Sj("の詳細ページを失敗、一覧の行から書き込みます"),
                                     ListUrl(8, 1) + Sj("ダウンロード"), ListUrl(8, 2) + Sj("ダウンロード")));
   EXPECT_EQ(next.Memo.front(), line);
-  EXPECT_EQ(Master(), before + reference_);  // the new issue's books are the same lines
+  EXPECT_EQ(Master(), before + AsIssue(reference_, 8));  // the new issue's books are the same lines
   EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(8)));
 }
 
@@ -434,43 +454,44 @@ std::string WithPending(const std::string& record, std::uint64_t offset, const s
   return FormatRunRecord(r);
 }
 
-// With the record gone the run does what it did before records were kept: the saved index is
-// the issue's (the first category's turn succeeded), so the run is skipped.
-TEST_P(DamagedRecord, IsNeverFatalAndTheLogSaysSo) {
+// A record that cannot be trusted loses nothing and doubles nothing: the issue is harvested from
+// its start, and the books the master file's tail holds for its date are not appended again.
+TEST_P(DamagedRecord, LosesNothingDoublesNothingAndTheLogSaysSo) {
   Run({Way::Stop, Moment::DetailFetch, 4});
-  const std::string before = Master();
   test::WriteBytes(Record(), GetParam().damage(test::ReadBytes(Record())));
   RunWindow& next = Run();
-  EXPECT_THAT(next.Log, ElementsAre("*** Sorvik DLL ***", Sj(GetParam().logLine), SkipLine(7)));
-  EXPECT_EQ(Master(), before);
+  EXPECT_EQ(next.Log.at(1), Sj(GetParam().logLine));
+  EXPECT_EQ(Master(), reference_);
+  EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedRecord,
     testing::Values(
         DamagedRecordRow{"Garbage", [](const std::string&) { return std::string("\x81\x40garbage"); },
-                         "取得記録を読めません: 記録を使わずに続行"},
+                         "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         DamagedRecordRow{"CutShort", [](const std::string& r) { return r.substr(0, r.size() / 2); },
-                         "取得記録を読めません: 記録を使わずに続行"},
+                         "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         DamagedRecordRow{"FromAnotherVersion",
-                         [](const std::string& r) { return "Sorvik run record 2" + r.substr(r.find('\n')); },
-                         "取得記録を読めません: 記録を使わずに続行"},
+                         [](const std::string& r) { return "Sorvik run record 3" + r.substr(r.find('\n')); },
+                         "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         // A pending book at a place no append began: refused whole, and nothing cut.
         DamagedRecordRow{"PendingInsideALine", [](const std::string& r) { return WithPending(r, 20, "x"); },
-                         "取得記録を読めません: 記録を使わずに続行"},
+                         "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         DamagedRecordRow{"PendingPastTheFilesEnd", [](const std::string& r) { return WithPending(r, 1 << 20, "x"); },
-                         "取得記録を読めません: 記録を使わずに続行"},
+                         "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         DamagedRecordRow{"PendingLineHoldingALineBreak",
                          [](const std::string& r) { return WithPending(r, 0, "\"a\"\r\n\"b"); },
-                         "取得記録を読めません: 記録を使わずに続行"},
+                         "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         DamagedRecordRow{"OfAnotherIssue",
                          [](const std::string&) {
                            TRunRecord other;
-                           other.IndexSize = 3;
+                           other.IssueNumber = 3;
+                           other.IssueDate = "20261206";
                            other.Categories[0].Begun = true;
                            return FormatRunRecord(other);
                          },
-                         "取得記録は別の号のもの: 記録を使わずに続行"}),
+                         "新しい号を取得 (前の号で未完了の分野 1)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Resume, DamagedRecordWithANewIndexHarvestsTheIssue) {
@@ -478,7 +499,7 @@ TEST_F(Resume, DamagedRecordWithANewIndexHarvestsTheIssue) {
   test::WriteBytes(Record(), "damaged");
   ServeIssue(8);
   RunWindow& next = Run();
-  EXPECT_EQ(next.Log[1], Sj("取得記録を読めません: 記録を使わずに続行"));
+  EXPECT_EQ(next.Log[1], Sj("取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"));
   EXPECT_EQ(next.Waits, kBookCount);
 }
 

@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "harvest/http/web_address.h"
 #include "support/number_text.h"
 
 namespace sorvik {
@@ -37,6 +38,7 @@ void THttpClient::ResetResponse() {
   statusCode_ = 0;
   reasonPhrase_.clear();
   rcvdCount_ = 0;
+  finalUrl_ = PercentEncodedAddress(url_);
   started_ = std::chrono::steady_clock::now();
 }
 

@@ -131,6 +131,9 @@ class THttpClient {
   // Of the last request: its final status, and the reason phrase shown for it.
   int StatusCode() const { return statusCode_; }
   const std::string& ReasonPhrase() const { return reasonPhrase_; }
+  // The address the last request's answer came from, percent-encoded: its own, or the last
+  // redirect's target.
+  const std::string& FinalURL() const { return finalUrl_; }
   // Body bytes of the current response written so far; 0 at the start of every request.
   std::int64_t RcvdCount() const { return rcvdCount_; }
 
@@ -164,6 +167,7 @@ class THttpClient {
   int statusCode_ = 0;
   std::string reasonPhrase_;
   std::int64_t rcvdCount_ = 0;
+  std::string finalUrl_;
 
  private:
   // The failure of a body past the bounds; null while it is within them.

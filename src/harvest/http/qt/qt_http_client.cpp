@@ -156,6 +156,7 @@ void TQtHttpClient::Get() {
   if (!reply->isFinished()) loop.exec();
   DrainBody();  // whatever arrived together with the end
   reply_ = nullptr;
+  finalUrl_ = reply->url().toEncoded().toStdString();
 
   // A reply without a status (no connection at all) leaves none: 0 and no phrase.
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);

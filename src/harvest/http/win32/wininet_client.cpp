@@ -55,6 +55,7 @@ struct TTransfer {
   bool ended = false;
   int status = 0;
   std::string reason;
+  std::string finalUrl;  // the last address asked for, redirects followed
   bool failed = false;
   TNoAnswer failure;
 };
@@ -368,6 +369,8 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
     if (redirects == kMaxRedirects) return Failed(t, 0, "", {TTransferFailure::TooManyRedirects, "Too many redirects"});
     h.CloseRequest();
     url = target;
+    std::lock_guard<std::mutex> lock(t.mutex);
+    t.finalUrl = url;
   }
 
   HINTERNET request = h.request_;
@@ -510,6 +513,7 @@ void TWinInetClient::Get() {
   std::unique_lock<std::mutex> lock(transfer->mutex);
   const int status = transfer->status;
   std::string reason = transfer->reason;
+  if (!transfer->finalUrl.empty()) finalUrl_ = transfer->finalUrl;
   std::optional<TNoAnswer> noAnswer;
   if (transfer->failed) noAnswer = transfer->failure;
   lock.unlock();
