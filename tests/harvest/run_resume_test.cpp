@@ -1,4 +1,4 @@
-// Runs of one issue cut short in every way, then a run that ends normally: each book lands once.
+// Runs of one issue cut short in every way, or misled by what the site answers, then a run that ends normally: each book lands once.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -210,11 +210,13 @@ class Resume : public testing::Test {
     RunWindow& w = *runs_.back();
     w.Pages = pages_;
     w.Failures = failures_;
+    w.MovedTo = moved_;
     w.DataFolder = (host_ / "data").string();
     w.ExeDir = (host_ / "plugin").string() + "/";
     w.HostSettings = hostSettings_;
     w.Ticks.fill(false);
     for (int i : ticks) w.Ticks[i] = true;
+    if (prepare_) prepare_(w);
     ExecuteRun(w);
     return w;
   }
@@ -231,6 +233,8 @@ class Resume : public testing::Test {
   fs::path site_, host_;
   std::map<std::string, std::string> pages_;
   std::map<std::string, TPageFailure> failures_;
+  std::map<std::string, std::string> moved_;  // address -> where a redirect led
+  std::function<void(RunWindow&)> prepare_;   // for every start, before it runs
   std::map<std::string, std::string> hostSettings_;
   std::string reference_;
   std::vector<std::unique_ptr<RunWindow>> runs_;
@@ -525,6 +529,227 @@ TEST_F(Resume, RecordThatCannotBeWrittenFirstMeansNothingIsAppended) {
   Run();
   EXPECT_EQ(Master(), reference_);
 }
+
+// -- What the site answers, across runs: a bad run (or two), then a good one. Whatever the site
+// said, the master file ends as one uninterrupted run of the issue leaves it, or, where a new
+// issue came, as the runs of each issue leave it.
+
+const std::string kIndex = kRoot + "/trc-japa/shinkan.htm";
+const TPageFailure kNotFound{Sj("サーバーの応答が 404 Not Found でした"), true, false};
+const TPageFailure kGone{Sj("サーバーの応答が 410 Gone でした"), true, false};
+const TPageFailure kUnavailable{Sj("サーバーの応答が 503 Service Unavailable でした"), false, false};
+const TPageFailure kSilent{Sj("1 秒間応答がないため打ち切りました"), false, true};
+const std::string kMaintenance = Sj("<html><body>ただいまメンテナンス中です</body></html>");
+
+class SiteRuns : public Resume {
+ public:
+  using Resume::Master;
+  using Resume::moved_;
+  using Resume::pages_;
+  using Resume::prepare_;
+  using Resume::Record;
+  using Resume::Run;
+  using Resume::ServeIssue;
+
+  // The site as it is when whole: issue 7, every page there.
+  void Heal() {
+    failures_.clear();
+    moved_.clear();
+    prepare_ = nullptr;
+    pages_.clear();
+    ServeIssue(7);
+  }
+  void Break(const std::string& url, const TPageFailure& failure) {
+    pages_.erase(url);
+    failures_[url] = failure;
+  }
+  void BreakLists(const TPageFailure& failure) {
+    for (int c : {0, 1, 2}) Break(ListUrl(7, c), failure);
+  }
+  std::string before;  // the master file where a row says so
+  int indexLooks = 0;
+};
+
+struct SiteRow {
+  const char* name;
+  void (*play)(SiteRuns& t);
+  // What the master file holds in the end; issue 7's uninterrupted run unless given.
+  std::string (*expected)(const SiteRuns& t, const std::string& reference) = nullptr;
+  friend void PrintTo(const SiteRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class SiteBehaviour : public SiteRuns, public testing::WithParamInterface<SiteRow> {};
+
+TEST_P(SiteBehaviour, EndsAsOneUninterruptedRun) {
+  GetParam().play(*this);
+  EXPECT_EQ(Master(), GetParam().expected ? GetParam().expected(*this, reference_) : reference_);
+  // Nothing is left to do: the next start with the site whole appends nothing.
+  const std::string now = Master();
+  Heal();
+  if (GetParam().expected) ServeIssue(8);
+  Run();
+  EXPECT_EQ(Master(), now);
+}
+
+std::string BeforeThenIssue8(const SiteRuns& t, const std::string& reference) { return t.before + AsIssue(reference, 8); }
+
+const SiteRow kSiteRows[] = {
+    // List pages not up yet: no list page of the issue came, so no 404 closes anything.
+    {"ListPagesNotFound",
+     [](SiteRuns& t) {
+       t.BreakLists(kNotFound);
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    {"ListPagesGone",
+     [](SiteRuns& t) {
+       t.BreakLists(kGone);
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    // A login page in every list page's place is no empty list.
+    {"ListPagesRedirectedToALogin",
+     [](SiteRuns& t) {
+       for (int c : {0, 1, 2}) {
+         t.pages_[ListUrl(7, c)] = kMaintenance;
+         t.moved_[ListUrl(7, c)] = kRoot + "/login.htm";
+       }
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    {"SomeListPagesNotFoundTheOthersRefusedThenPresent",
+     [](SiteRuns& t) {
+       t.Break(ListUrl(7, 0), kNotFound);
+       t.Break(ListUrl(7, 1), kUnavailable);
+       t.Break(ListUrl(7, 2), kNotFound);
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    {"IndexUnavailableOnce",
+     [](SiteRuns& t) {
+       t.Break(kIndex, kUnavailable);
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    {"IndexUnavailableTwice",
+     [](SiteRuns& t) {
+       t.Break(kIndex, kUnavailable);
+       t.Run();
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    // Every third request for the index fails: the run that meets it changes nothing.
+    {"IndexFailingOnlyOnTheLastLook",
+     [](SiteRuns& t) {
+       t.prepare_ = [&t](RunWindow& w) {
+         w.OnDownload = [&t](const std::string& url) { return url != kIndex || ++t.indexLooks % 3 != 0; };
+       };
+       for (int run = 0; run < 3; ++run) t.Run();
+     }},
+    {"IndexWithoutAHeading",
+     [](SiteRuns& t) {
+       t.pages_[kIndex] = Sj("<html><body>新刊案内は準備中です</body></html>");
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    // After an unfinished issue, one run while every address answers a maintenance page.
+    {"MaintenancePagesEverywhere",
+     [](SiteRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 4});
+       t.prepare_ = [](RunWindow& w) {
+         w.Download = [](const std::string&, const std::string& file) {
+           test::WriteBytes(file, kMaintenance);
+           return static_cast<int>(kMaintenance.size());
+         };
+       };
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    // A notice added to the index, its heading unchanged: the same issue, done already.
+    {"IndexEditedUnderTheSameHeading",
+     [](SiteRuns& t) {
+       t.Run();
+       t.pages_[kIndex] = Sj("<p>お知らせ: 年末年始の配送について</p>") + t.pages_[kIndex];
+       t.Run();
+     }},
+    {"NewIssueBetweenTwoStarts",
+     [](SiteRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 4});
+       t.before = t.Master();
+       t.ServeIssue(8);
+       t.Run();
+     },
+     BeforeThenIssue8},
+    // Published right after the run looked at the index; the old issue's pages stay up.
+    {"NewIssueDuringOneRun",
+     [](SiteRuns& t) {
+       t.prepare_ = [&t](RunWindow& w) {
+         w.OnDownload = [&t, &w](const std::string& url) {
+           if (url == kIndex || t.indexLooks++ > 0) return true;
+           t.ServeIssue(8);
+           w.Pages = t.pages_;
+           return true;
+         };
+       };
+       t.Run();
+       t.prepare_ = nullptr;
+       t.Run();
+     },
+     [](const SiteRuns&, const std::string& reference) { return reference + AsIssue(reference, 8); }},
+    {"RecordDeletedAfterAStop",
+     [](SiteRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 4});
+       fs::remove(t.Record());
+       t.Run();
+     }},
+    {"RecordDeletedAfterAKill",
+     [](SiteRuns& t) {
+       t.Run({Way::Kill, Moment::AfterAppend, 5});
+       fs::remove(t.Record());
+       t.Run();
+     }},
+    {"RecordDamagedAfterAStop",
+     [](SiteRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 4});
+       test::WriteBytes(t.Record(), "Sorvik run record 2\nissue 7 garbage\n");
+       t.Run();
+     }},
+    {"RecordOfAnotherIssueAfterAStop",
+     [](SiteRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 4});
+       TRunRecord other;
+       other.IssueNumber = 6;
+       other.IssueDate = "20261206";
+       other.Complete = true;
+       test::WriteBytes(t.Record(), FormatRunRecord(other));
+       t.Run();
+     }},
+    {"SilentServer",
+     [](SiteRuns& t) {
+       t.Break(kIndex, kSilent);
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    {"ServerSilentAfterTheIndex",
+     [](SiteRuns& t) {
+       t.BreakLists(kSilent);
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SiteBehaviour, testing::ValuesIn(kSiteRows),
+                         [](const testing::TestParamInfo<SiteRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sorvik
