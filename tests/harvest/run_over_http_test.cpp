@@ -161,5 +161,68 @@ TEST_F(RunOverHttp, DetailPagesWithoutEndFailAndTheRunGoesOn) {
   EXPECT_THAT(form_.Status, Contains("GetTRCData.html: 404 Page still arriving after 2 s"));
 }
 
+// A site that gives no answer, or an endless one: the bad run stops early, says why and changes
+// nothing that the good run after it needs; that run ends as one uninterrupted run would.
+struct HostileRow {
+  const char* name;
+  const char* fault;  // added to the query of every page the fault applies to
+  bool indexToo;      // the index answers so as well; else only the list pages do
+  const char* reason;  // UTF-8, of the last page that went unanswered
+  friend void PrintTo(const HostileRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class HostileSite : public RunOverHttp, public testing::WithParamInterface<HostileRow> {
+ protected:
+  // One start over the host folder `host`, with five categories ticked; `fault` applies to the
+  // pages the row names.
+  std::unique_ptr<test::FakeRunForm> Harvest(const std::filesystem::path& host, bool fault) {
+    auto form = std::make_unique<test::FakeRunForm>();
+    form->DataFolder = (host / "data").string();
+    form->ExeDir = (host / "plugin").string() + "/";
+    form->HostSettings["TimeOut_Text"] = "1";
+    form->Ticks.fill(false);
+    for (int c : {0, 1, 2, 3, 32}) form->Ticks[c] = true;
+    auto fetcher = std::make_shared<TPageFetcher>(*form, *form, *form);
+    fetcher->HttpCli1->SetPageLimits({.MaxTime = std::chrono::seconds(2)});
+    form->ReasonsFrom = fetcher.get();
+    const HostileRow row = GetParam();
+    form->Download = [fetcher, fault, row](const std::string& url, const std::string& file) {
+      const bool index = url.find("/trc-japa/") != std::string::npos;
+      const bool list = url.find("/japa/j_") != std::string::npos;
+      const bool hit = fault && (list || (index && row.indexToo));
+      return fetcher->DownloadFile(hit ? url + "?" + row.fault : url, file);
+    };
+    ExecuteRun(*form);
+    return form;
+  }
+};
+
+TEST_P(HostileSite, StopsEarlyAndTheNextRunEndsAsOneUninterrupted) {
+  Page("0007/japa/j_90.htm", "<p>【新刊】</p>\n<a href=\"" + server_->Url("/d/1.htm") +
+                                 "\">霧の港</a><br>\n長編<br>\n霧島玲子;港湾社/発売 ;1600円;913;x;4-7721-0451-8\n");
+  Page("d/1.htm", "<td>本体1600円 20cm 286p</td><hr>霧に閉ざされた港町の物語。</td>");
+  const std::filesystem::path reference = test::MakeHostLayout("reference");
+  test::WriteBytes(reference / "trc.ini", test::ReadBytes(host_ / "trc.ini"));
+  Harvest(reference, false);
+  ASSERT_NE(test::ReadBytes(reference / "QuirvoMas.csv"), "");
+
+  auto bad = Harvest(host_, true);
+  // The index, then at most the pages in a row that nothing answered.
+  EXPECT_LE(bad->Fetched.size(), GetParam().indexToo ? 1u : 4u);
+  EXPECT_THAT(bad->Log, Contains(testing::HasSubstr(Sj(GetParam().reason))));
+  EXPECT_FALSE(std::filesystem::exists(host_ / "QuirvoMas.csv"));
+  Harvest(host_, false);
+  EXPECT_EQ(Master(), test::ReadBytes(reference / "QuirvoMas.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HostileSite,
+    testing::Values(HostileRow{"SilentServer", "silence-before-headers=4000", true, "1 秒間応答がないため打ち切りました"},
+                    HostileRow{"SilentAfterTheIndex", "silence-before-headers=4000", false,
+                               "サイトが応答しないため中断します (残りは次の実行で取得します): 1 秒間応答がないため"},
+                    HostileRow{"EndlessHeaders", "endless-head=block", true, "1 秒間応答がないため打ち切りました"},
+                    HostileRow{"EndlessStatusLine", "endless-head=status", true, "1 秒間応答がないため打ち切りました"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace sorvik

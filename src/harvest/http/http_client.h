@@ -76,7 +76,8 @@ inline constexpr const char* kAccept = "image/gif, image/x-xbitmap, image/jpeg, 
 // The phrase of a final answer whose body comes in a content encoding (gzip, br, ...).
 std::string UnsupportedEncodingPhrase(const std::string& encoding);
 
-// How large a page may be and how long it may keep arriving. Real list pages are well under 1 MB
+// How large a page may be and how long it may keep arriving, its head (status line and headers)
+// included. Real list pages are well under 1 MB
 // and detail pages well under 100 KB, and any of them arrives in seconds; a body past either
 // bound is a server gone wrong (an endless stream, a trickle that never ends), and its GET fails
 // as that page's failure instead of filling the disk or holding the run for ever. The time counts
@@ -156,6 +157,10 @@ class THttpClient {
   // wrong, for the caller to end the request with (nothing may be thrown through the thread's
   // message loop that the wait serves); null when nothing did.
   std::exception_ptr TakeBody(const char* data, std::size_t size);
+  // The failure of a request still going at its page's time bound (PageLimits().MaxTime after its
+  // start), its head included: for the transports' own timers, so that a head or a body that never
+  // ends fails even while no piece of it arrives and no time-out is set.
+  EHttpException OutOfTime();
   // The end of a request whose wait is over. Raises, first that applies: the failure kept on the
   // way, an abort, the final status when it is 400 or more, the transport failure `noAnswer` (no
   // such host, no connection, a body cut short), a stream that cannot be flushed.
