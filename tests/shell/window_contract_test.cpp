@@ -348,8 +348,10 @@ TEST_F(MainWindow, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchanged
   EXPECT_FALSE(w.Shown(TControl::RunProgress));
   const std::string log = Log();
   EXPECT_THAT(log, HasSubstr("*** Sorvik DLL ***"));
-  EXPECT_THAT(log, HasSubstr("/0000/japa/j_11.htm" + Sj("を失敗")));
-  EXPECT_THAT(log, testing::Not(HasSubstr("/0000/japa/j_10.htm")));  // unticked
+  // No site answers there: the issue is unknown, so no list page is asked for.
+  EXPECT_THAT(log, HasSubstr("/trc-japa/shinkan.htm" + Sj(" を取得できません: ")));
+  EXPECT_THAT(log, HasSubstr(Sj("号が分からないため、一覧を取得せず、何も追加も変更もしません")));
+  EXPECT_THAT(log, testing::Not(HasSubstr("/japa/j_")));
   EXPECT_THAT(PluginIni(), HasSubstr("Checked0=False"));
   EXPECT_THAT(PluginIni(), HasSubstr("Checked1=True"));
   EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet2"));
