@@ -505,8 +505,16 @@ void TWinInetClient::Get() {
     throw;
   }
   // A WM_QUIT is a close request, which aborts the request through the window; only a thread that
-  // can no longer wait for messages gives the request up here.
-  if (!ServeMessagesUntil([this] { return Over(); }) && !Over()) aborted_ = true;
+  // can no longer wait for messages gives the request up here. The page's time bound counts the
+  // head too, and holds while nothing arrives: WinINet reads a head whole before it returns.
+  const TPumpClock::time_point deadline = TPumpClock::now() + PageLimits().MaxTime;
+  if (!ServeMessagesUntil([this] { return Over(); }, deadline) && !Over()) {
+    if (TPumpClock::now() >= deadline) {
+      Fail(std::make_exception_ptr(OutOfTime()));
+    } else {
+      aborted_ = true;
+    }
+  }
   if (!ended_) Cancel(*transfer);
   transfer_ = nullptr;
 
