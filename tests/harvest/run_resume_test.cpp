@@ -530,6 +530,29 @@ TEST_F(Resume, RecordThatCannotBeWrittenFirstMeansNothingIsAppended) {
   EXPECT_EQ(Master(), reference_);
 }
 
+// The record stops taking writes after a category's last book (a full disk): the run ends before
+// its next append with one clear line, and none saying it goes on.
+TEST_F(Resume, ARecordThatStopsTakingWritesEndsTheRunWithOneClearLine) {
+  prepare_ = [this](RunWindow& w) {
+    w.OnMemoAdd = [this](const std::string& line) {
+      if (line != Sj("本A3")) return;
+      fs::remove(Record());
+      fs::create_directories(Record() / "full");
+    };
+  };
+  RunWindow& run = Run();
+  const std::string record = (host_ / "data").string() + kSeparator + "old" + kSeparator + "sorvik.resume";
+  EXPECT_THAT(run.Log, ElementsAre("*** Sorvik DLL ***", ListUrl(7, 0) + Sj("ダウンロード"),
+                                   kRoot + "/detail/a2" + Sj("の詳細ページを失敗、一覧の行から書き込みます"),
+                                   ListUrl(7, 1) + Sj("ダウンロード"), "ERROR " + Sj("図書館流通センター失敗."),
+                                   "ERROR " + record + Sj(" に書き込めません: 取得記録を残せないため何も追加しません")));
+  EXPECT_EQ(Lines(Master()).size(), 3u);
+  prepare_ = nullptr;
+  fs::remove_all(Record());
+  Run();
+  EXPECT_EQ(Master(), reference_);
+}
+
 // -- What the site answers, across runs: a bad run (or two), then a good one. Whatever the site
 // said, the master file ends as one uninterrupted run of the issue leaves it, or, where a new
 // issue came, as the runs of each issue leave it.

@@ -357,6 +357,28 @@ TEST_F(MainWindow, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchanged
   EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet2"));
 }
 
+// A failed list page names its category and its reason in the memo, and the status bar gives the
+// same words as the log, not the transfer's own text.
+TEST_F(MainWindow, AFailedListPageNamesItsCategoryAndReasonInTheMemoAndTheStatusBar) {
+  auto site = MakeDir("site");
+  fixture::FixtureServerProcess server(site);
+  std::filesystem::create_directories(site / "trc-japa");
+  std::filesystem::create_directories(site / "0007/japa");
+  WriteBytes(site / "trc-japa/shinkan.htm", Sj("<b>7号 12月19日発行</b>\n"));
+  WriteBytes(site / "0007/japa/j_11.htm", Sj("<p>【新刊】</p>\n"));  // came, with no book: 14 is missing
+  std::string ini = "[Site]\r\nRoot=" + server.Origin() + "\r\n[Setting]\r\ncount=40\r\n";
+  for (int i = 0; i < 40; ++i) ini += "Checked" + std::to_string(i) + (i == 1 || i == 2 ? "=True\r\n" : "=False\r\n");
+  WriteBytes(host_ / "trc.ini", ini);
+  TWindowDriver& w = Open(false);
+  ASSERT_TRUE(w.WaitFor([&] { return w.Quits() == 1; }, 30s));
+  const std::string why = "サーバーの応答が 404 Not Found でした (この号にない分野として完了)";
+  EXPECT_THAT(w.Text(TControl::Memo1), HasSubstr("Sorvik失敗: 占い・精神世界: " + why));
+  // The status bar takes its newest text a moment later.
+  EXPECT_TRUE(w.WaitFor([&] { return w.Text(TControl::StatusBar1) == "Sorvik失敗: 占い・精神世界: " + why; }, 5s))
+      << w.Text(TControl::StatusBar1);
+  EXPECT_THAT(Log(), HasSubstr("/0007/japa/j_14.htm" + Sj("を失敗: " + why)));
+}
+
 TEST_F(MainWindow, ClosingDuringARunQuitsOnlyAfterTheRunHasUnwound) {
   // A site whose one book's detail page keeps silent: the window is closed while it is fetched.
   auto site = MakeDir("site");
