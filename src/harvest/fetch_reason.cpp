@@ -99,7 +99,8 @@ TPageFailure FailureOfFetch(const EHttpException& e) {
       out.Reason = FixedReason(e.Failure());
   }
   // What will fail the same way for every page of the site until someone puts it right.
-  out.NoAnswer = e.Failure() == TTransferFailure::NameNotResolved || e.Failure() == TTransferFailure::ConnectionRefused ||
+  out.NoAnswer = e.Failure() == TTransferFailure::NameNotResolved ||
+                 e.Failure() == TTransferFailure::ConnectionRefused ||
                  e.Failure() == TTransferFailure::NetworkTimeOut || e.Failure() == TTransferFailure::ProxyFailed;
   return out;
 }

@@ -1,4 +1,5 @@
-// The ends of a run that failed: the run's own failure line, a run that could not name its issue, a site that went silent.
+// The ends of a run that failed: the run's own failure line, a run that could not name its issue, a site that went
+// silent.
 #pragma once
 
 #include <string>

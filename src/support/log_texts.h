@@ -48,7 +48,8 @@ inline const JText kLogDetailNotRead{"の詳細ページを読めません、一
 // a run begins.
 inline const JText kLogContinuing{"前回の続きから取得 (取得済み %1分野, 途中の分野で %2件)"};
 inline const JText kLogPreviousUnfinished{"新しい号を取得 (前の号で未完了の分野 %1)"};
-inline const JText kLogRecordUnreadable{"取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"};
+inline const JText kLogRecordUnreadable{
+    "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"};
 inline const JText kLogRecordOfAnotherIssue{
     "取得記録は別の号のもの: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"};
 inline const JText kLogRecordUnwritable{"%1 に書き込めません: 次の実行がこの号の残りを確かめます"};

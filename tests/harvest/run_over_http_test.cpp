@@ -165,8 +165,8 @@ TEST_F(RunOverHttp, DetailPagesWithoutEndFailAndTheRunGoesOn) {
 // nothing that the good run after it needs; that run ends as one uninterrupted run would.
 struct HostileRow {
   const char* name;
-  const char* fault;  // added to the query of every page the fault applies to
-  bool indexToo;      // the index answers so as well; else only the list pages do
+  const char* fault;   // added to the query of every page the fault applies to
+  bool indexToo;       // the index answers so as well; else only the list pages do
   const char* reason;  // UTF-8, of the last page that went unanswered
   friend void PrintTo(const HostileRow& r, std::ostream* os) { *os << r.name; }
 };
@@ -217,7 +217,8 @@ TEST_P(HostileSite, StopsEarlyAndTheNextRunEndsAsOneUninterrupted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, HostileSite,
-    testing::Values(HostileRow{"SilentServer", "silence-before-headers=4000", true, "1 秒間応答がないため打ち切りました"},
+    testing::Values(HostileRow{"SilentServer", "silence-before-headers=4000", true,
+                               "1 秒間応答がないため打ち切りました"},
                     HostileRow{"SilentAfterTheIndex", "silence-before-headers=4000", false,
                                "サイトが応答しないため中断します (残りは次の実行で取得します): 1 秒間応答がないため"},
                     HostileRow{"EndlessHeaders", "endless-head=block", true, "1 秒間応答がないため打ち切りました"},

@@ -125,8 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
         DamageRow{"IssueSigned", [](std::string t) { return Rechecked(Replaced(t, "issue 1234 ", "issue -1234 ")); }},
         DamageRow{"IssueDateShort", [](std::string t) { return Rechecked(Replaced(t, "20261213", "2026121")); }},
         DamageRow{"IssueDateNotDigits", [](std::string t) { return Rechecked(Replaced(t, "20261213", "2026121x")); }},
-        DamageRow{"IndexOfTheEarlierForm",
-                  [](std::string t) { return Rechecked(Replaced(t, "issue 1234 20261213", "index 10 0000000000000abc")); }}),
+        DamageRow{
+            "IndexOfTheEarlierForm",
+            [](std::string t) { return Rechecked(Replaced(t, "issue 1234 20261213", "index 10 0000000000000abc")); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // The issue is named by its heading: an index edited under the same heading is the same issue.

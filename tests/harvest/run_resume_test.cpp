@@ -1,4 +1,5 @@
-// Runs of one issue cut short in every way, or misled by what the site answers, then a run that ends normally: each book lands once.
+// Runs of one issue cut short in every way, or misled by what the site answers, then a run that ends normally: each
+// book lands once.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -354,8 +355,8 @@ TEST_F(Resume, FirstCategoryFailingIsHarvestedByTheNextRunAfterTheOthers) {
   const std::string list0 = pages_[ListUrl(7, 0)];
   pages_.erase(ListUrl(7, 0));
   RunWindow& failed = Run();
-  EXPECT_THAT(failed.Memo,
-              ElementsAre(Sj("Sorvik失敗: 哲学・思想・心理 (次の実行で取り直します)"), Sj("本B1"), Sj("本C1"), Sj("本C2")));
+  EXPECT_THAT(failed.Memo, ElementsAre(Sj("Sorvik失敗: 哲学・思想・心理 (次の実行で取り直します)"), Sj("本B1"),
+                                       Sj("本C1"), Sj("本C2")));
   pages_[ListUrl(7, 0)] = list0;
   Run();
   // The same lines, each once; the failed category's come after the ones the first run wrote.
@@ -542,10 +543,11 @@ TEST_F(Resume, ARecordThatStopsTakingWritesEndsTheRunWithOneClearLine) {
   };
   RunWindow& run = Run();
   const std::string record = (host_ / "data").string() + kSeparator + "old" + kSeparator + "sorvik.resume";
-  EXPECT_THAT(run.Log, ElementsAre("*** Sorvik DLL ***", ListUrl(7, 0) + Sj("ダウンロード"),
-                                   kRoot + "/detail/a2" + Sj("の詳細ページを失敗、一覧の行から書き込みます"),
-                                   ListUrl(7, 1) + Sj("ダウンロード"), "ERROR " + Sj("図書館流通センター失敗."),
-                                   "ERROR " + record + Sj(" に書き込めません: 取得記録を残せないため何も追加しません")));
+  EXPECT_THAT(run.Log,
+              ElementsAre("*** Sorvik DLL ***", ListUrl(7, 0) + Sj("ダウンロード"),
+                          kRoot + "/detail/a2" + Sj("の詳細ページを失敗、一覧の行から書き込みます"),
+                          ListUrl(7, 1) + Sj("ダウンロード"), "ERROR " + Sj("図書館流通センター失敗."),
+                          "ERROR " + record + Sj(" に書き込めません: 取得記録を残せないため何も追加しません")));
   EXPECT_EQ(Lines(Master()).size(), 3u);
   prepare_ = nullptr;
   fs::remove_all(Record());
@@ -614,7 +616,9 @@ TEST_P(SiteBehaviour, EndsAsOneUninterruptedRun) {
   EXPECT_EQ(Master(), now);
 }
 
-std::string BeforeThenIssue8(const SiteRuns& t, const std::string& reference) { return t.before + AsIssue(reference, 8); }
+std::string BeforeThenIssue8(const SiteRuns& t, const std::string& reference) {
+  return t.before + AsIssue(reference, 8);
+}
 
 const SiteRow kSiteRows[] = {
     // List pages not up yet: no list page of the issue came, so no 404 closes anything.

@@ -79,9 +79,7 @@ class FakeRunForm : public TQuietRunForm {
     return static_cast<int>(page->second.size());
   }
   TPageFailure LastFetchFailure() const override { return ReasonsFrom ? ReasonsFrom->LastFetchFailure() : LastFailure; }
-  std::string LastFetchMovedTo() const override {
-    return ReasonsFrom ? ReasonsFrom->LastFetchMovedTo() : LastMovedTo;
-  }
+  std::string LastFetchMovedTo() const override { return ReasonsFrom ? ReasonsFrom->LastFetchMovedTo() : LastMovedTo; }
   TPageFailure LastFailure;
   std::string LastMovedTo;
 

@@ -48,7 +48,9 @@ EHttpException THttpClient::NoAnswer(TNoAnswer why) {
   return EHttpException(statusCode_, reasonPhrase_, why.Failure);
 }
 
-EHttpException THttpClient::OutOfTime() { return NoAnswer({TTransferFailure::PageTooLong, PageTooLongPhrase(limits_)}); }
+EHttpException THttpClient::OutOfTime() {
+  return NoAnswer({TTransferFailure::PageTooLong, PageTooLongPhrase(limits_)});
+}
 
 std::exception_ptr THttpClient::BeyondLimits(std::size_t size) {
   if (rcvdCount_ + static_cast<std::int64_t>(size) > limits_.MaxBytes)

@@ -5,8 +5,8 @@
 #include <QNetworkProxy>
 #include <QNetworkReply>
 #include <QNetworkRequest>
-#include <QTimer>
 #include <QSslError>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <memory>
@@ -113,8 +113,8 @@ void TQtHttpClient::SetProxy(const std::string& host, const std::string& port) {
   }
   const int number = ProxyPortNumber(port);
   manager_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy,
-                                  QString::fromLatin1(host.data(), static_cast<qsizetype>(host.size())),
-                                  static_cast<quint16>(number)));
+                                   QString::fromLatin1(host.data(), static_cast<qsizetype>(host.size())),
+                                   static_cast<quint16>(number)));
 }
 
 void TQtHttpClient::Get() {
