@@ -158,12 +158,18 @@ std::string DateColumn(int issue) {
   return FormatYyyymmdd(EncodeDate(today.Year - (today.Month == 1 ? 1 : 0), 12, IssueDay(issue)) - 6);
 }
 
-// Issue 7's lines as issue `issue` writes them: the same books under its own date.
-std::string AsIssue(std::string lines, int issue) {
-  const std::string from = "," + DateColumn(7) + ",", to = "," + DateColumn(issue) + ",";
-  for (std::size_t at = lines.find(from); at != std::string::npos; at = lines.find(from, at + to.size()))
-    lines.replace(at, from.size(), to);
-  return lines;
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Issue 7's lines as issue `issue` writes them: the same books in a series of its own, under its
+// own date.
+std::string AsIssue(const std::string& lines, int issue) {
+  const std::string series =
+      ReplaceAll(lines, "\"" + Sj("シリーズ") + "\"", "\"" + Sj("シリーズ") + std::to_string(issue) + "\"");
+  return ReplaceAll(series, "," + DateColumn(7) + ",", "," + DateColumn(issue) + ",");
 }
 
 class Resume : public testing::Test {
@@ -194,7 +200,8 @@ class Resume : public testing::Test {
       std::string& list = lists[b.category];
       if (list.empty()) list = "<html><body><p>【新刊】</p>\n";
       list += std::string(b.hasHref ? "<a href=\"" + detail + "\">" : "<a name=\"x\">") + b.title + "</a><br>\n" +
-              "シリーズ<br>\n" + "著者" + b.title + ";東京書房/発売 ;1500円;913;x;4-1234-5678-9\n";
+              "シリーズ" + (issue == 7 ? "" : std::to_string(issue)) + "<br>\n" + "著者" + b.title +
+              ";東京書房/発売 ;1500円;913;x;4-1234-5678-9\n";
       // The author area and the sizes are what a reading cut short by a stop would lose.
       if (b.hasDetailPage)
         Serve(detail, std::string("<td>") + Cp932ToUtf8(CategoryNames[b.category].str()) +
@@ -715,12 +722,13 @@ const SiteRow kSiteRows[] = {
        t.Run();
      },
      BeforeThenIssue8},
-    // Published right after the run looked at the index; the old issue's pages stay up.
+    // Published right after the run's first request, the look at the index; the old issue's
+    // pages stay up.
     {"NewIssueDuringOneRun",
      [](SiteRuns& t) {
        t.prepare_ = [&t](RunWindow& w) {
-         w.OnDownload = [&t, &w](const std::string& url) {
-           if (url == kIndex || t.indexLooks++ > 0) return true;
+         w.OnDownload = [&t, &w](const std::string&) {
+           if (++t.indexLooks != 2) return true;
            t.ServeIssue(8);
            w.Pages = t.pages_;
            return true;
