@@ -58,10 +58,12 @@ std::uint64_t HashBytes(std::string_view bytes);
 //   check <hash of the bytes above, 16 hex digits>
 std::string FormatRunRecord(const TRunRecord& record);
 
-// The longest pending line the record takes: a book line is built from one list line and one
-// detail page, each within the page bound of the HTTP client (8 MiB), so no line the writer
-// appends comes near it.
-inline constexpr std::uint64_t kLongestPendingLine = 32u << 20;
+// The longest pending line the record takes. A book line is built from one list line and one
+// detail page, each within the HTTP client's page bound (8 MiB), and only a few of its columns
+// repeat a piece, so no line the writer appends comes near it. Were one ever longer, the next run
+// would find the record unreadable and settle the issue from the master file's tail, which
+// costs fetches, never a line.
+inline constexpr std::uint64_t kLongestPendingLine = 64u << 20;
 
 // Nothing for a text that is not exactly of that form: damaged, cut short, of another version, or
 // with a pending line that holds a CR or an LF (no line Sorvik writes does).
