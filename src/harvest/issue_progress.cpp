@@ -53,8 +53,9 @@ TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std
   // master file.
   if (checkOn && unchanged && !recordThere) return NothingLeft;
   if (recordThere && !earlier) form_.Report.WriteLog(kLogRecordUnreadable, false);
-  if (checkOn && earlier && !ofThisIssue && (unchanged || earlier->Complete || earlier->UnfinishedCategories() == 0))
-    form_.Report.WriteLog(kLogRecordOfAnotherIssue, false);
+  // A new issue after a finished one is the common week and says nothing; another issue's record
+  // beside the saved index of this one is worth a line.
+  if (checkOn && earlier && !ofThisIssue && unchanged) form_.Report.WriteLog(kLogRecordOfAnotherIssue, false);
   if (earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0) {
     const std::string line = Fill(kLogPreviousUnfinished, {std::to_string(earlier->UnfinishedCategories())});
     form_.Report.WriteLog(line, false);
