@@ -131,8 +131,9 @@ void HarvestCategories(TRunForm window) {
     return;
   }
   if (indexBytes < 1) {
-    std::string reason = form.Pages.LastFetchFailure().Reason;
-    EndWithoutIssue(form, indexUrl + kLogIndexNotFetched.str() + reason);
+    // Without a reason the fetch was cut off: Skip, as Stop was seen above.
+    const std::string reason = form.Pages.LastFetchFailure().Reason;
+    EndWithoutIssue(form, indexUrl + kLogIndexNotFetched.str() + (reason.empty() ? kLogIndexCutOff.str() : reason));
     return;
   }
   const TIssueHeading heading = ReadIssueHeading(state, index.path());

@@ -20,6 +20,8 @@ inline const JText kLogRunSkipped{"スキップ"};
 inline const JText kLogRunFailed{"図書館流通センター失敗."};
 // After the index's address, before the fetch's reason.
 inline const JText kLogIndexNotFetched{" を取得できません: "};
+// The reason of an index fetch that Skip cut off.
+inline const JText kLogIndexCutOff{"取得が中断されました"};
 // After the index's address: a page without a release heading, or one whose heading names no
 // issue number.
 inline const JText kLogIndexNoHeading{" に発行号の見出し (「…号 …月…日発行」) がありません"};

@@ -332,6 +332,14 @@ INSTANTIATE_TEST_SUITE_P(
                      form.Failures[kIndexUrl] = {Sj("サーバーの応答が 503 Service Unavailable でした"), false};
                    },
                    " を取得できません: サーバーの応答が 503 Service Unavailable でした"},
+        NoIssueRow{"IndexCutOffBySkip",
+                   [](test::FakeRunForm& form) {
+                     form.OnDownload = [&form](const std::string&) {
+                       form.Skip = true;
+                       return false;
+                     };
+                   },
+                   " を取得できません: 取得が中断されました"},
         NoIssueRow{"MaintenancePage",
                    [](test::FakeRunForm& form) { form.Pages[kIndexUrl] = Sj("<p>ただいまメンテナンス中です</p>"); },
                    " に発行号の見出し (「…号 …月…日発行」) がありません"},
