@@ -1,21 +1,17 @@
 // Issue discovery: the heading of the one copy of the index page a run fetches.
 #include "harvest/issue_discovery.h"
 
-#include <cstdio>
 #include <stdexcept>
 #include <string>
 
-#include "books/page_files.h"
 #include "harvest/site_address.h"
 #include "htmlpars/html_parser.h"
 #include "support/date_time.h"
-#include "support/file_names.h"
 #include "support/fixed_text.h"
 #include "support/jtrim.h"
 #include "support/log_texts.h"
 #include "support/marker_search.h"
 #include "support/number_text.h"
-#include "support/temp_dir.h"
 
 namespace sorvik {
 namespace {
