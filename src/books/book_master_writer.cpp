@@ -105,9 +105,10 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
   try {
     OverlayListLine(ListLine, book);
     const std::string line = BuildBookMasterLine(book, CategoryName, State.ReleaseDate);
-    if (State.Progress) State.Progress->Appending(line);
-    sink.WriteLine(line);
-    ShowInMemo(State.Form.Report, book.Title);
+    if (!State.Progress || State.Progress->Appending(line)) {
+      sink.WriteLine(line);
+      ShowInMemo(State.Form.Report, book.Title);
+    }
   } catch (...) {
     try {
       sink.Close();

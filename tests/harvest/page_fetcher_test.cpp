@@ -305,6 +305,33 @@ const TimeOutRow kTimeOutRows[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, TimeOutTable, testing::ValuesIn(kTimeOutRows),
                          [](const testing::TestParamInfo<TimeOutRow>& info) { return std::string(info.param.name); });
 
+// A page a redirect brought from another path is told apart from the page asked for (the run
+// takes it for no list page); one from the same path is the page itself.
+TEST_F(PageFetcherTest, SaysWhereARedirectLed) {
+  EXPECT_EQ(Fetch(server_.Url("/list.htm?redirect=%2Flogin.htm%3Fsize%3D30")), 30);
+  EXPECT_EQ(fetcher_.LastFetchMovedTo(), server_.Url("/login.htm?size=30"));
+  EXPECT_EQ(Fetch(server_.Url("/x?redirect=%2Fx%3Fsize%3D20")), 20);
+  EXPECT_EQ(fetcher_.LastFetchMovedTo(), "");
+  EXPECT_EQ(Fetch(server_.Url("/x?size=20")), 20);
+  EXPECT_EQ(fetcher_.LastFetchMovedTo(), "");
+}
+
+// A head without end fails its own fetch, by the time-out or, with none set, by the page's time
+// bound, and no other: the next page comes as ever.
+TEST_F(PageFetcherTest, AnEndlessHeadFailsItsFetchAndNoOther) {
+  fetcher_.HttpCli1->SetPageLimits({.MaxTime = std::chrono::seconds(2)});
+  const std::pair<const char*, const char*> heads[] = {{"block", "1"}, {"line", "0"}, {"status", "1"}};
+  for (const auto& [kind, timeOut] : heads) {
+    form_.hostSettings["TimeOut_Text"] = timeOut;
+    EXPECT_EQ(Fetch(server_.Url(std::string("/x?endless-head=") + kind)), 0) << kind;
+    EXPECT_FALSE(fs::exists(Target()));
+    EXPECT_EQ(fetcher_.LastFetchFailure().Reason,
+              test::Sj(*timeOut == '1' ? kTimedOutAfterOne : "ページが届き終わらないため打ち切りました"))
+        << kind;
+    EXPECT_EQ(Fetch(server_.Url("/x?size=10")), 10) << kind;
+  }
+}
+
 TEST_F(PageFetcherTest, TimeOutIsReadAnewAtEveryFetch) {
   form_.hostSettings["TimeOut_Text"] = "1";
   EXPECT_EQ(Fetch(server_.Url("/x?size=10&silence-after-headers=1500")), 0);

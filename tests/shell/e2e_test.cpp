@@ -137,7 +137,7 @@ TEST_F(EndToEnd, ACloseDuringARunStopsItStoresTheTicksAndEndsTheLog) {
   EXPECT_THAT(Cp932Lines(Master()), testing::IsEmpty());
   EXPECT_THAT(Cp932Lines(Log()),
               ElementsAreArray(RunBlock({ListUrl(kComputers) + "ダウンロード", ListUrl(kNovels) + "ダウンロード",
-                                         ListUrl(kNovels) + "を失敗"})));
+                                         ListUrl(kNovels) + "を失敗 (次の実行で取り直します)"})));
   EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
   // A stopped run keeps no index: the next one looks at the issue again.
   EXPECT_FALSE(std::filesystem::exists(SavedIndex()));

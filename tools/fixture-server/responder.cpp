@@ -385,9 +385,23 @@ bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery
   return false;
 }
 
+// A head without end, sent until the client lets go: a header block of endless lines ("block"),
+// one endless header line ("line"), or an endless status line ("status").
+bool SendEndlessHead(TConnection& conn, const std::string& kind) {
+  const std::string start = kind == "status" ? "HTTP/1.1 200 "
+                            : kind == "line" ? "HTTP/1.1 200 OK\r\nX-Pad: "
+                                             : "HTTP/1.1 200 OK\r\n";
+  const std::string piece = kind == "block" ? "X-Pad: " + std::string(57, 'a') + "\r\n" : std::string(4096, 'a');
+  if (!conn.Send(start)) return false;
+  while (conn.Send(piece)) {
+  }
+  return false;
+}
+
 }  // namespace
 
 bool Respond(TConnection& conn, const TRequest& req, TServerContext& ctx) {
+  if (auto head = req.Query.find("endless-head"); head != req.Query.end()) return SendEndlessHead(conn, head->second);
   if (req.Absolute) RecordProxyRequest(ctx, req.Target);
   TDelivery d;
   TAnswer a;

@@ -38,6 +38,9 @@ class TConnection;
 //                                    coding instead of Content-Length (HTTP/1.1 requests only)
 //   ?cut-after=N                     Content-Length promises the whole body, but the connection is
 //                                    closed after N body bytes
+//   ?endless-head=block|line|status  a head that never ends, sent until the client lets go: header
+//                                    lines without end, one header line without end, or a status
+//                                    line without end; no other parameter applies
 //   GET /__proxy-log                 the absolute addresses of every proxy request so far, one a line
 //   CONNECT localhost:PORT           (as a proxy) a tunnel to that port of 127.0.0.1, for a client's
 //                                    https request; recorded as "CONNECT localhost:PORT"; no other

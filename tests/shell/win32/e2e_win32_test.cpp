@@ -1,13 +1,12 @@
 // sorvik.exe's own end-to-end cases under Wine: the session's end and a quit from outside while a
 // run goes on, and the window placement in the registry over restarts.
-#include "support/platform/windows_api.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "e2e_fixture.h"
 #include "main_window_search.h"
+#include "support/platform/windows_api.h"
 
 namespace sorvik {
 namespace {
@@ -103,9 +102,9 @@ TEST_F(EndToEnd, AQuitFromOutsideDuringADetailFetchIsACloseRequest) {
   ExpectCleanEnd(*run, 20s);
 
   EXPECT_THAT(Cp932Lines(Master()), testing::IsEmpty());
-  EXPECT_THAT(Cp932Lines(Log()),
-              testing::ElementsAreArray(RunBlock({ListUrl(kComputers) + "ダウンロード",
-                                                  ListUrl(kNovels) + "ダウンロード", ListUrl(kNovels) + "を失敗"})));
+  EXPECT_THAT(Cp932Lines(Log()), testing::ElementsAreArray(
+                                     RunBlock({ListUrl(kComputers) + "ダウンロード", ListUrl(kNovels) + "ダウンロード",
+                                               ListUrl(kNovels) + "を失敗 (次の実行で取り直します)"})));
   EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
 
   Harvest("next");
