@@ -12,6 +12,13 @@ function(sorvik_warnings target)
   endif()
 endfunction()
 
+# Test code is built for a short compile, not for speed: -O0 without debug information, whatever the
+# build type gives the code under test. The sanitizer build (Debug) keeps its debug information for
+# the reports' stack traces.
+function(sorvik_test_code target)
+  target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0 -g0>)
+endfunction()
+
 # sorvik_add_library(name SOURCES ... LIBS ...): one library per layer.
 function(sorvik_add_library name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
@@ -42,6 +49,7 @@ function(sorvik_add_test name)
     add_executable(${name} ${ARG_SOURCES} $<TARGET_OBJECTS:sorvik_testmain>)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} sorvik_testsupport GTest::gmock GTest::gtest)
     sorvik_warnings(${name})
+    sorvik_test_code(${name})
     if(ARG_DISPLAY)
       add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/virtual-display run ${SORVIK_DISPLAY_DIR}
                                     ${PROJECT_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)
@@ -67,8 +75,11 @@ function(sorvik_add_test name)
     target_link_libraries(${name} PRIVATE Qt6::Widgets Qt6::Test)
   endif()
   sorvik_warnings(${name})
+  sorvik_test_code(${name})
+  # Named by case alone: a parameter's printed value in every ctest line made them unreadable.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
+    NO_PRETTY_VALUES
     # One entry only: gtest_discover_tests keeps just the first of an ENVIRONMENT list. The
     # source and build folders reach the tests as compile definitions of the test support.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"

@@ -271,22 +271,45 @@ struct TimeOutRow {
   friend void PrintTo(const TimeOutRow& r, std::ostream* os) { *os << r.name; }
 };
 
-class TimeOutTable : public PageFetcherTest, public testing::WithParamInterface<TimeOutRow> {};
+// A client that answers at once with ten bytes, noting the time-out timer's state meanwhile: how
+// the setting arms the timer needs no wait. That the armed timer ends a silent fetch, and is read
+// anew at each one, the fetches over the network below and in the failure table show.
+class TimerProbeClient : public THttpClient {
+ public:
+  const TTimer* timer = nullptr;
+  bool activeDuringGet = false;
+  int intervalDuringGet = -1;
+
+  void SetProxy(const std::string&, const std::string&) override {}
+  void Get() override {
+    activeDuringGet = timer->IsActive();
+    intervalDuringGet = timer->Interval();
+    ResetResponse();
+    static constexpr char kBody[] = "0123456789";
+    if (std::exception_ptr failure = TakeBody(kBody, 10)) std::rethrow_exception(failure);
+    statusCode_ = 200;
+  }
+  void Abort() override {}
+};
+
+class TimeOutTable : public testing::TestWithParam<TimeOutRow> {
+ protected:
+  TimeOutTable() { probe_->timer = fetcher_.Timer1.get(); }
+
+  const std::filesystem::path out_ = test::MakeDir("out");
+  FetcherForm form_;
+  TimerProbeClient* const probe_ = new TimerProbeClient;
+  TPageFetcher fetcher_{form_, form_, form_, std::unique_ptr<THttpClient>(probe_)};
+};
 
 TEST_P(TimeOutTable, ArmsTheTimerForTheFetch) {
   const TimeOutRow& row = GetParam();
   if (row.setting) form_.hostSettings["TimeOut_Text"] = row.setting;
-  bool activeDuringFetch = false;
-  int intervalDuringFetch = -1;
-  const auto probe = After(200, [&] {
-    activeDuringFetch = fetcher_.Timer1->IsActive();
-    intervalDuringFetch = fetcher_.Timer1->Interval();
-  });
 
-  ASSERT_EQ(Fetch(server_.Url("/x?size=10&silence-after-headers=800")), 10);
+  ASSERT_EQ(fetcher_.DownloadFile("http://127.0.0.1/x", (out_ / "ichiran.html").string()), 10);
 
-  EXPECT_EQ(activeDuringFetch, row.interval > 0);
-  EXPECT_EQ(intervalDuringFetch, row.interval);
+  EXPECT_EQ(probe_->activeDuringGet, row.interval > 0);
+  EXPECT_EQ(probe_->intervalDuringGet, row.interval);
   EXPECT_FALSE(fetcher_.Timer1->IsActive());
 }
 

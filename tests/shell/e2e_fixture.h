@@ -74,8 +74,11 @@ std::vector<TEndWay> EndWays();
 class EndToEnd : public testing::Test {
  protected:
   void SetUp() override {
+    // The program with a short wait after each book, but for the cases that end it inside that
+    // wait or just past an append, which need the shipped program's whole second; $SORVIK_EXE
+    // runs every case on the program it names.
     const char* exe = std::getenv("SORVIK_EXE");
-    exe_ = exe && *exe ? exe : SORVIK_EXE_DEFAULT;
+    exe_ = exe && *exe ? exe : realSpacing_ ? SORVIK_EXE_DEFAULT : SORVIK_SHORT_SPACING_EXE_DEFAULT;
     ASSERT_TRUE(std::filesystem::exists(exe_)) << "SORVIK_EXE: " << exe_;
     site_ = test::MakeDir("site");
     server_ = std::make_unique<fixture::FixtureServerProcess>(site_);
@@ -224,6 +227,8 @@ class EndToEnd : public testing::Test {
     return lines;
   }
 
+  // Set by a case's fixture before SetUp: run the program as shipped, a second after each book.
+  bool realSpacing_ = false;
   std::filesystem::path exe_;
   std::filesystem::path site_;
   std::filesystem::path host_;
@@ -233,6 +238,12 @@ class EndToEnd : public testing::Test {
   std::string month_;
   std::string day_;
   std::string date_;
+};
+
+// For the cases that must meet the second after a book: the program as shipped.
+class EndToEndRealSpacing : public EndToEnd {
+ protected:
+  EndToEndRealSpacing() { realSpacing_ = true; }
 };
 
 }  // namespace sorvik::e2e

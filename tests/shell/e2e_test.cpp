@@ -69,7 +69,7 @@ TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
 // Killed outright (SIGKILL, TerminateProcess) in a detail page's download, in the wait after one, and right after an
 // append, then started again until a run ends by itself: the book master file is one
 // uninterrupted run's, byte for byte, and the next start skips the issue.
-TEST_F(EndToEnd, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
+TEST_F(EndToEndRealSpacing, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
   // The computer book's detail page trickles in eight pieces a quarter second apart.
   LayTricklingSite(8);
   WriteTicks({kPhilosophy, kComputers, kNovels});
@@ -179,7 +179,12 @@ struct EndRow {
   friend void PrintTo(const EndRow& r, std::ostream* os) { *os << r.name; }
 };
 
-class EndedFromOutside : public EndToEnd, public testing::WithParamInterface<EndRow> {};
+class EndedFromOutside : public EndToEnd, public testing::WithParamInterface<EndRow> {
+ protected:
+  // Ended inside the second after a book, or in the moment after an append before the next book
+  // is asked for: only the shipped second makes those moments long enough to meet from outside.
+  EndedFromOutside() { realSpacing_ = GetParam().moment != Moment::DetailFetch; }
+};
 
 TEST_P(EndedFromOutside, ThenANormalRunGivesOneUninterruptedRunsFile) {
   const EndRow& row = GetParam();

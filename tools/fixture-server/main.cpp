@@ -45,11 +45,12 @@ namespace {
 
 using sorvik::fixture::TServerContext;
 
+constexpr const char* kUsage =
+    "usage: sorvik-fixture-server [--root DIR] [--port N] [--log FILE] "
+    "[--port-file LEASE] [--tls-cert CHAIN --tls-key KEY] [--keep-alive] [--connection-log FILE]\n";
+
 int Usage(const char* why) {
-  std::fprintf(stderr,
-               "sorvik-fixture-server: %s\nusage: sorvik-fixture-server [--root DIR] [--port N] [--log FILE] "
-               "[--port-file LEASE] [--tls-cert CHAIN --tls-key KEY] [--keep-alive] [--connection-log FILE]\n",
-               why);
+  std::fprintf(stderr, "sorvik-fixture-server: %s\n%s", why, kUsage);
   return 2;
 }
 
@@ -123,6 +124,11 @@ int main(int argc, char** argv) {
   int port = 0;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      std::fputs("Serves DIR on 127.0.0.1 until killed; the routes and faults are listed in responder.h.\n", stdout);
+      return 0;
+    }
     if (arg == "--keep-alive") {
       ctx.KeepAlive = true;
       continue;

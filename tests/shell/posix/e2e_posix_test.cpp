@@ -18,6 +18,15 @@ std::vector<TEndWay> EndWays() {
 }  // namespace e2e
 namespace {
 
+// The suite's copies of the program show their windows off screen also when the suite is run
+// straight from a terminal, where ctest's QT_QPA_PLATFORM is not set; a value given is kept.
+class TOffscreenChildren : public testing::Environment {
+ public:
+  void SetUp() override { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+};
+[[maybe_unused]] testing::Environment* const kOffscreenChildren =
+    testing::AddGlobalTestEnvironment(new TOffscreenChildren);
+
 using namespace e2e;
 using testing::ElementsAreArray;
 
