@@ -241,6 +241,29 @@ TEST_F(PageFetcherTest, TransferGoesOnDuringANestedWait) {
   EXPECT_EQ(form_.status.back(), "Received 10000 bytes");
 }
 
+// The fixture's hold, which the end-to-end cases meet a run inside a detail fetch with: the
+// client has the first half when the server says it holds the answer, and the whole once released.
+TEST_F(PageFetcherTest, AHeldAnswerComesWholeOnceReleased) {
+  form_.hostSettings["TimeOut_Text"] = "0";
+  std::int64_t receivedWhenHeld = -1;
+  const std::unique_ptr<TTimer> poll = NewTimer();
+  poll->SetInterval(10);
+  poll->OnTimer = [&] {
+    if (!server_.WaitUntilHeld("page", std::chrono::milliseconds(0))) return;
+    poll->Stop();
+    receivedWhenHeld = fetcher_.HttpCli1->RcvdCount();
+    server_.Release("page");
+  };
+  poll->Start();
+
+  EXPECT_EQ(Fetch(server_.Url("/x?size=100000&hold=page")), 100000);
+
+  EXPECT_GE(receivedWhenHeld, 0) << "never held";
+  EXPECT_LE(receivedWhenHeld, 50000);
+  // Released, the name holds nothing any more.
+  EXPECT_EQ(Fetch(server_.Url("/x?size=10&hold=page&hold-after=5")), 10);
+}
+
 // --- How long a page may keep arriving ------------------------------------------------------
 
 // Each piece comes well within the time-out, so only the page's time bound can end it.

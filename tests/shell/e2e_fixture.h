@@ -132,7 +132,7 @@ class EndToEnd : public testing::Test {
   }
 
   // The test site in code page 932, with this server's address; `slow` is appended to the one
-  // detail address that a test may make trickle.
+  // detail address that a test may hold.
   void LaySite(const std::string& slow = "") {
     slow_ = slow;
     const std::filesystem::path from = test::SourceDir() / "tests" / "shell" / "e2e_site";
@@ -146,33 +146,37 @@ class EndToEnd : public testing::Test {
     }
   }
 
-  // The test site with the computer book's detail page trickling in about `pieces` pieces, a
-  // quarter second apart.
-  void LayTricklingSite(std::uintmax_t pieces) {
-    LaySite();
-    const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-    const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / pieces);
-    LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+  // The hold on the computer book's detail page (the fixture server's "?hold=").
+  static constexpr const char* kDetailHold = "computer-detail";
+  // The test site with the computer book's detail page held half way until ReleaseDetail(): a
+  // run found held there is inside a detail fetch, with part of the page received.
+  void LayHeldDetailSite() { LaySite(std::string("?hold=") + kDetailHold); }
+  // True once the server holds the detail page; false when `child` ended first or it took past the run's limit.
+  bool WaitUntilDetailHeld(TChildProcess& child) {
+    for (auto deadline = std::chrono::steady_clock::now() + kRunLimit; std::chrono::steady_clock::now() < deadline;) {
+      if (server_->WaitUntilHeld(kDetailHold, 100ms)) return true;
+      if (!child.Running()) return false;
+    }
+    return false;
   }
+  // The held page comes whole, and so does every later fetch of it.
+  void ReleaseDetail() { server_->Release(kDetailHold); }
 
   std::unique_ptr<TChildProcess> Start(const std::vector<std::string>& args, const std::string& name) {
     return std::make_unique<TChildProcess>(Program(), args, Plugin(), test::TestDir() / name);
   }
-  // The test site with the computer book's detail page trickling in about sixteen pieces, a
-  // quarter second apart, and the computer and novel categories ticked.
-  void LaySlowDetailSite() {
-    LayTricklingSite(16);
+  // The test site with the computer book's detail page held, and the computer and novel categories ticked.
+  void LayHeldDetailSiteWithTwoTicks() {
+    LayHeldDetailSite();
     WriteTicks({kComputers, kNovels});
   }
-  // A harvest of that site, returned once the slow detail page is arriving: the list page is
-  // local and small, so that is half a second after its log line. Null when it never got there.
-  std::unique_ptr<TChildProcess> StartRunInTheSlowDetailPage() {
+  // A harvest of that site, returned once the server holds its detail page. Null when it never got there.
+  std::unique_ptr<TChildProcess> StartRunHeldInTheDetailPage() {
     auto run = Start({}, "run");
-    if (!WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) {
-      ADD_FAILURE() << "the run never fetched the list page\n" << run->Errors();
+    if (!WaitUntilDetailHeld(*run)) {
+      ADD_FAILURE() << "the run never got to the held detail page\n" << run->Errors();
       return nullptr;
     }
-    std::this_thread::sleep_for(500ms);
     return run;
   }
   static void ExpectCleanEnd(TChildProcess& child, std::chrono::seconds limit) {

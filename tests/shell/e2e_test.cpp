@@ -47,10 +47,10 @@ TEST_F(EndToEnd, NextRunFindsTheIndexUnchangedAndSkips) {
 }
 
 TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
-  LaySlowDetailSite();
+  LayHeldDetailSiteWithTwoTicks();
 
   auto first = Start({}, "first");
-  ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *first)) << first->Errors();
+  ASSERT_TRUE(WaitUntilDetailHeld(*first)) << first->Errors();
   std::unique_ptr<TChildProcess> second;
   {
     const test::TOtherSession otherSession(test::MakeDir("other-tmp"));
@@ -58,6 +58,7 @@ TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
   }
   ExpectCleanEnd(*second, 20s);
   EXPECT_TRUE(first->Running()) << "the second copy should have ended while the first was still fetching";
+  ReleaseDetail();
   ExpectCleanEnd(*first, kRunLimit);
 
   EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
@@ -70,11 +71,10 @@ TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
 // append, then started again until a run ends by itself: the book master file is one
 // uninterrupted run's, byte for byte, and the next start skips the issue.
 TEST_F(EndToEndRealSpacing, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
-  // The computer book's detail page trickles in eight pieces a quarter second apart.
-  LayTricklingSite(8);
+  // The computer book's detail page is held until the first start is killed in it.
+  LayHeldDetailSite();
   WriteTicks({kPhilosophy, kComputers, kNovels});
 
-  const std::string computers = ListUrl(kComputers) + "ダウンロード";
   const std::string novels = ListUrl(kNovels) + "ダウンロード";
   const auto seen = [this](const std::string& line) {
     const std::vector<std::string> log = Cp932Lines(Log());
@@ -89,7 +89,7 @@ TEST_F(EndToEndRealSpacing, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFil
     std::chrono::milliseconds after;
   };
   const Kill kills[] = {
-      {"in-download", [&] { return seen(computers) == 1; }, 400ms},
+      {"in-download", [&] { return server_->WaitUntilHeld(kDetailHold, 0ms); }, 0ms},
       {"after-append", [&] { return lines() == 1; }, 0ms},
       {"in-wait", [&] { return seen(novels) == 1; }, 400ms},
       {"after-second-append", [&] { return lines() == 2; }, 0ms},
@@ -103,6 +103,7 @@ TEST_F(EndToEndRealSpacing, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFil
     ASSERT_TRUE(run->Running()) << kill.name << ": the run ended before it could be killed\n" << run->Errors();
     run->Kill();
     ASSERT_TRUE(run->Wait(10s).has_value()) << kill.name;
+    ReleaseDetail();
   }
   ASSERT_EQ(lines(), 2u);
 
@@ -127,8 +128,8 @@ TEST_F(EndToEndRealSpacing, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFil
 // a detail page is still coming in: the run stops, writes nothing more, reports the category
 // still ahead as failed, stores the ticks and closes the log.
 TEST_F(EndToEnd, ACloseDuringARunStopsItStoresTheTicksAndEndsTheLog) {
-  LaySlowDetailSite();
-  auto run = StartRunInTheSlowDetailPage();
+  LayHeldDetailSiteWithTwoTicks();
+  auto run = StartRunHeldInTheDetailPage();
   ASSERT_TRUE(run);
   ASSERT_TRUE(run->Running());
   run->RequestClose();
@@ -189,7 +190,7 @@ class EndedFromOutside : public EndToEnd, public testing::WithParamInterface<End
 TEST_P(EndedFromOutside, ThenANormalRunGivesOneUninterruptedRunsFile) {
   const EndRow& row = GetParam();
   if (row.moment == Moment::DetailFetch) {
-    LayTricklingSite(16);
+    LayHeldDetailSite();
   } else {
     LaySite();
   }
@@ -198,8 +199,7 @@ TEST_P(EndedFromOutside, ThenANormalRunGivesOneUninterruptedRunsFile) {
   auto run = Start({}, "cut");
   switch (row.moment) {
     case Moment::DetailFetch:
-      ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) << run->Errors();
-      std::this_thread::sleep_for(500ms);
+      ASSERT_TRUE(WaitUntilDetailHeld(*run)) << run->Errors();
       break;
     case Moment::Wait:
       // The list page and the detail page are local and small: well inside the second after them.
@@ -217,6 +217,7 @@ TEST_P(EndedFromOutside, ThenANormalRunGivesOneUninterruptedRunsFile) {
   ASSERT_TRUE(run->Wait(20s).has_value());
   EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kPhilosophy, kComputers, kNovels}));
 
+  ReleaseDetail();
   Harvest("again");
   std::string uninterrupted;
   for (const std::string& line : ExpectedMaster()) uninterrupted += Utf8ToCp932(line) + "\r\n";

@@ -49,7 +49,7 @@ int ReadPortLine(int fd) {
 
 FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, std::filesystem::path proxyLog,
                                            FixtureOptions options)
-    : proxyLog_(std::move(proxyLog)), tls_(!options.Certificate.empty()) {
+    : proxyLog_(std::move(proxyLog)), tls_(!options.Certificate.empty()), root_(root) {
   static std::atomic<int> serial{0};
   const std::filesystem::path name = std::filesystem::temp_directory_path() /
                                      ("sorvik-fixture-" + std::to_string(getpid()) + "-" + std::to_string(serial++));

@@ -1,6 +1,7 @@
 // Starts sorvik-fixture-server on a folder for a test or a benchmark, and stops it again.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -44,6 +45,12 @@ class FixtureServerProcess {
   // The connections the server has accepted so far.
   int Connections() const;
 
+  // The answers held by "?hold=NAME" (see responder.h). True once the server holds the one named
+  // so (or has held it), false when it does not within `limit`. Release lets it and every later
+  // answer of that name go on.
+  bool WaitUntilHeld(const std::string& name, std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
+  void Release(const std::string& name) const;
+
   // The folder of the test certificates; its ca.pem (ca.der) is the authority only tests trust.
   static std::filesystem::path TestCertificates();
 
@@ -58,6 +65,7 @@ class FixtureServerProcess {
   bool ownLog_ = false;
   bool tls_ = false;
   std::filesystem::path connectionLog_;  // removed by the destructor
+  std::filesystem::path root_;
 };
 
 // The server's arguments beyond its folders: TLS, keep-alive and the connection log. `Native`

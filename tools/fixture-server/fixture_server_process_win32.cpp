@@ -82,7 +82,7 @@ void StartWinsock() {
 
 FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, std::filesystem::path proxyLog,
                                            FixtureOptions options)
-    : proxyLog_(std::move(proxyLog)), tls_(!options.Certificate.empty()) {
+    : proxyLog_(std::move(proxyLog)), tls_(!options.Certificate.empty()), root_(root) {
   static std::atomic<int> serial{0};
   const std::string name = "sorvik-fixture-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++);
   if (proxyLog_.empty()) {
