@@ -30,17 +30,21 @@ function(sorvik_add_library name)
   add_dependencies(${name} sorvik_layer_rules)
 endfunction()
 
-# sorvik_add_test(name [QT|CORE] SOURCES ... LIBS ...):
+# sorvik_add_test(name [QT|CORE] [COST n] SOURCES ... LIBS ...):
 # every GoogleTest case becomes its own CTest entry, so each runs in a process of its own with a
 # private HOME, XDG folders and TMPDIR. QT gives the test a QApplication (offscreen), CORE a
 # QCoreApplication (an event loop, no widgets); DISPLAY (Windows) runs it on the suite's virtual
-# display, for tests that show windows.
+# display, for tests that show windows. COST, for the suites whose cases wait longest, makes
+# ctest start them first even before it has measured them (a fresh build).
 #
 # On Windows the executable is one CTest entry run under Wine (a Wine process start costs far more
 # than a test case), in the build folder's own Wine prefix, which the fixture "wine_prefix" makes.
 # Its cases share that one process, so they must not depend on running alone.
 function(sorvik_add_test name)
-  cmake_parse_arguments(ARG "QT;CORE;DISPLAY" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "QT;CORE;DISPLAY" "COST" "SOURCES;LIBS" ${ARGN})
+  if(NOT ARG_COST)
+    set(ARG_COST 0)
+  endif()
   if(WIN32)
     # CORE needs nothing here: a Windows thread's message queue is there without being made.
     if(ARG_QT)
@@ -59,7 +63,8 @@ function(sorvik_add_test name)
     set_tests_properties(${name} PROPERTIES
       ENVIRONMENT "WINEPREFIX=${SORVIK_WINEPREFIX}"
       FIXTURES_REQUIRED wine_prefix
-      TIMEOUT 600)
+      TIMEOUT 600
+      COST ${ARG_COST})
     return()
   endif()
   if(ARG_QT)
@@ -83,5 +88,6 @@ function(sorvik_add_test name)
     # One entry only: gtest_discover_tests keeps just the first of an ENVIRONMENT list. The
     # source and build folders reach the tests as compile definitions of the test support.
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-               TIMEOUT 300)
+               TIMEOUT 300
+               COST ${ARG_COST})
 endfunction()
