@@ -241,17 +241,20 @@ TEST_F(PageFetcherTest, TransferGoesOnDuringANestedWait) {
   EXPECT_EQ(form_.status.back(), "Received 10000 bytes");
 }
 
-// The fixture's hold, which the end-to-end cases meet a run inside a detail fetch with: the
-// client has the first half when the server says it holds the answer, and the whole once released.
+// The fixture's hold and answer log, which the end-to-end cases meet a run inside a detail fetch
+// and in the wait after one with: the client has the first half when the server says it holds
+// the answer, the whole once released, and the answer is logged once it has been sent whole.
 TEST_F(PageFetcherTest, AHeldAnswerComesWholeOnceReleased) {
   form_.hostSettings["TimeOut_Text"] = "0";
   std::int64_t receivedWhenHeld = -1;
+  std::vector<std::string> answeredWhenHeld{"not held"};
   const std::unique_ptr<TTimer> poll = NewTimer();
   poll->SetInterval(10);
   poll->OnTimer = [&] {
     if (!server_.WaitUntilHeld("page", std::chrono::milliseconds(0))) return;
     poll->Stop();
     receivedWhenHeld = fetcher_.HttpCli1->RcvdCount();
+    answeredWhenHeld = server_.AnsweredRequests();
     server_.Release("page");
   };
   poll->Start();
@@ -260,8 +263,12 @@ TEST_F(PageFetcherTest, AHeldAnswerComesWholeOnceReleased) {
 
   EXPECT_GE(receivedWhenHeld, 0) << "never held";
   EXPECT_LE(receivedWhenHeld, 50000);
+  EXPECT_THAT(answeredWhenHeld, IsEmpty());
+  EXPECT_TRUE(server_.WaitUntilAnswered("/x", std::chrono::seconds(10)));
   // Released, the name holds nothing any more.
-  EXPECT_EQ(Fetch(server_.Url("/x?size=10&hold=page&hold-after=5")), 10);
+  EXPECT_EQ(Fetch(server_.Url("/y?size=10&hold=page&hold-after=5")), 10);
+  EXPECT_TRUE(server_.WaitUntilAnswered("/y", std::chrono::seconds(10)));
+  EXPECT_THAT(server_.AnsweredRequests(), ElementsAre("/x", "/y"));
 }
 
 // --- How long a page may keep arriving ------------------------------------------------------

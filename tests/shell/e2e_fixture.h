@@ -162,6 +162,15 @@ class EndToEnd : public testing::Test {
   // The held page comes whole, and so does every later fetch of it.
   void ReleaseDetail() { server_->Release(kDetailHold); }
 
+  // The detail pages of the computer book and of the novel the site lacks, as the server logs them.
+  static constexpr const char* kComputerDetailPath = "/0007/japa/detail/4812244072.htm";
+  static constexpr const char* kMissingDetailPath = "/0007/japa/detail/4884022718.htm";
+  // How many answers to `path` the server has sent whole so far.
+  int Answers(const std::string& path) const {
+    const std::vector<std::string> answered = server_->AnsweredRequests();
+    return static_cast<int>(std::count(answered.begin(), answered.end(), path));
+  }
+
   std::unique_ptr<TChildProcess> Start(const std::vector<std::string>& args, const std::string& name) {
     return std::make_unique<TChildProcess>(Program(), args, Plugin(), test::TestDir() / name);
   }

@@ -76,10 +76,6 @@ TEST_F(EndToEndRealSpacing, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFil
   WriteTicks({kPhilosophy, kComputers, kNovels});
 
   const std::string novels = ListUrl(kNovels) + "ダウンロード";
-  const auto seen = [this](const std::string& line) {
-    const std::vector<std::string> log = Cp932Lines(Log());
-    return static_cast<int>(std::count(log.begin(), log.end(), line));
-  };
   const auto lines = [this] { return Cp932Lines(Master()).size(); };
 
   // Each start is killed once its condition holds, `after` later.
@@ -91,7 +87,8 @@ TEST_F(EndToEndRealSpacing, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFil
   const Kill kills[] = {
       {"in-download", [&] { return server_->WaitUntilHeld(kDetailHold, 0ms); }, 0ms},
       {"after-append", [&] { return lines() == 1; }, 0ms},
-      {"in-wait", [&] { return seen(novels) == 1; }, 400ms},
+      // The novel's detail page answered (a 404): its run is in the second after that fetch.
+      {"in-wait", [&] { return Answers(kMissingDetailPath) == 1; }, 200ms},
       {"after-second-append", [&] { return lines() == 2; }, 0ms},
   };
   for (const Kill& kill : kills) {
@@ -202,9 +199,10 @@ TEST_P(EndedFromOutside, ThenANormalRunGivesOneUninterruptedRunsFile) {
       ASSERT_TRUE(WaitUntilDetailHeld(*run)) << run->Errors();
       break;
     case Moment::Wait:
-      // The list page and the detail page are local and small: well inside the second after them.
-      ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) << run->Errors();
-      std::this_thread::sleep_for(400ms);
+      // Once the server has sent the detail page whole, the run is in the second after it: a
+      // fifth of it later is well inside that second.
+      ASSERT_TRUE(server_->WaitUntilAnswered(kComputerDetailPath, kRunLimit)) << run->Errors();
+      std::this_thread::sleep_for(200ms);
       break;
     case Moment::AfterAppend:
       for (auto deadline = std::chrono::steady_clock::now() + kRunLimit;

@@ -44,6 +44,22 @@ void FixtureServerProcess::Release(const std::string& name) const {
   std::ofstream(root_ / "__release" / name, std::ios::binary | std::ios::app);
 }
 
+std::vector<std::string> FixtureServerProcess::AnsweredRequests() const {
+  std::vector<std::string> lines;
+  std::ifstream in(answerLog_, std::ios::binary);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool FixtureServerProcess::WaitUntilAnswered(const std::string& path, std::chrono::milliseconds limit) const {
+  for (auto end = std::chrono::steady_clock::now() + limit;;) {
+    for (const std::string& line : AnsweredRequests())
+      if (line == path) return true;
+    if (std::chrono::steady_clock::now() >= end) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+}
+
 // On Windows a native path: the server is built by the native build beside this one.
 std::filesystem::path FixtureServerProcess::Executable() {
   if (const char* env = std::getenv("SORVIK_FIXTURE_SERVER"); env && *env) return env;

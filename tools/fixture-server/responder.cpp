@@ -348,6 +348,13 @@ void BuildAnswer(const TRequest& req, TServerContext& ctx, TAnswer& a) {
 
 }  // namespace
 
+void RecordAnswer(TServerContext& ctx, const TRequest& req) {
+  if (ctx.AnswerLog.empty()) return;
+  std::lock_guard lock(ctx.Mutex);
+  std::ofstream log(ctx.AnswerLog, std::ios::app | std::ios::binary);
+  log << req.Path << '\n';
+}
+
 void RecordProxyRequest(TServerContext& ctx, const std::string& url) {
   std::lock_guard lock(ctx.Mutex);
   ctx.ProxyLog.push_back(url);
@@ -438,7 +445,9 @@ bool Respond(TConnection& conn, const TRequest& req, TServerContext& ctx) {
   }
   SleepMs(d.SilenceBefore);
   BuildAnswer(req, ctx, a);
-  return Deliver(conn, req, a, d, KeepsOpen(req, ctx, d), ctx.Root);
+  const bool open = Deliver(conn, req, a, d, KeepsOpen(req, ctx, d), ctx.Root);
+  RecordAnswer(ctx, req);
+  return open;
 }
 
 void RespondBadRequest(TConnection& conn) {

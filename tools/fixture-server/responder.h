@@ -58,6 +58,7 @@ class TConnection;
 struct TServerContext {
   std::filesystem::path Root;     // canonical
   std::filesystem::path LogFile;  // empty: proxy requests are only kept in memory
+  std::filesystem::path AnswerLog;  // empty: none kept
   bool KeepAlive = false;
   std::mutex Mutex;
   std::vector<std::string> ProxyLog;
@@ -68,6 +69,10 @@ bool Respond(TConnection& conn, const TRequest& req, TServerContext& ctx);
 
 // Answers a head that is no request we understand.
 void RespondBadRequest(TConnection& conn);
+
+// One line of the answer log (--answer-log): the path of a request whose answer has been sent
+// whole, the connection closed or left open for the next request. A test waits for it there.
+void RecordAnswer(TServerContext& ctx, const TRequest& req);
 
 // One line of the proxy log, kept in memory and appended to the log file.
 void RecordProxyRequest(TServerContext& ctx, const std::string& line);
