@@ -78,7 +78,7 @@ sanitize: deps
 	cmake -S . -B build-sanitize $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DSORVIK_SANITIZE=ON -DSORVIK_BENCH=OFF
 	cmake --build build-sanitize -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) --timeout 900
+	  ctest --test-dir build-sanitize --output-on-failure -j $(TEST_JOBS) --timeout 900
 
 clean:
 	rm -rf build build-windows build-bench build-fuzz build-sanitize
