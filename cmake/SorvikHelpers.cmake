@@ -13,10 +13,34 @@ function(sorvik_warnings target)
 endfunction()
 
 # Test code is built for a short compile, not for speed: -O0 without debug information, whatever the
-# build type gives the code under test. The sanitizer build (Debug) keeps its debug information for
+# build type gives the code under test, and GoogleTest's headers precompiled once. The sanitizer build (Debug) keeps its debug information for
 # the reports' stack traces.
 function(sorvik_test_code target)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0 -g0>)
+  # Qt's targets compile their users with -fPIC; all test code does, so that the one precompiled
+  # header (tests/testsupport) fits every test file.
+  if(NOT WIN32)
+    target_compile_options(${target} PRIVATE -fPIC)
+  endif()
+endfunction()
+
+# The headers of the test code's one precompiled header (tests/testsupport: sorvik_test_pch).
+set(SORVIK_TEST_PCH_HEADERS <gmock/gmock.h> <gtest/gtest.h> <filesystem> <string> <vector>)
+
+# The compiler takes a precompiled header only with the macros it was made with: a test whose
+# libraries define macros for their users (the Win32 window's UNICODE) makes its own, every other
+# reuses the one of tests/testsupport.
+function(sorvik_test_pch target)
+  foreach(lib IN LISTS ARGN)
+    if(TARGET ${lib})
+      get_target_property(defs ${lib} INTERFACE_COMPILE_DEFINITIONS)
+      if(defs)
+        target_precompile_headers(${target} PRIVATE ${SORVIK_TEST_PCH_HEADERS})
+        return()
+      endif()
+    endif()
+  endforeach()
+  target_precompile_headers(${target} REUSE_FROM sorvik_test_pch)
 endfunction()
 
 # sorvik_add_library(name SOURCES ... LIBS ...): one library per layer.
@@ -54,6 +78,7 @@ function(sorvik_add_test name)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} sorvik_testsupport GTest::gmock GTest::gtest)
     sorvik_warnings(${name})
     sorvik_test_code(${name})
+    sorvik_test_pch(${name} ${ARG_LIBS})
     if(ARG_DISPLAY)
       add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/virtual-display run ${SORVIK_DISPLAY_DIR}
                                     ${PROJECT_SOURCE_DIR}/scripts/wine-run $<TARGET_FILE:${name}>)
@@ -81,6 +106,7 @@ function(sorvik_add_test name)
   endif()
   sorvik_warnings(${name})
   sorvik_test_code(${name})
+  sorvik_test_pch(${name} ${ARG_LIBS})
   # Named by case alone: a parameter's printed value in every ctest line made them unreadable.
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
