@@ -13,8 +13,8 @@ function(sorvik_warnings target)
 endfunction()
 
 # Test code is built for a short compile, not for speed: -O0 without debug information, whatever the
-# build type gives the code under test, and GoogleTest's headers precompiled once. The sanitizer build (Debug) keeps its debug information for
-# the reports' stack traces.
+# build type gives the code under test (the sanitizer build, Debug, keeps its debug information for
+# the reports' stack traces), and GoogleTest's headers precompiled once (sorvik_test_pch).
 function(sorvik_test_code target)
   target_compile_options(${target} PRIVATE $<$<NOT:$<CONFIG:Debug>>:-O0 -g0>)
   # Qt's targets compile their users with -fPIC; all test code does, so that the one precompiled
