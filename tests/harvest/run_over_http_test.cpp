@@ -142,7 +142,9 @@ TEST_F(RunOverHttp, ListPagesTheServerRefusedAreHarvestedByTheNextRun) {
 TEST_F(RunOverHttp, DetailPagesWithoutEndFailAndTheRunGoesOn) {
   form_.Ticks[32] = true;  // 小説, code 90
   form_.HostSettings["TimeOut_Text"] = "1";
-  fetcher_.HttpCli1->SetPageLimits({.MaxTime = std::chrono::seconds(2)});
+  // A size bound the stream passes within milliseconds however loaded the machine, far below
+  // anything the trickle reaches in its two seconds: each page meets its own bound.
+  fetcher_.HttpCli1->SetPageLimits({.MaxBytes = 64 * 1024, .MaxTime = std::chrono::seconds(2)});
   std::string list = "<p>【新刊】</p>\n";
   const char* const details[] = {"/d/1.htm?endless=1", "/d/2.htm?endless=1&chunk-every=200&chunk-size=10", "/d/3.htm"};
   for (int i = 0; i < 3; ++i)
@@ -157,7 +159,7 @@ TEST_F(RunOverHttp, DetailPagesWithoutEndFailAndTheRunGoesOn) {
   const std::vector<std::string> lines = Lines(Master());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_THAT(lines[2], HasSubstr(Sj("三冊目の説明")));
-  EXPECT_THAT(form_.Status, Contains("GetTRCData.html: 404 Page larger than 8388608 bytes"));
+  EXPECT_THAT(form_.Status, Contains("GetTRCData.html: 404 Page larger than 65536 bytes"));
   EXPECT_THAT(form_.Status, Contains("GetTRCData.html: 404 Page still arriving after 2 s"));
 }
 

@@ -68,8 +68,8 @@ std::string Placement(const wchar_t* name) {
 // and the log is closed.
 TEST_F(EndToEnd, TheSessionsEndDuringARunStoresEverythingBeforeTheProcessIsEnded) {
   RegDeleteTreeW(HKEY_CURRENT_USER, kPlacementKey);
-  LaySlowDetailSite();
-  auto run = StartRunInTheSlowDetailPage();
+  LayHeldDetailSiteWithTwoTicks();
+  auto run = StartRunHeldInTheDetailPage();
   ASSERT_TRUE(run);
   HWND window = MainWindowOf(*run);
   ASSERT_NE(window, nullptr);
@@ -93,8 +93,8 @@ TEST_F(EndToEnd, TheSessionsEndDuringARunStoresEverythingBeforeTheProcessIsEnded
 // list line alone, the ticks are stored, and the process ends by itself. The next run then leaves
 // the book master file as one uninterrupted run does.
 TEST_F(EndToEnd, AQuitFromOutsideDuringADetailFetchIsACloseRequest) {
-  LaySlowDetailSite();
-  auto run = StartRunInTheSlowDetailPage();
+  LayHeldDetailSiteWithTwoTicks();
+  auto run = StartRunHeldInTheDetailPage();
   ASSERT_TRUE(run);
   HWND window = MainWindowOf(*run);
   ASSERT_NE(window, nullptr);
@@ -107,6 +107,7 @@ TEST_F(EndToEnd, AQuitFromOutsideDuringADetailFetchIsACloseRequest) {
                                                ListUrl(kNovels) + "を失敗 (次の実行で取り直します)"})));
   EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
 
+  ReleaseDetail();
   Harvest("next");
   std::string uninterrupted;
   for (const std::string& line : ExpectedMaster()) uninterrupted += Utf8ToCp932(line) + "\r\n";
