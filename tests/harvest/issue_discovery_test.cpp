@@ -93,7 +93,9 @@ TEST_P(UnknownIssue, NamesNoIssue) {
   const TIssueHeading h = Read(GetParam().page, Day(2025, 5, 20));
   EXPECT_FALSE(h.Known());
   EXPECT_EQ(h.Found, GetParam().found);
-  if (!h.Found) EXPECT_EQ(FormatYyyymmdd(h.ReleaseDate), "18991224");
+  if (!h.Found) {
+    EXPECT_EQ(FormatYyyymmdd(h.ReleaseDate), "18991224");
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(
