@@ -60,8 +60,10 @@ void ExecuteRun(TRunForm form) {
     } catch (const std::exception& e) {
       // The failure line, then what failed: the file and the system's reason.
       LogRunFailure(form.Report, e.what());
+      ShowRunFailureToUser(form.Report, e.what());
     } catch (...) {
       LogRunFailure(form.Report, {});
+      ShowRunFailureToUser(form.Report, kLogRunFailed);
     }
   }
   form.Report.SetProgress(0, 0);
@@ -90,12 +92,18 @@ void HarvestCategories(TRunForm form) {
   const std::string savedIndex = JoinPath(form.Host.DataDir(), kSavedIndexFile);
   const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kLogRunSkipped.str();
 
+  bool indexFetched = false;
   if (!form.Control.StopRequested()) {
-    form.Pages.DownloadFile(IndexPageUrl(root), freshIndex);
+    indexFetched = form.Pages.DownloadFile(IndexPageUrl(root), freshIndex) >= 1;
     noteIndexFailure();
   }
-  if (!indexFailure.Reason.empty())
-    form.Report.WriteLog(IndexPageUrl(root) + kLogIndexNotFetched.str() + indexFailure.Reason, true);
+  if (!indexFailure.Reason.empty()) {
+    const std::string notFetched = IndexPageUrl(root) + kLogIndexNotFetched.str() + indexFailure.Reason;
+    form.Report.WriteLog(notFetched, true);
+    // No index, no issue known for sure: the network, the site or its certificate is the user's to see to.
+    if (!indexFetched && !form.Control.StopRequested() && !form.Control.SkipRequested())
+      ShowRunFailureToUser(form.Report, notFetched);
+  }
   if (form.Control.StopRequested()) {
     form.Report.WriteLog(skipLine, false);
     return;

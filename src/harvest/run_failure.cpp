@@ -1,4 +1,4 @@
-// The failure lines of a run.
+// The failure lines of a run, and a failure shown to the user.
 #include "harvest/run_failure.h"
 
 #include "support/log_texts.h"
@@ -10,6 +10,16 @@ void LogRunFailure(TRunReport& report, const std::string& detail) {
     if (!detail.empty()) report.WriteLog(detail, true);
   } catch (...) {
   }
+}
+
+void ShowRunFailureToUser(TRunReport& report, const std::string& reason) {
+  report.SetStatusText(reason);
+  try {
+    report.MemoAdd(reason);
+  } catch (...) {
+    // The status bar still says it.
+  }
+  report.KeepWindowOpen();
 }
 
 }  // namespace sorvik

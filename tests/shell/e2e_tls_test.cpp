@@ -80,7 +80,12 @@ TEST_P(EndToEndTls, HarvestsOrSaysWhatIsWrongWithTheCertificate) {
   const TlsCase& c = GetParam();
   const std::string computerBook = "/0007/japa/detail/4812244072.htm";
   LaySite(c.outcome == TOutcome::RedirectRefused ? "?redirect=" + server_->Origin() + computerBook : "");
-  Harvest("harvest");
+  const std::string list = root_ + "/0000/japa/j_";
+  if (c.outcome == TOutcome::IndexRefused) {
+    HarvestKeptOpen("harvest", list + "90.htmを失敗");
+  } else {
+    Harvest("harvest");
+  }
 
   const std::vector<std::string> log = Cp932Lines(Log());
   switch (c.outcome) {
@@ -100,7 +105,6 @@ TEST_P(EndToEndTls, HarvestsOrSaysWhatIsWrongWithTheCertificate) {
       ASSERT_THAT(log[3], testing::EndsWith(suffix));
       EXPECT_THAT(log[3].substr(prefix.size(), log[3].size() - prefix.size() - suffix.size()), c.reason);
       // Without the index the issue is unknown: its list pages fail too, with no further line.
-      const std::string list = root_ + "/0000/japa/j_";
       EXPECT_THAT(std::vector<std::string>(log.begin() + 4, log.end() - 1),
                   ElementsAreArray({list + "0.htmダウンロード", list + "0.htmを失敗", list + "90.htmダウンロード",
                                     list + "90.htmを失敗"}));

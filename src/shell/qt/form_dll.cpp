@@ -249,6 +249,21 @@ void TFormDLL::EnableButton(TRunButton button, bool enabled) { Button(button)->s
 
 bool TFormDLL::ButtonEnabled(TRunButton button) const { return Button(button)->isEnabled(); }
 
+bool TFormDLL::ButtonHasFocus(TRunButton button) const { return focusWidget() == Button(button); }
+
+void TFormDLL::FocusNextControl() {
+  // Walked by hand: Qt's own step starts from the application's focus, which a window that is not
+  // active (yet, or any more) does not have.
+  QWidget* focus = focusWidget();
+  if (!focus) return;
+  for (QWidget* next = focus->nextInFocusChain(); next && next != focus; next = next->nextInFocusChain()) {
+    if (next->isEnabled() && next->isVisibleTo(this) && (next->focusPolicy() & Qt::TabFocus) && isAncestorOf(next)) {
+      next->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
+
 void TFormDLL::MemoClear() { Memo1->clear(); }
 
 void TFormDLL::MemoAdd(const std::string& line) { Memo1->appendPlainText(Show(line)); }

@@ -70,6 +70,8 @@ class TFormDLL : public QWidget, private TMainWindowView {
   void SetProgress(int done, int total) override;
   void EnableButton(TRunButton button, bool enabled) override;
   bool ButtonEnabled(TRunButton button) const override;
+  bool ButtonHasFocus(TRunButton button) const override;
+  void FocusNextControl() override;
   void MemoClear() override;
   void MemoAdd(const std::string& line) override;
   bool MemoHasFocus() const override;

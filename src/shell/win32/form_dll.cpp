@@ -352,10 +352,27 @@ void TFormDLL::SwitchPage(bool back) {
 }
 
 void TFormDLL::OnCloseRequest() {
+  // Once closed, the window has nothing more to store: a second request (another WM_CLOSE, the
+  // quit a system loop posts again as it ends) must not run the closing steps again.
+  if (!open_ && shownOnce_) return;
   logic_.CloseRequested();
   // Whatever the closing steps met, the window closes.
   open_ = false;
   ShowWindow(window_, SW_HIDE);
+  EndSystemModalLoop();
+}
+
+void TFormDLL::EndSystemModalLoop() {
+  // A close met inside one of the system's own loops (the system menu, a title-bar drag or a
+  // keyboard move) must end that loop too: the program's loop ends the process only once control
+  // is back in it, and a hidden window's menu or move loop waits for keys that never come.
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  const bool moving = GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMOVESIZE);
+  SendMessageW(window_, WM_CANCELMODE, 0, 0);
+  // Not every move loop ends with the capture it loses; each one ends at Esc, which also puts
+  // the window back where the loop found it.
+  if (moving) PostMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 HWND TFormDLL::Button(TRunButton button) const {
@@ -394,6 +411,16 @@ void TFormDLL::SetProgress(int done, int total) {
 void TFormDLL::EnableButton(TRunButton button, bool enabled) { EnableWindow(Button(button), enabled ? TRUE : FALSE); }
 
 bool TFormDLL::ButtonEnabled(TRunButton button) const { return IsWindowEnabled(Button(button)) != FALSE; }
+
+bool TFormDLL::ButtonHasFocus(TRunButton button) const { return GetFocus() == Button(button); }
+
+void TFormDLL::FocusNextControl() {
+  // A disabled control keeps the focus it had, and with it every key: Tab, Esc and Ctrl+Tab
+  // would reach nothing. The window is a control parent, so the dialog's tab order applies.
+  HWND focus = GetFocus();
+  if (!focus || !IsChild(window_, focus)) return;
+  if (HWND next = GetNextDlgTabItem(window_, focus, FALSE); next && next != focus) SetFocus(next);
+}
 
 void TFormDLL::MemoClear() {
   SetWindowTextW(Memo1, L"");
