@@ -181,7 +181,9 @@ INSTANTIATE_TEST_SUITE_P(
     Argument, EndToEndInformation,
     testing::Values(InformationRow{"help",
                                    "--help",
-                                   {"Usage: sorvik [/c]", "  @PLUGIN@/../QuirvoMas.csv",
+                                   {"Usage: sorvik [/c]", "  @PLUGIN@/../Quirvo.ini", "  @PLUGIN@/../trc.ini",
+                                    "  @PLUGIN@/../QuirvoMas.csv", "  <data folder>/old/sorvik.resume",
+                                    "  <data folder>/old/sorvik.lock",
                                     "  sorvik /c         settings mode (\"/c\" in any letter case): the check list of "
                                     "the 40 subject"}},
                     InformationRow{"version", "--version", {"Sorvik 1.0.0.0 (Tavrel)"}}),

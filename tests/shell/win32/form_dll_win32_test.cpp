@@ -22,7 +22,6 @@
 #include "shell/win32/control_ids.h"
 #include "shell/window_texts.h"
 #include "support/cp932.h"
-#include "support/message_pump.h"
 #include "test_env.h"
 #include "timer_after.h"
 
@@ -400,22 +399,21 @@ TEST_F(Win32Window, TheSessionsEndAfterACloseBeforeTheFirstActivationStoresNothi
 }
 
 // The system's own modal loops, entered in the window's thread as the system enters them, and
-// the close requests that come while one runs.
+// the close requests that come while one runs. (A WM_QUIT there is the process-level case of the
+// end-to-end suite: a system loop that drops it cannot be rescued from inside the thread.)
 struct TLoopCloseRow {
   const char* name;
   WPARAM command;  // WM_SYSCOMMAND's: the system menu from the keyboard, the keyboard move loop
   LPARAM key;
   DWORD inLoop;  // GUITHREADINFO's flag while it runs
-  bool close;    // a WM_CLOSE to the window
-  bool quit;     // then a WM_QUIT to the thread, as from outside
+  int closes;    // WM_CLOSE messages posted to the window inside the loop
 };
 
 void PrintTo(const TLoopCloseRow& row, std::ostream* os) { *os << row.name; }
 
 class Win32WindowInALoop : public Win32Window, public testing::WithParamInterface<TLoopCloseRow> {};
 
-// The loop ends, the closing steps run once however many requests came, and a quit is kept for
-// the program's own loop, which ends on it at once.
+// The loop ends, and the closing steps run once however many requests came.
 TEST_P(Win32WindowInALoop, ACloseRequestEndsTheLoopAndClosesOnce) {
   const TLoopCloseRow& row = GetParam();
   TFormDLL& w = Open(true);
@@ -424,8 +422,7 @@ TEST_P(Win32WindowInALoop, ACloseRequestEndsTheLoopAndClosesOnce) {
     GUITHREADINFO info{};
     info.cbSize = sizeof info;
     inLoopAtClose = GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & row.inLoop);
-    if (row.close) PostMessageW(w.Handle(), WM_CLOSE, 0, 0);
-    if (row.quit) PostThreadMessageW(GetCurrentThreadId(), WM_QUIT, 5, 0);
+    for (int i = 0; i < row.closes; ++i) PostMessageW(w.Handle(), WM_CLOSE, 0, 0);
   });
   // A loop nothing else ends is ended here, so the case fails instead of hanging.
   bool rescued = false;
@@ -435,23 +432,18 @@ TEST_P(Win32WindowInALoop, ACloseRequestEndsTheLoopAndClosesOnce) {
     PostMessageW(w.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
   });
   SendMessageW(w.Handle(), WM_SYSCOMMAND, row.command, row.key);  // returns as the loop ends
+  Pump([] { return false; }, 0ms);
   EXPECT_TRUE(inLoopAtClose) << "the loop never began";
   EXPECT_FALSE(rescued) << "the close request left the loop running";
   EXPECT_FALSE(IsWindowVisible(w.Handle()));
   EXPECT_EQ(quits_, 1);
-  if (row.quit) {
-    EXPECT_EQ(RunMessageLoop(), 5);
-    EXPECT_EQ(quits_, 1);
-  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Loops, Win32WindowInALoop,
-                         testing::Values(TLoopCloseRow{"SystemMenuClose", SC_KEYMENU, ' ', GUI_INMENUMODE, true, false},
-                                         TLoopCloseRow{"SystemMenuQuit", SC_KEYMENU, ' ', GUI_INMENUMODE, false, true},
-                                         TLoopCloseRow{"SystemMenuCloseThenQuit", SC_KEYMENU, ' ', GUI_INMENUMODE, true,
-                                                       true},
-                                         TLoopCloseRow{"MoveLoopClose", SC_MOVE, 0, GUI_INMOVESIZE, true, false},
-                                         TLoopCloseRow{"MoveLoopQuit", SC_MOVE, 0, GUI_INMOVESIZE, false, true}),
+                         testing::Values(TLoopCloseRow{"SystemMenuClose", SC_KEYMENU, ' ', GUI_INMENUMODE, 1},
+                                         TLoopCloseRow{"SystemMenuCloseTwice", SC_KEYMENU, ' ', GUI_INMENUMODE, 2},
+                                         TLoopCloseRow{"MoveLoopClose", SC_MOVE, 0, GUI_INMOVESIZE, 1},
+                                         TLoopCloseRow{"MoveLoopCloseTwice", SC_MOVE, 0, GUI_INMOVESIZE, 2}),
                          [](const testing::TestParamInfo<TLoopCloseRow>& row) { return row.param.name; });
 
 }  // namespace
