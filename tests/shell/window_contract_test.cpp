@@ -238,6 +238,23 @@ TEST_F(MainWindow, ProgressShowsTickedCategoriesDoneOnlyDuringARun) {
   EXPECT_FALSE(w.Shown(TControl::RunProgress));
 }
 
+// A status text longer than the bar is shown cut with an ellipsis, and whole again once it fits.
+TEST_F(MainWindow, AStatusTooLongForTheBarEndsInAnEllipsis) {
+  TWindowDriver& w = Open(true);
+  std::string lengthy;
+  for (int i = 0; i < 60; ++i) lengthy += "とても長い状態";
+  w.Logic().SetStatusText(Sj(lengthy));
+  ASSERT_TRUE(w.WaitFor([&] { return !w.StatusBarText().empty(); }, 5s));
+  const std::string cut = w.StatusBarText();
+  const std::string ellipsis = "…";
+  ASSERT_GT(cut.size(), ellipsis.size());
+  EXPECT_EQ(cut.substr(cut.size() - ellipsis.size()), ellipsis);
+  EXPECT_EQ(lengthy.rfind(cut.substr(0, cut.size() - ellipsis.size()), 0), 0u) << cut;
+  w.Logic().SetStatusText(Sj("短い"));
+  ASSERT_TRUE(w.WaitFor([&] { return w.StatusBarText() != cut; }, 5s));
+  EXPECT_EQ(w.StatusBarText(), "短い");
+}
+
 // -- the About box
 
 TEST_F(MainWindow, TheAboutBoxIsMadeOnceAndShownAgain) {

@@ -197,6 +197,7 @@ void TFormDLL::LayoutStatusBar() {
   SendMessageW(StatusBar1, SB_SETPARTS, progress ? 2 : 1, reinterpret_cast<LPARAM>(parts));
   SetWindowPos(RunProgress, nullptr, progressLeft, 3, kProgressWidth, std::max(0, static_cast<int>(bar.bottom) - 6),
                SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowStatusText();
 }
 
 void TFormDLL::RestoreFormState() {
@@ -394,7 +395,38 @@ void TFormDLL::SetCaption(const std::string& text) { SetWindowTextW(window_, Wid
 void TFormDLL::SetActivity(const std::string& text) { SetWindowTextW(Panel1, Widen(text).c_str()); }
 
 void TFormDLL::SetStatusText(const std::string& text) {
-  SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+  statusText_ = Widen(text);
+  ShowStatusText();
+}
+
+void TFormDLL::ShowStatusText() {
+  // The status bar cuts a text too long for its part without a sign; shown here with an
+  // ellipsis instead, worked out again whenever the part's width changes.
+  RECT part{};
+  SendMessageW(StatusBar1, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part));
+  int borders[3] = {};
+  SendMessageW(StatusBar1, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+  // The part's text stands a few pixels in from its frame on either side.
+  const int room = static_cast<int>(part.right - part.left) - 2 * borders[0] - 6;
+  std::wstring shown = statusText_;
+  if (HDC dc = GetDC(StatusBar1)) {
+    const HGDIOBJ before = SelectObject(dc, font_.get());
+    SIZE whole{};
+    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &whole);
+    if (whole.cx > room) {
+      const wchar_t ellipsis[] = L"\u2026";
+      SIZE mark{};
+      GetTextExtentPoint32W(dc, ellipsis, 1, &mark);
+      int fit = 0;
+      GetTextExtentExPointW(dc, shown.c_str(), static_cast<int>(shown.size()),
+                            std::max(0, room - static_cast<int>(mark.cx)), &fit, nullptr, &whole);
+      shown.resize(static_cast<std::size_t>(std::max(0, fit)));
+      shown += ellipsis;
+    }
+    SelectObject(dc, before);
+    ReleaseDC(StatusBar1, dc);
+  }
+  SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(shown.c_str()));
 }
 
 void TFormDLL::SetProgress(int done, int total) {

@@ -65,6 +65,7 @@ class TFormDLL : private TMainWindowView {
   void BuildComponents();
   void Layout();
   void LayoutStatusBar();
+  void ShowStatusText();
   void OnCommand(int id);
   void OnCloseRequest();
   void EndSystemModalLoop();
@@ -132,6 +133,7 @@ class TFormDLL : private TMainWindowView {
   bool shownOnce_ = false;
   bool memoHasText_ = false;
   HWND lastFocus_ = nullptr;
+  std::wstring statusText_;  // whole; the status bar shows it cut to its width
   std::function<void()> quit_;
   std::function<void(const std::string&)> openDocument_;
 };

@@ -122,6 +122,7 @@ class QtWindowDriver : public TWindowDriver {
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) return memo->toPlainText().toStdString();
     return {};
   }
+  std::string StatusBarText() const override { return Find<QLabel>("StatusText")->text().toStdString(); }
   void PressEscapeIn(TControl control) override {
     QWidget* w = Find<QWidget>(Name(control));
     w->setFocus();

@@ -149,6 +149,12 @@ class Win32WindowDriver : public TWindowDriver {
   }
   TDesignRect Place(TControl control) const override { return Where(Control(control)); }
   std::string Text(TControl control) const override { return WindowText(Control(control)); }
+  std::string StatusBarText() const override {
+    HWND bar = Control(TControl::StatusBar1);
+    std::wstring text(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0)) + 1u, L'\0');
+    text.resize(LOWORD(SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()))));
+    return Utf8(text);
+  }
   void PressEscapeIn(TControl control) override {
     SetFocus(Control(control));
     SendMessageW(Control(control), WM_KEYDOWN, VK_ESCAPE, 0);
