@@ -27,8 +27,9 @@ class TRunReport {
   // Disables ButtonPlay, ButtonStop, ButtonSkip and ButtonPause, in this order.
   virtual void DisableRunButtons() = 0;
 
-  // The run ended on something the user must read (it is in the memo): the window turns to the
-  // memo's page and, instead of closing itself as soon as the run returns, stays up for a while.
+  // The run ended on something the user must read (it is in the memo, and it is the status text
+  // at this call): the window turns to the memo's page and, instead of closing itself as soon as
+  // the run returns, stays up for a while with that reason as its last word.
   virtual void KeepWindowOpen() = 0;
 };
 

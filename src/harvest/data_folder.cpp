@@ -84,13 +84,7 @@ void ReportRunningElsewhere(TRunReport& report, const std::string& problem) {
 }
 
 void ReportUnusableDataFolder(TRunForm form, const std::string& problem) {
-  form.Report.SetStatusText(problem);
-  try {
-    form.Report.MemoAdd(problem);
-  } catch (...) {
-    // The status bar and the logs still say it.
-  }
-  form.Report.KeepWindowOpen();
+  ShowRunFailureToUser(form.Report, problem);
   ReportToConsole(problem);
   LogRunFailure(form.Report, problem);
   try {

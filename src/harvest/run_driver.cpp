@@ -84,8 +84,10 @@ void ExecuteRun(TRunForm form) {
     } catch (const std::exception& e) {
       // The failure line, then what failed: the file and the system's reason.
       LogRunFailure(form.Report, e.what());
+      ShowRunFailureToUser(form.Report, e.what());
     } catch (...) {
       LogRunFailure(form.Report, {});
+      ShowRunFailureToUser(form.Report, kLogRunFailed);
     }
   }
   form.Report.SetProgress(0, 0);

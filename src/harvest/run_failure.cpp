@@ -1,4 +1,4 @@
-// The failure lines of a run, and the two ends a user must read.
+// The failure lines of a run, the ends a user must read, and how the window shows them.
 #include "harvest/run_failure.h"
 
 #include "support/log_texts.h"
@@ -6,12 +6,12 @@
 namespace sorvik {
 namespace {
 
-// The memo refusing a line (full) does not hide the reason: the status bar and the log still say it.
-void Tell(TRunForm form, const std::string& text) {
-  form.Report.SetStatusText(text);
+void ShowReason(TRunReport& report, const std::string& reason) {
+  report.SetStatusText(reason);
   try {
-    form.Report.MemoAdd(text);
+    report.MemoAdd(reason);
   } catch (...) {
+    // The status bar still says it.
   }
 }
 
@@ -25,16 +25,26 @@ void LogRunFailure(TRunReport& report, const std::string& detail) {
   }
 }
 
+void ShowRunFailureToUser(TRunReport& report, const std::string& reason) {
+  ShowReason(report, reason);
+  report.KeepWindowOpen();
+}
+
 void EndWithoutIssue(TRunForm form, const std::string& why) {
   form.Report.WriteLog(why, true);
   form.Report.WriteLog(kLogNoIssueKnown, true);
-  Tell(form, why);
+  // An index that Skip cut off leaves the user nothing to put right: the window closes as asked.
+  if (form.Control.SkipRequested()) {
+    ShowReason(form.Report, why);
+  } else {
+    ShowRunFailureToUser(form.Report, why);
+  }
 }
 
 void EndForSilentSite(TRunForm form, const std::string& why) {
   const std::string text = kLogSiteSilent.str() + why;
   form.Report.WriteLog(text, true);
-  Tell(form, text);
+  ShowRunFailureToUser(form.Report, text);
 }
 
 }  // namespace sorvik

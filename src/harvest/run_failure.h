@@ -1,5 +1,5 @@
 // The ends of a run that failed: the run's own failure line, a run that could not name its issue, a site that went
-// silent.
+// silent, and what the window shows of a failure the user must act on.
 #pragma once
 
 #include <string>
@@ -18,11 +18,17 @@ void LogRunFailure(TRunReport& report, const std::string& detail);
 // carried no release heading with an issue number. Nothing was fetched after the index, nothing
 // appended, and neither the record nor the saved index changed. `why` (code page 932, the index's
 // address and the reason) goes to the log with the error mark and what the run did, and to the
-// memo and the status bar, where the user must read it to put it right.
+// memo and the status bar, where the user must read it to put it right; the window stays up (ShowRunFailureToUser).
 void EndWithoutIssue(TRunForm form, const std::string& why);
 
 // The site answered no more (page after page refused or silent): the run stopped, leaving what is
 // due to the next run. `why` is the last page's reason; said as EndWithoutIssue says its reason.
 void EndForSilentSite(TRunForm form, const std::string& why);
+
+// The run ends without appending because of something only the user can put right (the network,
+// the site, a certificate, a master file another program holds, the data folder): `reason` goes
+// to the status bar and the memo, and the window stays up on the memo's page for a while instead
+// of closing at once. A run that merely found nothing new does not call this.
+void ShowRunFailureToUser(TRunReport& report, const std::string& reason);
 
 }  // namespace sorvik

@@ -23,17 +23,30 @@ std::string UsageText() {
          "  sorvik --help     this text\n"
          "  sorvik --version  the program's version\n"
          "\n"
-         "The plug-in's folder lies one level below the host's. Start it with its own folder as the\n"
-         "current folder:\n"
-         "  ../Quirvo.ini       the host's settings, read only (DataDir_Text names the data folder)\n"
-         "  ../trc.ini          the plug-in's settings: category ticks, the page shown, the site root\n"
+         "The plug-in's folder lies one level below the host's. Every file is found from the folder of\n"
+         "this executable, whatever the current folder is:\n"
+         "  " +
+         folder +
+         "../Quirvo.ini\n"
+         "                      the host's settings, read only (DataDir_Text names the data folder);\n"
+         "                      without it a harvest says so and reads and writes nothing\n"
+         "  " +
+         folder +
+         "../trc.ini\n"
+         "                      the plug-in's settings: category ticks, the page shown, the site root\n"
          "  " +
          folder +
          "../QuirvoMas.csv\n"
          "                      the book master file; lines are only appended\n"
-         "  <data folder>/Quirvo.log, <data folder>/old/sorvik.html\n"
-         "                      the log, and the index of the last run not stopped or skipped; the\n"
-         "                      data folder is DataDir_Text, else " +
+         "  <data folder>/Quirvo.log\n"
+         "                      the log\n"
+         "  <data folder>/old/sorvik.html\n"
+         "                      the index of the last run not stopped or skipped\n"
+         "  <data folder>/old/sorvik.resume\n"
+         "                      how far the harvest of the current issue has come\n"
+         "  <data folder>/old/sorvik.lock\n"
+         "                      locked by the run that uses the data folder\n"
+         "The data folder is DataDir_Text, else " +
          folder +
          "..\n"
          "Downloaded pages stay in a private folder under $TMPDIR (else /tmp); the window's placement\n"

@@ -8,6 +8,7 @@
 #include "harvest/run_driver.h"
 #include "harvest/site_address.h"
 #include "shell/category_selection.h"
+#include "support/console_report.h"
 #include "support/executable_path.h"
 #include "support/file_names.h"
 #include "support/files.h"
@@ -24,6 +25,9 @@ namespace {
 
 const JText kSettingsCaption{"Sorvik設定"};
 const JText kSkipMark{"スキップ..."};
+// Followed by the path looked for: the plug-in's folder lies one level below the host's.
+const JText kHostSettingsMissing{
+    "Quirvo の設定ファイルがないため実行しません (sorvik.exe は Quirvo のフォルダの plugin フォルダに置きます): "};
 
 // Sets `flag` for as long as it lives, so a wait that ends by an exception still clears it.
 class TFlagScope {
@@ -53,16 +57,31 @@ void TMainWindowLogic::SetExecutableDir(std::string folder) {
 
 void TMainWindowLogic::FormCreate() {
   // The buttons as the window opens, in either mode.
-  view_.EnableButton(TRunButton::Play, false);
-  view_.EnableButton(TRunButton::Skip, true);
-  view_.EnableButton(TRunButton::Stop, true);
-  view_.EnableButton(TRunButton::Pause, true);
+  SetButton(TRunButton::Play, false);
+  SetButton(TRunButton::Skip, true);
+  SetButton(TRunButton::Stop, true);
+  SetButton(TRunButton::Pause, true);
+}
+
+void TMainWindowLogic::SetButton(TRunButton button, bool enabled) {
+  if (!enabled && view_.ButtonHasFocus(button)) view_.FocusNextControl();
+  view_.EnableButton(button, enabled);
 }
 
 void TMainWindowLogic::FormActivate() {
   // An activation queued before a close must not start anything in the window that is going away.
   if (FActivated || closing_) return;
   FActivated = true;
+
+  // A harvest away from its host (the zip extracted one folder too deep) would read defaults,
+  // write its files beside itself and append to a master file the host never reads.
+  if (!settingsMode_) {
+    const std::string hostSettings = JoinPath(ExecutableDir(), kHostSettingsFile);
+    if (!FileExists(hostSettings)) {
+      ReportMissingHostSettings(hostSettings);
+      return;
+    }
+  }
 
   FDataDir = DataFolderFromSetting(ReadHostSetting("DataDir_Text"), ExecutableDir());
 
@@ -112,8 +131,24 @@ void TMainWindowLogic::FormActivate() {
   CloseAfterRun();
 }
 
+void TMainWindowLogic::ReportMissingHostSettings(const std::string& path) {
+  // Nothing is read and nothing is written: not the log, not the plug-in's ini, not the ticks.
+  hostMissing_ = true;
+  const std::string problem = kHostSettingsMissing.str() + path;
+  DisableRunButtons();
+  SetStatusText(problem);
+  Guarded([&] { MemoAdd(problem); });
+  ReportToConsole(problem);
+  KeepWindowOpen();
+  CloseAfterRun();
+}
+
 void TMainWindowLogic::CloseAfterRun() {
   if (keepOpen_ && view_.IsOpen()) {
+    // The reason stays the last thing the window says, whatever the run said after it.
+    if (status_ != keptReason_) SetStatusText(keptReason_);
+    if (memoLines_ != memoLinesAtKeep_ && !keptReason_.empty()) Guarded([this] { MemoAdd(keptReason_); });
+    if (releaseHolds_) Guarded([this] { releaseHolds_(); });
     view_.CloseLater(kKeptOpenMs);
   } else if (view_.IsOpen()) {
     view_.Close();
@@ -127,8 +162,8 @@ void TMainWindowLogic::CloseRequested() {
   // Nothing was read before that first close, and nothing will be: every later close (the
   // session's end, a second signal) finds the same empty check list and must not store it either.
   if (closedBeforeActivation_) return;
-  if (!FActivated && !closing_) {
-    // Nothing has been read yet: the check list is still empty, so storing it would untick every
+  if ((!FActivated || hostMissing_) && !closing_) {
+    // Nothing has been read (yet): the check list is still empty, so storing it would untick every
     // category, and the placement and page are only what was restored.
     closing_ = true;
     closedBeforeActivation_ = true;
@@ -174,7 +209,7 @@ void TMainWindowLogic::QuitWhenIdle() {
 }
 
 void TMainWindowLogic::FormDestroy() {
-  if (closedBeforeActivation_) return;
+  if (closedBeforeActivation_ || hostMissing_) return;
   // A window destroyed without a close request still keeps its placement and page. Nobody is
   // left to hear of a failure.
   if (!placementSaved_) {
@@ -222,15 +257,15 @@ void TMainWindowLogic::ButtonPlayClick() { FPaused = false; }
 
 void TMainWindowLogic::ButtonPauseClick() {
   FPaused = true;
-  view_.EnableButton(TRunButton::Play, true);
-  view_.EnableButton(TRunButton::Pause, false);
+  SetButton(TRunButton::Play, true);
+  SetButton(TRunButton::Pause, false);
   {
     TFlagScope pausing(pausing_);
     // Sleeps until the next message instead of spinning; the flags are tested before each one.
     while (FPaused && !FStopRequested && !FSkipRequested) view_.WaitMessage();
   }
-  view_.EnableButton(TRunButton::Play, false);
-  view_.EnableButton(TRunButton::Pause, true);
+  SetButton(TRunButton::Play, false);
+  SetButton(TRunButton::Pause, true);
   if (closing_) QuitWhenIdle();
 }
 
@@ -271,9 +306,15 @@ void TMainWindowLogic::ProcessMessages() { view_.ProcessMessages(); }
 
 void TMainWindowLogic::Wait(double seconds) { view_.Wait(seconds); }
 
-void TMainWindowLogic::MemoClear() { view_.MemoClear(); }
+void TMainWindowLogic::MemoClear() {
+  view_.MemoClear();
+  memoLines_ = 0;
+}
 
-void TMainWindowLogic::MemoAdd(const std::string& line) { view_.MemoAdd(line); }
+void TMainWindowLogic::MemoAdd(const std::string& line) {
+  view_.MemoAdd(line);
+  ++memoLines_;
+}
 
 void TMainWindowLogic::SetActivity(const std::string& text) {
   activity_ = text;
@@ -300,16 +341,18 @@ std::string TMainWindowLogic::ExecutableDir() const {
 }
 
 void TMainWindowLogic::DisableRunButtons() {
-  view_.EnableButton(TRunButton::Play, false);
-  view_.EnableButton(TRunButton::Stop, false);
-  view_.EnableButton(TRunButton::Skip, false);
-  view_.EnableButton(TRunButton::Pause, false);
+  SetButton(TRunButton::Play, false);
+  SetButton(TRunButton::Stop, false);
+  SetButton(TRunButton::Skip, false);
+  SetButton(TRunButton::Pause, false);
 }
 
 void TMainWindowLogic::SetProgress(int done, int total) { view_.SetProgress(done, total); }
 
 void TMainWindowLogic::KeepWindowOpen() {
   keepOpen_ = true;
+  keptReason_ = status_;
+  memoLinesAtKeep_ = memoLines_;
   view_.ShowPage(kRunPage);
 }
 

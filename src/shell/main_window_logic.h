@@ -82,6 +82,12 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   void SetExecutableDir(std::string folder);
   // What harvest mode runs (by default ExecuteRun).
   void SetRun(std::function<void(TRunForm)> run) { run_ = std::move(run); }
+  // What lets go of the process's single-instance guard and run lock (by default nothing): called
+  // before a window kept open after its run starts its wait, so that the next start, or a
+  // scheduler waiting for this one, is not held up by a window that only waits to be read.
+  void SetHoldsRelease(std::function<void()> release) { releaseHolds_ = std::move(release); }
+  // Whether the host's settings file was missing at the first activation of harvest mode.
+  bool HostSettingsMissing() const { return hostMissing_; }
 
   // TRunControl
   bool StopRequested() const override { return FStopRequested; }
@@ -108,6 +114,10 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
 
  private:
   void FormClose();
+  // Enables or disables a run button; one that has the focus hands it on first, or the keyboard
+  // would be left with no control at all.
+  void SetButton(TRunButton button, bool enabled);
+  void ReportMissingHostSettings(const std::string& path);
   void RunClosingSteps();
   void CloseAfterRun();
   void QuitWhenIdle();
@@ -121,6 +131,12 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   bool closedBeforeActivation_ = false;
   bool placementSaved_ = false;
   bool keepOpen_ = false;
+  bool hostMissing_ = false;
+  // What the run gave as its reason to stay open (the status text at KeepWindowOpen), and how
+  // many memo lines there were then: shown again as the last word when more came after it.
+  std::string keptReason_;
+  int memoLines_ = 0;
+  int memoLinesAtKeep_ = 0;
   std::string activity_;
   std::string status_;
   std::string executableDir_;
@@ -129,6 +145,7 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   std::string settingsProblem_;
   bool pluginIniUnread_ = false;
   std::function<void(TRunForm)> run_;
+  std::function<void()> releaseHolds_;
 };
 
 template <typename F>

@@ -30,6 +30,10 @@ class TMainWindowView {
 
   virtual void EnableButton(TRunButton button, bool enabled) = 0;
   virtual bool ButtonEnabled(TRunButton button) const = 0;
+  // Whether `button` has the keyboard focus; moving the focus on to the next control in the tab
+  // order that can take it, as Tab does.
+  virtual bool ButtonHasFocus(TRunButton button) const = 0;
+  virtual void FocusNextControl() = 0;
 
   // The memo (Memo1). MemoAdd may throw when the memo can take no more text.
   virtual void MemoClear() = 0;

@@ -65,4 +65,13 @@ void WritePlacementRecord(TPlacementStore& store, const TPlacementRecord& record
                   {"Visible", record.Visible ? "1" : "0"}});
 }
 
+TShowState StoredShowState(bool maximized, bool minimized, bool restoresToMaximized) {
+  if (minimized) return restoresToMaximized ? TShowState::Maximized : TShowState::Normal;
+  return maximized ? TShowState::Maximized : TShowState::Normal;
+}
+
+TShowState StartingShowState(TShowState stored) {
+  return stored == TShowState::Minimized ? TShowState::Normal : stored;
+}
+
 }  // namespace sorvik

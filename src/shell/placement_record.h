@@ -34,6 +34,13 @@ struct TPlacementRecord {
   bool Visible = true;
 };
 
+// The state a window is stored in as it closes: the one it would be restored to, as Windows
+// programs keep it, so a window closed while minimised (from the taskbar, by its host) is stored
+// normal, or maximised when it was maximised before.
+TShowState StoredShowState(bool maximized, bool minimized, bool restoresToMaximized);
+// The state a start shows the window in: what was stored, but never minimised, whoever stored it.
+TShowState StartingShowState(TShowState stored);
+
 // What the store holds; a value that is missing or unreadable is left at its default, so a
 // record never stored reads as nothing to restore.
 TPlacementRecord ReadPlacementRecord(const TPlacementStore& store);

@@ -23,6 +23,9 @@ bool ServeMessagesUntil(const std::function<bool()>& done,
                         TPumpClock::time_point deadline = TPumpClock::time_point::max());
 
 // Who hears a close request made by a WM_QUIT: the main window while it exists, else nobody.
+// While there is one, a WM_QUIT that one of the system's own loops takes (the system menu's, the
+// move loop's) is the same close request, heard as that loop takes it; the loop gets a WM_NULL
+// instead, and the quit is kept as above.
 void SetCloseRequestHandler(std::function<void()> handler);
 
 // The program's outermost loop: serves messages until EndMessageLoop or a WM_QUIT; returns the

@@ -197,6 +197,15 @@ class EndToEnd : public testing::Test {
     auto run = Start({}, name);
     ExpectCleanEnd(*run, kRunLimit);
   }
+  // A harvest that ends on something the user must put right: its window stays up to be read, so
+  // once `lastLine` (UTF-8, the run's last log line) is written it is closed as a user closes it.
+  void HarvestKeptOpen(const std::string& name, const std::string& lastLine) {
+    auto run = Start({}, name);
+    EXPECT_TRUE(WaitForLogLine(lastLine, *run)) << "the run ended before its last line\n" << run->Errors();
+    EXPECT_TRUE(run->Running()) << "the window did not stay open";
+    run->RequestClose();
+    ExpectCleanEnd(*run, kRunLimit);
+  }
 
   // Polls the log until a line equal to `line` (UTF-8) is there.
   bool WaitForLogLine(const std::string& line, TChildProcess& child) {

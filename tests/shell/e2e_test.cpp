@@ -67,6 +67,25 @@ TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
   EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
 }
 
+// A run the master file refused stays up with its reason, yet has let go of the guard and of the
+// data folder's lock: a start made meanwhile (a scheduler's, once the file is free again) runs
+// and writes the whole issue while the first window still waits to be read.
+TEST_F(EndToEnd, AWindowKeptOpenForItsReasonLetsTheNextRunGoAhead) {
+  LaySite();
+  WriteTicks({kComputers, kNovels});
+  std::filesystem::create_directory(Master());  // a master file nobody can append to
+
+  auto kept = Start({}, "kept");
+  ASSERT_TRUE(WaitForLogLine("Quirvo.log: 図書館流通センター失敗. (C.ERROR)", *kept)) << kept->Errors();
+  std::filesystem::remove(Master());
+  Harvest("next");
+  EXPECT_TRUE(kept->Running()) << "the refused run's window did not wait to be read";
+  kept->RequestClose();
+  ExpectCleanEnd(*kept, 20s);
+
+  EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
+}
+
 // Killed outright (SIGKILL, TerminateProcess) in a detail page's download, in the wait after one, and right after an
 // append, then started again until a run ends by itself: the book master file is one
 // uninterrupted run's, byte for byte, and the next start skips the issue.

@@ -77,11 +77,17 @@ class EndToEndTls : public EndToEnd, public testing::WithParamInterface<TlsCase>
   std::unique_ptr<fixture::FixtureServerProcess> tls_;
 };
 
+const std::string kNoIssueLine = "Quirvo.log: 号が分からないため、一覧を取得せず、何も追加も変更もしません (C.ERROR)";
+
 TEST_P(EndToEndTls, HarvestsOrSaysWhatIsWrongWithTheCertificate) {
   const TlsCase& c = GetParam();
   const std::string computerBook = "/0007/japa/detail/4812244072.htm";
   LaySite(c.outcome == TOutcome::RedirectRefused ? "?redirect=" + server_->Origin() + computerBook : "");
-  Harvest("harvest");
+  if (c.outcome == TOutcome::IndexRefused) {
+    HarvestKeptOpen("harvest", kNoIssueLine);
+  } else {
+    Harvest("harvest");
+  }
 
   const std::vector<std::string> log = Cp932Lines(Log());
   switch (c.outcome) {
@@ -101,8 +107,7 @@ TEST_P(EndToEndTls, HarvestsOrSaysWhatIsWrongWithTheCertificate) {
       ASSERT_THAT(log[3], testing::EndsWith(suffix));
       EXPECT_THAT(log[3].substr(prefix.size(), log[3].size() - prefix.size() - suffix.size()), c.reason);
       // Without the index the issue is unknown: no list page is asked for, and the log says so.
-      EXPECT_THAT(std::vector<std::string>(log.begin() + 4, log.end() - 1),
-                  ElementsAre("Quirvo.log: 号が分からないため、一覧を取得せず、何も追加も変更もしません (C.ERROR)"));
+      EXPECT_THAT(std::vector<std::string>(log.begin() + 4, log.end() - 1), ElementsAre(kNoIssueLine));
       break;
     }
     case TOutcome::RedirectRefused: {

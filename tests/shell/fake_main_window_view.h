@@ -57,6 +57,8 @@ class TFakeMainWindowView : public TMainWindowView {
   }
   void EnableButton(TRunButton button, bool on) override { enabled[static_cast<int>(button)] = on; }
   bool ButtonEnabled(TRunButton button) const override { return enabled[static_cast<int>(button)]; }
+  bool ButtonHasFocus(TRunButton) const override { return false; }
+  void FocusNextControl() override {}
   void MemoClear() override { memo.clear(); }
   void MemoAdd(const std::string& line) override { memo.push_back(line); }
   bool MemoHasFocus() const override { return memoFocus; }

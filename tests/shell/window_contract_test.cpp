@@ -4,7 +4,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "fixture_server_process.h"
 #include "harvest/http/timer.h"
@@ -198,6 +200,33 @@ TEST_F(MainWindow, EscapePressesStopThenSkipButNothingFromTheMemo) {
   EXPECT_TRUE(w.Logic().FSkipRequested);
 }
 
+// A button pressed from the keyboard that disables itself hands the focus on, so Tab, Esc and
+// Ctrl+Tab still reach a control: Pause as its wait begins, Play as the wait ends, Stop.
+TEST_F(MainWindow, AButtonThatDisablesItselfHandsTheFocusToAControlThatCanTakeIt) {
+  TWindowDriver& w = Open(true);
+  // Where the focus is after each press, and whether that control can take keys there and then.
+  std::vector<std::string> focus;
+  auto note = [&](const char* press) {
+    const std::optional<TControl> at = w.FocusedControl();
+    focus.push_back(std::string(press) + (!at               ? ": nowhere"
+                                          : !w.Enabled(*at) ? ": a disabled control"
+                                          : !w.Shown(*at)   ? ": a hidden control"
+                                                            : ": a control that takes keys"));
+  };
+  auto soon = After(1, [&] {
+    note("一時停止");
+    w.PressSpaceIn(TControl::ButtonPlay);
+  });
+  w.PressSpaceIn(TControl::ButtonPause);
+  ASSERT_FALSE(w.Logic().FPaused) << "the pause never ended";
+  note("再開");
+  w.PressSpaceIn(TControl::ButtonStop);
+  ASSERT_EQ(Buttons(), "pstu");
+  note("停止");
+  EXPECT_THAT(focus, testing::ElementsAre("一時停止: a control that takes keys", "再開: a control that takes keys",
+                                          "停止: a control that takes keys"));
+}
+
 TEST_F(MainWindow, ProgressShowsTickedCategoriesDoneOnlyDuringARun) {
   TWindowDriver& w = Open(true);
   EXPECT_FALSE(w.Shown(TControl::RunProgress));
@@ -207,6 +236,23 @@ TEST_F(MainWindow, ProgressShowsTickedCategoriesDoneOnlyDuringARun) {
   EXPECT_EQ(w.ProgressMaximum(), 3);
   w.Logic().SetProgress(0, 0);
   EXPECT_FALSE(w.Shown(TControl::RunProgress));
+}
+
+// A status text longer than the bar is shown cut with an ellipsis, and whole again once it fits.
+TEST_F(MainWindow, AStatusTooLongForTheBarEndsInAnEllipsis) {
+  TWindowDriver& w = Open(true);
+  std::string lengthy;
+  for (int i = 0; i < 60; ++i) lengthy += "とても長い状態";
+  w.Logic().SetStatusText(Sj(lengthy));
+  ASSERT_TRUE(w.WaitFor([&] { return !w.StatusBarText().empty(); }, 5s));
+  const std::string cut = w.StatusBarText();
+  const std::string ellipsis = "…";
+  ASSERT_GT(cut.size(), ellipsis.size());
+  EXPECT_EQ(cut.substr(cut.size() - ellipsis.size()), ellipsis);
+  EXPECT_EQ(lengthy.rfind(cut.substr(0, cut.size() - ellipsis.size()), 0), 0u) << cut;
+  w.Logic().SetStatusText(Sj("短い"));
+  ASSERT_TRUE(w.WaitFor([&] { return w.StatusBarText() != cut; }, 5s));
+  EXPECT_EQ(w.StatusBarText(), "短い");
 }
 
 // -- the About box
@@ -289,6 +335,114 @@ TEST_F(MainWindow, AnUnusableDataFolderKeepsTheWindowOpenWithTheReasonInTheMemo)
   EXPECT_EQ(w.Quits(), 1);
 }
 
+// A run that ends on something only the user can put right keeps its window up on the memo's
+// page with the reason as its last memo line and in the status bar, and has let go of the guard
+// and the run lock by then, so a second start is not turned away by a window that only waits.
+struct TUserMustActRow {
+  const char* name;
+  // Lays out the host for the case; returns the reason's fixed part (UTF-8).
+  std::string (*lay)(const std::filesystem::path& host, const std::string& siteRoot);
+};
+
+class AFailureTheUserMustActOn : public MainWindow, public testing::WithParamInterface<TUserMustActRow> {};
+
+const TUserMustActRow kUserMustActRows[] = {
+    {"NoSite",
+     [](const std::filesystem::path&, const std::string&) {
+       // Nothing listens on port 9 (the fixture's trc.ini): not even the index comes.
+       return std::string("/trc-japa/shinkan.htm を取得できません: ");
+     }},
+    {"MasterFileNotWritable",
+     [](const std::filesystem::path& host, const std::string& siteRoot) {
+       WriteBytes(host / "trc.ini", "[Site]\r\nRoot=" + siteRoot + "\r\n[Setting]\r\ncount=1\r\nChecked0=False\r\n");
+       DirectoryInPlaceOf(host, "QuirvoMas.csv");
+       return std::string("QuirvoMas.csv");
+     }},
+    {"DataFolderUnusable",
+     [](const std::filesystem::path& host, const std::string&) {
+       WriteBytes(host / "file", "x");
+       WriteBytes(host / "Quirvo.ini", "[TSetup]\r\nDataDir_Text=" + (host / "file" / "data").string() + "\r\n");
+       return std::string("データフォルダを使えません: ");
+     }},
+};
+
+void PrintTo(const TUserMustActRow& row, std::ostream* os) { *os << row.name; }
+
+TEST_P(AFailureTheUserMustActOn, KeepsTheWindowWithItsReasonAndLetsGoOfTheHolds) {
+  // One book whose detail page is missing: it is written from its list line, into a master file
+  // that cannot take it.
+  auto site = MakeDir("site");
+  fixture::FixtureServerProcess server(site);
+  std::filesystem::create_directories(site / "trc-japa");
+  std::filesystem::create_directories(site / "0007/japa");
+  WriteBytes(site / "trc-japa/shinkan.htm", Sj("<b>7号 12月19日発行</b>\n"));
+  WriteBytes(site / "0007/japa/j_11.htm", Sj("<p>【新刊】</p>\n<a href=\"" + server.Url("/none.htm") +
+                                             "\">本</a><br>\n二行目<br>\n著者;出版社;900円;913;x;4-1111-2222-3\n"));
+  const std::string reason = GetParam().lay(host_, server.Origin());
+
+  int releases = 0;
+  int releasesWhileRunning = -1;
+  TWindowDriver& w = Make(false);
+  w.Logic().SetHoldsRelease([&] {
+    ++releases;
+    releasesWhileRunning = w.Logic().RunInProgress() ? 1 : 0;
+  });
+  w.RestoreAndShow();
+  ASSERT_TRUE(w.WaitFor([&] { return w.Logic().FActivated && !w.Logic().RunInProgress(); }, 30s));
+  w.WaitFor([&] { return w.Quits() > 0; }, 500ms);
+  EXPECT_TRUE(w.WindowShown());
+  EXPECT_EQ(w.Quits(), 0);
+  EXPECT_EQ(w.ActivePage(), 0);
+  EXPECT_TRUE(w.Shown(TControl::Memo1));
+  const std::string memo = w.Text(TControl::Memo1);
+  EXPECT_THAT(memo.substr(memo.rfind('\n') == std::string::npos ? 0 : memo.rfind('\n') + 1), HasSubstr(reason));
+  EXPECT_THAT(w.Logic().StatusTextBytes(), HasSubstr(Sj(reason)));
+  EXPECT_EQ(Buttons(), "pstu");
+  EXPECT_EQ(releases, 1);
+  EXPECT_EQ(releasesWhileRunning, 0);
+  EXPECT_FALSE(std::filesystem::is_regular_file(host_ / "QuirvoMas.csv"));
+  w.RequestClose();
+  EXPECT_FALSE(w.WindowShown());
+  EXPECT_EQ(w.Quits(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AFailureTheUserMustActOn, testing::ValuesIn(kUserMustActRows),
+                         [](const testing::TestParamInfo<TUserMustActRow>& row) { return row.param.name; });
+
+// The zip extracted with its top folder puts the plug-in a folder too deep: it says which file it
+// looked for and where, and neither runs nor writes anything, there or anywhere.
+TEST_F(MainWindow, AHarvestWithoutTheHostsSettingsSaysWhereItLookedAndWritesNothing) {
+  const std::filesystem::path deeper = host_ / "plugin" / "sorvik-1.0.0.0-windows";
+  std::filesystem::create_directories(deeper);
+  const std::string ini = PluginIni();
+  int releases = 0;
+  window_->Make(false, deeper.string() + kSeparator);
+  TWindowDriver& w = *window_;
+  w.Logic().SetHoldsRelease([&] { ++releases; });
+  w.RestoreAndShow();
+  ASSERT_TRUE(w.WaitFor([&] { return w.Logic().FActivated; }, 5s));
+  w.WaitFor([&] { return w.Quits() > 0; }, 500ms);
+  const std::string lookedFor = (deeper / ".." / "Quirvo.ini").string();
+  EXPECT_TRUE(w.WindowShown());
+  EXPECT_EQ(w.Quits(), 0);
+  EXPECT_EQ(w.ActivePage(), 0);
+  EXPECT_THAT(w.Text(TControl::Memo1), HasSubstr(lookedFor));
+  EXPECT_THAT(w.Text(TControl::Memo1), HasSubstr("Quirvo の設定ファイルがない"));
+  EXPECT_THAT(w.Logic().StatusTextBytes(), HasSubstr(lookedFor));
+  EXPECT_EQ(Buttons(), "pstu");
+  EXPECT_EQ(releases, 1);
+  w.RequestClose();
+  EXPECT_EQ(w.Quits(), 1);
+  w.Destroy();
+  std::vector<std::string> made;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(host_ / "plugin"))
+    made.push_back(std::filesystem::relative(entry.path(), host_ / "plugin").string());
+  EXPECT_THAT(made, testing::ElementsAre("sorvik-1.0.0.0-windows"));
+  EXPECT_EQ(PluginIni(), ini);
+  EXPECT_FALSE(std::filesystem::exists(host_ / "data" / "Quirvo.log"));
+  EXPECT_FALSE(std::filesystem::exists(host_ / "QuirvoMas.csv"));
+}
+
 // -- closing
 
 TEST_F(MainWindow, ClosingDuringAPauseQuitsOnlyAfterThePauseHasUnwound) {
@@ -339,8 +493,13 @@ TEST_F(MainWindow, ASecondCloseBeforeTheFirstActivationStoresNothingEither) {
   EXPECT_EQ(StoredPlacement("NormPos"), "<none>");
 }
 
+// The site answers with its index and nothing more: nothing new, nothing for the user to put right.
 TEST_F(MainWindow, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchanged) {
-  WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=http://127.0.0.1:9\r\n[Setting]\r\ncount=2\r\nChecked0=False\r\n");
+  auto site = MakeDir("site");
+  fixture::FixtureServerProcess server(site);
+  std::filesystem::create_directories(site / "trc-japa");
+  WriteBytes(site / "trc-japa/shinkan.htm", Sj("<b>7号 12月19日発行</b>\n"));
+  WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=" + server.Origin() + "\r\n[Setting]\r\ncount=2\r\nChecked0=False\r\n");
   TWindowDriver& w = Open(false);
   ASSERT_TRUE(w.WaitFor([&] { return w.Quits() == 1; }, 30s));
   EXPECT_FALSE(w.WindowShown());
@@ -348,10 +507,8 @@ TEST_F(MainWindow, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchanged
   EXPECT_FALSE(w.Shown(TControl::RunProgress));
   const std::string log = Log();
   EXPECT_THAT(log, HasSubstr("*** Sorvik DLL ***"));
-  // No site answers there: the issue is unknown, so no list page is asked for.
-  EXPECT_THAT(log, HasSubstr("/trc-japa/shinkan.htm" + Sj(" を取得できません: ")));
-  EXPECT_THAT(log, HasSubstr(Sj("号が分からないため、一覧を取得せず、何も追加も変更もしません")));
-  EXPECT_THAT(log, testing::Not(HasSubstr("/japa/j_")));
+  EXPECT_THAT(log, HasSubstr("/0007/japa/j_11.htm" + Sj("を失敗")));
+  EXPECT_THAT(log, testing::Not(HasSubstr("/0007/japa/j_10.htm")));  // unticked
   EXPECT_THAT(PluginIni(), HasSubstr("Checked0=False"));
   EXPECT_THAT(PluginIni(), HasSubstr("Checked1=True"));
   EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet2"));
@@ -373,8 +530,17 @@ TEST_F(MainWindow, AFailedListPageNamesItsCategoryAndReasonInTheMemoAndTheStatus
   ASSERT_TRUE(w.WaitFor([&] { return w.Quits() == 1; }, 30s));
   const std::string why = "サーバーの応答が 404 Not Found でした (この号にない分野として完了)";
   EXPECT_THAT(w.Text(TControl::Memo1), HasSubstr("Sorvik失敗: 占い・精神世界: " + why));
-  // The status bar takes its newest text a moment later.
-  EXPECT_TRUE(w.WaitFor([&] { return w.Text(TControl::StatusBar1) == "Sorvik失敗: 占い・精神世界: " + why; }, 5s))
+  const std::string status = "Sorvik失敗: 占い・精神世界: " + why;
+  EXPECT_EQ(w.Logic().StatusTextBytes(), Sj(status));
+  // The bar takes its newest text a moment later, whole or, where it is too narrow, its head and "…".
+  const std::string ellipsis = "…";
+  EXPECT_TRUE(w.WaitFor(
+      [&] {
+        std::string shown = w.Text(TControl::StatusBar1);
+        if (shown.ends_with(ellipsis)) shown.resize(shown.size() - ellipsis.size());
+        return !shown.empty() && status.starts_with(shown) && shown.starts_with("Sorvik失敗: 占い・精神世界: ");
+      },
+      5s))
       << w.Text(TControl::StatusBar1);
   EXPECT_THAT(Log(), HasSubstr("/0007/japa/j_14.htm" + Sj("を失敗: " + why)));
 }
@@ -442,6 +608,22 @@ TEST_F(MainWindow, AMovedAndResizedWindowReopensWhereItWasAndNoSmallerThanItsLea
   EXPECT_EQ(StoredPlacement("NormPos"), "40,50,340,250");
   EXPECT_EQ(StoredPlacement("ShowCmd"), "1");
   Reopen();
+  EXPECT_EQ(w.Outer(), (TDesignRect{40, 50, 300, 200}));
+}
+
+// Closed from the taskbar while minimised, the window is stored as it would be restored, and a
+// start never shows it minimised, whatever an earlier version stored.
+TEST_F(MainWindow, AWindowClosedWhileMinimizedStartsRestored) {
+  TWindowDriver& w = Open(true);
+  w.SetOuter({40, 50, 300, 200});
+  w.Minimize();
+  ASSERT_TRUE(w.WaitFor([&] { return w.Minimized(); }, 5s)) << "the desktop does not minimise: the test shows nothing";
+  w.RequestClose();
+  EXPECT_EQ(StoredPlacement("ShowCmd"), "1");
+  EXPECT_EQ(StoredPlacement("NormPos"), "40,50,340,250");
+  TPlacementStore("TFormDLL").Write("ShowCmd", "2");
+  Reopen();
+  EXPECT_FALSE(w.Minimized());
   EXPECT_EQ(w.Outer(), (TDesignRect{40, 50, 300, 200}));
 }
 

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,12 @@ enum class TControl {
   StatusBar1,
   RunProgress,
 };
+
+// Every one of them, in that order.
+inline constexpr TControl kAllControls[] = {
+    TControl::Panel1,     TControl::SpeedButtonURL, TControl::SpeedButtonAbout, TControl::PageControl1,
+    TControl::Memo1,      TControl::Setting,        TControl::ButtonPlay,       TControl::ButtonSkip,
+    TControl::ButtonStop, TControl::ButtonPause,    TControl::StatusBar1,       TControl::RunProgress};
 
 // The About box's.
 enum class TAboutControl { LabelTitle, LabelVersion, Label3, Label4, BtnCancel };
@@ -67,8 +74,15 @@ class TWindowDriver {
   // Where the control lies in its parent's client area.
   virtual TDesignRect Place(TControl control) const = 0;
   virtual std::string Text(TControl control) const = 0;
+  // The status bar's text as it is shown.
+  virtual std::string StatusBarText() const = 0;
   // Gives `control` the focus and presses Esc there.
   virtual void PressEscapeIn(TControl control) = 0;
+  // Gives `control` the focus and presses and lets go of the space bar there, as a user presses a
+  // button from the keyboard.
+  virtual void PressSpaceIn(TControl control) = 0;
+  // The control with the keyboard focus; nullopt when none of the window's controls has it.
+  virtual std::optional<TControl> FocusedControl() const = 0;
   // Chooses the memo's page as a user does: a click on its tab.
   virtual void ClickRunPageTab() = 0;
   virtual int ActivePage() const = 0;
@@ -85,6 +99,9 @@ class TWindowDriver {
   virtual void RequestClose() = 0;
   // The user comes back to the window.
   virtual void Reactivate() = 0;
+  // The desktop's minimise button, and whether the window is minimised.
+  virtual void Minimize() = 0;
+  virtual bool Minimized() const = 0;
   // The window's outer rectangle, frame included, on the screen; whether it has a frame yet.
   virtual TDesignRect Outer() const = 0;
   virtual bool Framed() const = 0;

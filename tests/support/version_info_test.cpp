@@ -135,7 +135,8 @@ TEST(GetVersionInfo, FileThatCannotBeReadGivesEmptyFields) {
 
 // The program's own values, as the build tool embeds them.
 std::vector<std::string> ProgramFields() {
-  return {"Tavrel", Sj("Quirvoプラグイン"), "1.0.0.0", "Sorvik", "", "", "Sorvik.EXE", "Sorvik", "1.0.0.0", "", ""};
+  return {"Tavrel", Sj("Quirvoプラグイン"), "1.0.0.0", "Sorvik", "Tavrel", "", "Sorvik.EXE", "Sorvik", "1.0.0.0", "",
+          ""};
 }
 
 TEST(VersionBlockTool, EmbedsTheProgramsValuesOnceHoweverOftenRun) {

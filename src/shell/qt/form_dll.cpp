@@ -155,7 +155,7 @@ void TFormDLL::BuildComponents() {
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setFixedHeight(kStatusBarHeight);
   StatusBar1->setSizeGripEnabled(false);
-  StatusText = new QLabel(StatusBar1);
+  StatusText = new TElidedLabel(StatusBar1);
   StatusText->setObjectName("StatusText");
   StatusBar1->addWidget(StatusText, 1);
   // A download reports every piece it receives, and each new text lays out and repaints the whole
@@ -163,7 +163,7 @@ void TFormDLL::BuildComponents() {
   statusShow_ = new QTimer(this);
   statusShow_->setSingleShot(true);
   statusShow_->setInterval(250);
-  connect(statusShow_, &QTimer::timeout, this, [this] { StatusText->setText(Show(status_)); });
+  connect(statusShow_, &QTimer::timeout, this, [this] { StatusText->SetFullText(Show(status_)); });
   RunProgress = new QProgressBar(StatusBar1);
   RunProgress->setObjectName("RunProgress");
   RunProgress->setMaximumWidth(kProgressWidth);
@@ -248,6 +248,21 @@ void TFormDLL::SetProgress(int done, int total) {
 void TFormDLL::EnableButton(TRunButton button, bool enabled) { Button(button)->setEnabled(enabled); }
 
 bool TFormDLL::ButtonEnabled(TRunButton button) const { return Button(button)->isEnabled(); }
+
+bool TFormDLL::ButtonHasFocus(TRunButton button) const { return focusWidget() == Button(button); }
+
+void TFormDLL::FocusNextControl() {
+  // Walked by hand: Qt's own step starts from the application's focus, which a window that is not
+  // active (yet, or any more) does not have.
+  QWidget* focus = focusWidget();
+  if (!focus) return;
+  for (QWidget* next = focus->nextInFocusChain(); next && next != focus; next = next->nextInFocusChain()) {
+    if (next->isEnabled() && next->isVisibleTo(this) && (next->focusPolicy() & Qt::TabFocus) && isAncestorOf(next)) {
+      next->setFocus(Qt::TabFocusReason);
+      return;
+    }
+  }
+}
 
 void TFormDLL::MemoClear() { Memo1->clear(); }
 

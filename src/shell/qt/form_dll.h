@@ -8,6 +8,7 @@
 #include "harvest/page_fetcher.h"
 #include "shell/main_window_logic.h"
 #include "shell/main_window_view.h"
+#include "shell/qt/elided_label.h"
 #include "shell/qt/form_placement.h"
 
 class QLabel;
@@ -70,6 +71,8 @@ class TFormDLL : public QWidget, private TMainWindowView {
   void SetProgress(int done, int total) override;
   void EnableButton(TRunButton button, bool enabled) override;
   bool ButtonEnabled(TRunButton button) const override;
+  bool ButtonHasFocus(TRunButton button) const override;
+  void FocusNextControl() override;
   void MemoClear() override;
   void MemoAdd(const std::string& line) override;
   bool MemoHasFocus() const override;
@@ -105,7 +108,7 @@ class TFormDLL : public QWidget, private TMainWindowView {
   QPushButton* ButtonStop = nullptr;
   QPushButton* ButtonPause = nullptr;
   QStatusBar* StatusBar1 = nullptr;
-  QLabel* StatusText = nullptr;         // the status bar's one line of text
+  TElidedLabel* StatusText = nullptr;   // the status bar's one line of text
   QProgressBar* RunProgress = nullptr;  // ticked categories done out of all ticked, during a run
   TAboutForm* AboutForm = nullptr;      // made at the first press of SpeedButtonAbout
 

@@ -63,16 +63,17 @@ void TFormPlacement::FollowFrame() {
 void TFormPlacement::Restore() {
   const TPlacementRecord record = ReadPlacementRecord(TPlacementStore(group_.toStdString()));
   if (record.NormalPosition) Place(ToQRect(*record.NormalPosition));
-  if (record.Show == TShowState::Maximized) window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
-  if (record.Show == TShowState::Minimized) window_.setWindowState(window_.windowState() | Qt::WindowMinimized);
+  if (StartingShowState(record.Show) == TShowState::Maximized) {
+    window_.setWindowState(window_.windowState() | Qt::WindowMaximized);
+  }
 }
 
 void TFormPlacement::Save() {
   TPlacementRecord record;
   const Qt::WindowStates state = window_.windowState();
-  record.Show = state & Qt::WindowMaximized   ? TShowState::Maximized
-                : state & Qt::WindowMinimized ? TShowState::Minimized
-                                              : TShowState::Normal;
+  // Qt keeps the maximised flag beside the minimised one while a maximised window is minimised.
+  const bool maximized = state.testFlag(Qt::WindowMaximized);
+  record.Show = StoredShowState(maximized, state.testFlag(Qt::WindowMinimized), maximized);
   const QRect inner = window_.normalGeometry().isValid() ? window_.normalGeometry() : window_.geometry();
   record.NormalPosition = ToEdges(inner.marginsAdded(FrameMargins(window_)));
   record.Visible = window_.isVisible();

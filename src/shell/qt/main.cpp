@@ -37,6 +37,10 @@ int main(int argc, char** argv) {
     sorvik::TApplication::setQuitOnLastWindowClosed(false);
 
     sorvik::TFormDLL form(settingsMode);
+    form.Logic().SetHoldsRelease([&runLock] {
+      runLock.reset();
+      sorvik::ReleaseSingleInstance();
+    });
     app.SetExceptionHook([&form](const std::string& message) { form.AppException(message); });
     sorvik::CloseOnTerminationSignals([&form] {
       if (form.isVisible()) form.close();

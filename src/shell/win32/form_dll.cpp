@@ -197,6 +197,7 @@ void TFormDLL::LayoutStatusBar() {
   SendMessageW(StatusBar1, SB_SETPARTS, progress ? 2 : 1, reinterpret_cast<LPARAM>(parts));
   SetWindowPos(RunProgress, nullptr, progressLeft, 3, kProgressWidth, std::max(0, static_cast<int>(bar.bottom) - 6),
                SWP_NOZORDER | SWP_NOACTIVATE);
+  ShowStatusText();
 }
 
 void TFormDLL::RestoreFormState() {
@@ -352,10 +353,27 @@ void TFormDLL::SwitchPage(bool back) {
 }
 
 void TFormDLL::OnCloseRequest() {
+  // Once closed, the window has nothing more to store: a second request (another WM_CLOSE, the
+  // quit a system loop posts again as it ends) must not run the closing steps again.
+  if (!open_ && shownOnce_) return;
   logic_.CloseRequested();
   // Whatever the closing steps met, the window closes.
   open_ = false;
   ShowWindow(window_, SW_HIDE);
+  EndSystemModalLoop();
+}
+
+void TFormDLL::EndSystemModalLoop() {
+  // A close met inside one of the system's own loops (the system menu, a title-bar drag or a
+  // keyboard move) must end that loop too: the program's loop ends the process only once control
+  // is back in it, and a hidden window's menu or move loop waits for keys that never come.
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  const bool moving = GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & GUI_INMOVESIZE);
+  SendMessageW(window_, WM_CANCELMODE, 0, 0);
+  // Not every move loop ends with the capture it loses; each one ends at Esc, which also puts
+  // the window back where the loop found it.
+  if (moving) PostMessageW(window_, WM_KEYDOWN, VK_ESCAPE, 0);
 }
 
 HWND TFormDLL::Button(TRunButton button) const {
@@ -377,7 +395,38 @@ void TFormDLL::SetCaption(const std::string& text) { SetWindowTextW(window_, Wid
 void TFormDLL::SetActivity(const std::string& text) { SetWindowTextW(Panel1, Widen(text).c_str()); }
 
 void TFormDLL::SetStatusText(const std::string& text) {
-  SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(Widen(text).c_str()));
+  statusText_ = Widen(text);
+  ShowStatusText();
+}
+
+void TFormDLL::ShowStatusText() {
+  // The status bar cuts a text too long for its part without a sign; shown here with an
+  // ellipsis instead, worked out again whenever the part's width changes.
+  RECT part{};
+  SendMessageW(StatusBar1, SB_GETRECT, 0, reinterpret_cast<LPARAM>(&part));
+  int borders[3] = {};
+  SendMessageW(StatusBar1, SB_GETBORDERS, 0, reinterpret_cast<LPARAM>(borders));
+  // The part's text stands a few pixels in from its frame on either side.
+  const int room = static_cast<int>(part.right - part.left) - 2 * borders[0] - 6;
+  std::wstring shown = statusText_;
+  if (HDC dc = GetDC(StatusBar1)) {
+    const HGDIOBJ before = SelectObject(dc, font_.get());
+    SIZE whole{};
+    GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &whole);
+    if (whole.cx > room) {
+      const wchar_t ellipsis[] = L"\u2026";
+      SIZE mark{};
+      GetTextExtentPoint32W(dc, ellipsis, 1, &mark);
+      int fit = 0;
+      GetTextExtentExPointW(dc, shown.c_str(), static_cast<int>(shown.size()),
+                            std::max(0, room - static_cast<int>(mark.cx)), &fit, nullptr, &whole);
+      shown.resize(static_cast<std::size_t>(std::max(0, fit)));
+      shown += ellipsis;
+    }
+    SelectObject(dc, before);
+    ReleaseDC(StatusBar1, dc);
+  }
+  SendMessageW(StatusBar1, SB_SETTEXTW, 0, reinterpret_cast<LPARAM>(shown.c_str()));
 }
 
 void TFormDLL::SetProgress(int done, int total) {
@@ -394,6 +443,16 @@ void TFormDLL::SetProgress(int done, int total) {
 void TFormDLL::EnableButton(TRunButton button, bool enabled) { EnableWindow(Button(button), enabled ? TRUE : FALSE); }
 
 bool TFormDLL::ButtonEnabled(TRunButton button) const { return IsWindowEnabled(Button(button)) != FALSE; }
+
+bool TFormDLL::ButtonHasFocus(TRunButton button) const { return GetFocus() == Button(button); }
+
+void TFormDLL::FocusNextControl() {
+  // A disabled control keeps the focus it had, and with it every key: Tab, Esc and Ctrl+Tab
+  // would reach nothing. The window is a control parent, so the dialog's tab order applies.
+  HWND focus = GetFocus();
+  if (!focus || !IsChild(window_, focus)) return;
+  if (HWND next = GetNextDlgTabItem(window_, focus, FALSE); next && next != focus) SetFocus(next);
+}
 
 void TFormDLL::MemoClear() {
   SetWindowTextW(Memo1, L"");

@@ -1,8 +1,6 @@
 // The plug-in's one main window on Windows: the controls of the design over the shared window logic.
 #pragma once
 
-#include "support/platform/windows_api.h"
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +11,7 @@
 #include "shell/win32/check_list.h"
 #include "shell/win32/controls.h"
 #include "shell/win32/form_placement.h"
+#include "support/platform/windows_api.h"
 
 namespace sorvik::win32 {
 
@@ -66,8 +65,10 @@ class TFormDLL : private TMainWindowView {
   void BuildComponents();
   void Layout();
   void LayoutStatusBar();
+  void ShowStatusText();
   void OnCommand(int id);
   void OnCloseRequest();
+  void EndSystemModalLoop();
   // Where the focus goes when the window has none of its own yet.
   HWND StartFocus() const;
   // Ctrl+Tab and Ctrl+Shift+Tab: the next or the previous page.
@@ -85,6 +86,8 @@ class TFormDLL : private TMainWindowView {
   void SetProgress(int done, int total) override;
   void EnableButton(TRunButton button, bool enabled) override;
   bool ButtonEnabled(TRunButton button) const override;
+  bool ButtonHasFocus(TRunButton button) const override;
+  void FocusNextControl() override;
   void MemoClear() override;
   void MemoAdd(const std::string& line) override;
   bool MemoHasFocus() const override;
@@ -130,6 +133,7 @@ class TFormDLL : private TMainWindowView {
   bool shownOnce_ = false;
   bool memoHasText_ = false;
   HWND lastFocus_ = nullptr;
+  std::wstring statusText_;  // whole; the status bar shows it cut to its width
   std::function<void()> quit_;
   std::function<void(const std::string&)> openDocument_;
 };

@@ -35,8 +35,7 @@ void TFormPlacement::Restore(HWND window, SIZE minimum) {
   placement.showCmd = SW_HIDE;
   SetWindowPlacement(window, &placement);
 
-  if (record.Show == TShowState::Maximized) showCommand_ = SW_SHOWMAXIMIZED;
-  if (record.Show == TShowState::Minimized) showCommand_ = SW_SHOWMINIMIZED;
+  if (StartingShowState(record.Show) == TShowState::Maximized) showCommand_ = SW_SHOWMAXIMIZED;
 }
 
 void TFormPlacement::Save(HWND window) {
@@ -44,8 +43,8 @@ void TFormPlacement::Save(HWND window) {
   placement.length = sizeof placement;
   if (!GetWindowPlacement(window, &placement)) throw std::runtime_error("GetWindowPlacement failed");
   TPlacementRecord record;
-  if (IsZoomed(window)) record.Show = TShowState::Maximized;
-  if (IsIconic(window)) record.Show = TShowState::Minimized;
+  record.Show = StoredShowState(IsZoomed(window) != FALSE, IsIconic(window) != FALSE,
+                                (placement.flags & WPF_RESTORETOMAXIMIZED) != 0);
   record.Flags = placement.flags;
   record.MinMaxPosition =
       TEdges{static_cast<int>(placement.ptMinPosition.x), static_cast<int>(placement.ptMinPosition.y),

@@ -47,6 +47,10 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   try {
     sorvik::win32::TFormDLL form(settingsMode);
+    form.Logic().SetHoldsRelease([&runLock] {
+      runLock.reset();
+      sorvik::ReleaseSingleInstance();
+    });
     form.RestoreFormState();
     form.Show();
     // Runs until the window, once no run or wait is left to unwind, ends it.

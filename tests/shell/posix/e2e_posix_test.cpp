@@ -58,8 +58,8 @@ TEST_F(EndToEnd, CopiesPastTheGuardStillFindTheDataFolderTaken) {
   // A user other than root may make a network namespace only inside a user namespace of its own.
   std::vector<std::string> unshareArgs{"-n", Program().string()};
   if (geteuid() != 0) unshareArgs.insert(unshareArgs.begin(), "--map-current-user");
-  auto namespaced = std::make_unique<TChildProcess>("/usr/bin/unshare", unshareArgs, Plugin(),
-                                                    test::TestDir() / "namespaced");
+  auto namespaced =
+      std::make_unique<TChildProcess>("/usr/bin/unshare", unshareArgs, Plugin(), test::TestDir() / "namespaced");
   ExpectCleanEnd(*namespaced, 20s);
   setenv("SORVIK_TEST_GUARD_NAMESPACE", "another", 1);
   auto variable = Start({}, "variable");
@@ -91,9 +91,12 @@ TEST_F(EndToEnd, AFileSizeLimitInsideALineLeavesNoPartOfIt) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   auto run = Start({}, "limited");  // the child takes the limit with it
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  // The master file could not take the books: the window stays up with the reason until closed.
+  ASSERT_TRUE(WaitForLogLine("Quirvo.log: 図書館流通センター失敗. (C.ERROR)", *run)) << run->Errors();
+  EXPECT_TRUE(run->Running());
+  run->RequestClose();
   ExpectCleanEnd(*run, kRunLimit);
   EXPECT_EQ(test::ReadBytes(Master()), hostLines);
-  EXPECT_THAT(Cp932Lines(Log()), testing::Contains("Quirvo.log: 図書館流通センター失敗. (C.ERROR)"));
 
   Harvest("unlimited");
   std::string uninterrupted = hostLines;
@@ -188,7 +191,9 @@ INSTANTIATE_TEST_SUITE_P(
     Argument, EndToEndInformation,
     testing::Values(InformationRow{"help",
                                    "--help",
-                                   {"Usage: sorvik [/c]", "  @PLUGIN@/../QuirvoMas.csv",
+                                   {"Usage: sorvik [/c]", "  @PLUGIN@/../Quirvo.ini", "  @PLUGIN@/../trc.ini",
+                                    "  @PLUGIN@/../QuirvoMas.csv", "  <data folder>/old/sorvik.resume",
+                                    "  <data folder>/old/sorvik.lock",
                                     "  sorvik /c         settings mode (\"/c\" in any letter case): the check list of "
                                     "the 40 subject"}},
                     InformationRow{"version", "--version", {"Sorvik 1.0.0.0 (Tavrel)"}}),

@@ -126,10 +126,25 @@ class QtWindowDriver : public TWindowDriver {
       if (auto* text = bar->findChild<QLabel*>()) return text->text().toStdString();
     return {};
   }
+  std::string StatusBarText() const override { return Find<QLabel>("StatusText")->text().toStdString(); }
   void PressEscapeIn(TControl control) override {
     QWidget* w = Find<QWidget>(Name(control));
     w->setFocus();
     QTest::keyClick(w, Qt::Key_Escape);
+  }
+  void PressSpaceIn(TControl control) override {
+    QWidget* w = Find<QWidget>(Name(control));
+    w->setFocus();
+    QTest::keyClick(w, Qt::Key_Space);
+  }
+  std::optional<TControl> FocusedControl() const override {
+    // A control made of parts (the page control's tab bar) has the focus in one of them.
+    QWidget* focus = form_->focusWidget();
+    for (TControl control : kAllControls) {
+      QWidget* w = Find<QWidget>(Name(control));
+      if (focus && (w == focus || w->isAncestorOf(focus))) return control;
+    }
+    return std::nullopt;
   }
   void ClickRunPageTab() override {
     QTabBar* tabs = Find<QTabWidget>("PageControl1")->tabBar();
@@ -148,6 +163,8 @@ class QtWindowDriver : public TWindowDriver {
 
   bool WindowShown() const override { return form_->isVisible(); }
   void RequestClose() override { form_->close(); }
+  void Minimize() override { form_->showMinimized(); }
+  bool Minimized() const override { return form_->windowState().testFlag(Qt::WindowMinimized); }
   void Reactivate() override {
     QEvent activate(QEvent::WindowActivate);
     QApplication::sendEvent(form_.get(), &activate);

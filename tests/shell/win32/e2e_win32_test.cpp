@@ -1,7 +1,9 @@
 // sorvik.exe's own end-to-end cases under Wine: the session's end and a quit from outside while a
 // run goes on, and the window placement in the registry over restarts.
 #include <algorithm>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "e2e_fixture.h"
@@ -113,6 +115,59 @@ TEST_F(EndToEnd, AQuitFromOutsideDuringADetailFetchIsACloseRequest) {
   for (const std::string& line : ExpectedMaster()) uninterrupted += Utf8ToCp932(line) + "\r\n";
   EXPECT_EQ(test::ReadBytes(Master()), uninterrupted);
 }
+
+// The system's own modal loops, entered as a user enters them, and the flag each shows while it
+// runs.
+struct TModalLoopRow {
+  const char* name;
+  WPARAM command;  // WM_SYSCOMMAND's: the system menu from the keyboard (Alt+Space), the move loop
+  LPARAM key;
+  DWORD inLoop;  // GUITHREADINFO's flag while it runs
+  bool quit;     // a WM_QUIT to the thread instead of a WM_CLOSE to the window
+};
+
+void PrintTo(const TModalLoopRow& row, std::ostream* os) { *os << row.name; }
+
+std::string PrintModalLoopRow(const testing::TestParamInfo<TModalLoopRow>& row) { return row.param.name; }
+
+class ClosedInAModalLoop : public EndToEnd, public testing::WithParamInterface<TModalLoopRow> {};
+
+// With the system menu open, or in the move loop of a title-bar drag, a close request ends the
+// process once the loop returns, and the ticks are stored.
+TEST_P(ClosedInAModalLoop, EndsTheProcessOnceTheLoopReturns) {
+  const TModalLoopRow& row = GetParam();
+  WriteTicks({kComputers, kNovels});
+  auto settings = Start({"/c"}, "settings");
+  HWND window = MainWindowOf(*settings);
+  ASSERT_NE(window, nullptr) << settings->Errors();
+  for (auto deadline = std::chrono::steady_clock::now() + kRunLimit;
+       Cp932Lines(Log()).empty() && std::chrono::steady_clock::now() < deadline;)
+    std::this_thread::sleep_for(20ms);
+  const DWORD thread = GetWindowThreadProcessId(window, nullptr);
+  ASSERT_TRUE(PostMessageW(window, WM_SYSCOMMAND, row.command, row.key));
+  GUITHREADINFO info{};
+  info.cbSize = sizeof info;
+  for (auto deadline = std::chrono::steady_clock::now() + 10s;
+       !(GetGUIThreadInfo(thread, &info) && (info.flags & row.inLoop)) && std::chrono::steady_clock::now() < deadline;)
+    std::this_thread::sleep_for(20ms);
+  ASSERT_TRUE(info.flags & row.inLoop) << "the loop never began";
+
+  if (row.quit) {
+    ASSERT_TRUE(PostThreadMessageW(thread, WM_QUIT, 0, 0));
+  } else {
+    ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+  }
+  ExpectCleanEnd(*settings, 20s);
+  EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
+  EXPECT_THAT(Cp932Lines(Log()), testing::ElementsAre(StartLine(), "Version 1.0.0.0", EndLine()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, ClosedInAModalLoop,
+                         testing::Values(TModalLoopRow{"SystemMenuClose", SC_KEYMENU, ' ', GUI_INMENUMODE, false},
+                                         TModalLoopRow{"SystemMenuQuit", SC_KEYMENU, ' ', GUI_INMENUMODE, true},
+                                         TModalLoopRow{"MoveLoopClose", SC_MOVE, 0, GUI_INMOVESIZE, false},
+                                         TModalLoopRow{"MoveLoopQuit", SC_MOVE, 0, GUI_INMOVESIZE, true}),
+                         PrintModalLoopRow);
 
 // Closed by its host each time, the window comes back at the same outer place: the placement
 // record keeps the frame, so nothing creeps from start to start.

@@ -2,9 +2,9 @@
 // font, the focus and Ctrl+Tab, the z-order, the speed buttons, the About box's own layout, Esc and
 // icon, and the session's end. The cases both windows share are in ../window_contract_test.cpp.
 #include <gmock/gmock.h>
-#include "support/platform/windows_api.h"
 
 #include "shell/win32/form_dll.h"
+#include "support/platform/windows_api.h"
 // After windows.h, which it builds on.
 #include <commctrl.h>
 
@@ -23,6 +23,7 @@
 #include "shell/window_texts.h"
 #include "support/cp932.h"
 #include "test_env.h"
+#include "timer_after.h"
 
 namespace sorvik::win32 {
 namespace {
@@ -396,6 +397,54 @@ TEST_F(Win32Window, TheSessionsEndAfterACloseBeforeTheFirstActivationStoresNothi
   EXPECT_FALSE(std::filesystem::exists(host_ / "data" / "Quirvo.log"));
   EXPECT_EQ(RegistryText(L"NormPos"), "<none>");
 }
+
+// The system's own modal loops, entered in the window's thread as the system enters them, and
+// the close requests that come while one runs. (A WM_QUIT there is the process-level case of the
+// end-to-end suite: a system loop that drops it cannot be rescued from inside the thread.)
+struct TLoopCloseRow {
+  const char* name;
+  WPARAM command;  // WM_SYSCOMMAND's: the system menu from the keyboard, the keyboard move loop
+  LPARAM key;
+  DWORD inLoop;  // GUITHREADINFO's flag while it runs
+  int closes;    // WM_CLOSE messages posted to the window inside the loop
+};
+
+void PrintTo(const TLoopCloseRow& row, std::ostream* os) { *os << row.name; }
+
+class Win32WindowInALoop : public Win32Window, public testing::WithParamInterface<TLoopCloseRow> {};
+
+// The loop ends, and the closing steps run once however many requests came.
+TEST_P(Win32WindowInALoop, ACloseRequestEndsTheLoopAndClosesOnce) {
+  const TLoopCloseRow& row = GetParam();
+  TFormDLL& w = Open(true);
+  bool inLoopAtClose = false;
+  auto during = test::After(200, [&] {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    inLoopAtClose = GetGUIThreadInfo(GetCurrentThreadId(), &info) && (info.flags & row.inLoop);
+    for (int i = 0; i < row.closes; ++i) PostMessageW(w.Handle(), WM_CLOSE, 0, 0);
+  });
+  // A loop nothing else ends is ended here, so the case fails instead of hanging.
+  bool rescued = false;
+  auto rescue = test::After(5000, [&] {
+    rescued = true;
+    EndMenu();
+    PostMessageW(w.Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+  });
+  SendMessageW(w.Handle(), WM_SYSCOMMAND, row.command, row.key);  // returns as the loop ends
+  Pump([] { return false; }, 0ms);
+  EXPECT_TRUE(inLoopAtClose) << "the loop never began";
+  EXPECT_FALSE(rescued) << "the close request left the loop running";
+  EXPECT_FALSE(IsWindowVisible(w.Handle()));
+  EXPECT_EQ(quits_, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loops, Win32WindowInALoop,
+                         testing::Values(TLoopCloseRow{"SystemMenuClose", SC_KEYMENU, ' ', GUI_INMENUMODE, 1},
+                                         TLoopCloseRow{"SystemMenuCloseTwice", SC_KEYMENU, ' ', GUI_INMENUMODE, 2},
+                                         TLoopCloseRow{"MoveLoopClose", SC_MOVE, 0, GUI_INMOVESIZE, 1},
+                                         TLoopCloseRow{"MoveLoopCloseTwice", SC_MOVE, 0, GUI_INMOVESIZE, 2}),
+                         [](const testing::TestParamInfo<TLoopCloseRow>& row) { return row.param.name; });
 
 }  // namespace
 }  // namespace sorvik::win32

@@ -1,5 +1,6 @@
 // The window tests' driver for the Win32 window: controls found by their ids, pressed by messages.
 #include <gtest/gtest.h>
+
 #include "support/platform/windows_api.h"
 // After windows.h, which they build on.
 #include <commctrl.h>
@@ -148,9 +149,27 @@ class Win32WindowDriver : public TWindowDriver {
   }
   TDesignRect Place(TControl control) const override { return Where(Control(control)); }
   std::string Text(TControl control) const override { return WindowText(Control(control)); }
+  std::string StatusBarText() const override {
+    HWND bar = Control(TControl::StatusBar1);
+    std::wstring text(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0)) + 1u, L'\0');
+    text.resize(LOWORD(SendMessageW(bar, SB_GETTEXTW, 0, reinterpret_cast<LPARAM>(text.data()))));
+    return Utf8(text);
+  }
   void PressEscapeIn(TControl control) override {
     SetFocus(Control(control));
     SendMessageW(Control(control), WM_KEYDOWN, VK_ESCAPE, 0);
+  }
+  void PressSpaceIn(TControl control) override {
+    HWND w = Control(control);
+    SetFocus(w);
+    SendMessageW(w, WM_KEYDOWN, VK_SPACE, 0);
+    SendMessageW(w, WM_KEYUP, VK_SPACE, 0xC0000001);
+  }
+  std::optional<TControl> FocusedControl() const override {
+    HWND focus = GetFocus();
+    for (TControl control : kAllControls)
+      if (focus && Control(control) == focus) return control;
+    return std::nullopt;
   }
   void ClickRunPageTab() override {
     HWND tabs = Control(TControl::PageControl1);
@@ -191,6 +210,8 @@ class Win32WindowDriver : public TWindowDriver {
   bool WindowShown() const override { return IsWindowVisible(form_->Handle()) != FALSE; }
   void RequestClose() override { SendMessageW(form_->Handle(), WM_CLOSE, 0, 0); }
   void Reactivate() override { SendMessageW(form_->Handle(), WM_ACTIVATE, WA_ACTIVE, 0); }
+  void Minimize() override { ShowWindow(form_->Handle(), SW_MINIMIZE); }
+  bool Minimized() const override { return IsIconic(form_->Handle()) != FALSE; }
   TDesignRect Outer() const override { return Where(form_->Handle()); }
   bool Framed() const override { return true; }
   void SetOuter(const TDesignRect& outer) override {

@@ -21,7 +21,7 @@ TEST(VersionResource, GivesTheProgramsValuesFromItsOwnFile) {
   TVersion v;
   v.Comments = "left over";
   ASSERT_TRUE(GetVersionInfo(ExecutablePath(), v));
-  EXPECT_EQ(Fields(v), (std::vector<std::string>{"Tavrel", Sj("Quirvoプラグイン"), "1.0.0.0", "Sorvik", "", "",
+  EXPECT_EQ(Fields(v), (std::vector<std::string>{"Tavrel", Sj("Quirvoプラグイン"), "1.0.0.0", "Sorvik", "Tavrel", "",
                                                  "Sorvik.EXE", "Sorvik", "1.0.0.0", "", ""}));
 }
 

@@ -1,11 +1,11 @@
 // The one Win32 message loop of the GUI thread, with the one rule for WM_QUIT.
 #include "support/message_pump.h"
 
-#include "support/platform/windows_api.h"
-
 #include <algorithm>
 #include <optional>
 #include <utility>
+
+#include "support/platform/windows_api.h"
 
 namespace sorvik {
 namespace {
@@ -19,6 +19,8 @@ std::optional<int> quitFromOutside;  // a WM_QUIT taken and not yet posted again
 std::optional<int> loopEnd;          // EndMessageLoop's exit code
 bool outerLoopRunning = false;
 int nestedWaits = 0;
+bool peekingHere = false;  // inside one of our own peeks, which take a WM_QUIT themselves
+HHOOK quitWatch = nullptr;
 
 void TakeQuit(int exitCode) {
   quitFromOutside = exitCode;
@@ -28,6 +30,28 @@ void TakeQuit(int exitCode) {
     closeRequestHandler();
   } catch (...) {
   }
+}
+
+// Sees every message any loop of the thread takes, ours or the system's (the system menu's, the
+// move loop's, which either drop a WM_QUIT or end on it without a word to the program): one taken
+// by another loop is the same close request, and that loop gets a WM_NULL in its place.
+LRESULT CALLBACK WatchForQuit(int code, WPARAM removal, LPARAM message) {
+  if (code == HC_ACTION && removal == PM_REMOVE && !peekingHere) {
+    auto* msg = reinterpret_cast<MSG*>(message);
+    if (msg->message == WM_QUIT) {
+      const int exitCode = static_cast<int>(msg->wParam);
+      msg->message = WM_NULL;
+      TakeQuit(exitCode);
+    }
+  }
+  return CallNextHookEx(nullptr, code, removal, message);
+}
+
+bool PeekHere(MSG& msg) {
+  peekingHere = true;
+  const bool got = PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE) != FALSE;
+  peekingHere = false;
+  return got;
 }
 
 DWORD ArmingFor(TPumpClock::time_point deadline, TPumpClock::time_point now) {
@@ -41,7 +65,7 @@ bool Serve(const std::function<bool()>& done, TPumpClock::time_point deadline) {
   if (done()) return true;
   for (;;) {
     MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    while (PeekHere(msg)) {
       if (msg.message == WM_QUIT) {
         TakeQuit(static_cast<int>(msg.wParam));
       } else {
@@ -82,7 +106,14 @@ bool ServeMessagesUntil(const std::function<bool()>& done, TPumpClock::time_poin
   return Serve(done, deadline);
 }
 
-void SetCloseRequestHandler(std::function<void()> handler) { closeRequestHandler = std::move(handler); }
+void SetCloseRequestHandler(std::function<void()> handler) {
+  closeRequestHandler = std::move(handler);
+  if (closeRequestHandler && !quitWatch) {
+    quitWatch = SetWindowsHookExW(WH_GETMESSAGE, WatchForQuit, nullptr, GetCurrentThreadId());
+  } else if (!closeRequestHandler && quitWatch) {
+    UnhookWindowsHookEx(std::exchange(quitWatch, nullptr));
+  }
+}
 
 int RunMessageLoop() {
   outerLoopRunning = true;
