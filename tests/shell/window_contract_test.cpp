@@ -612,7 +612,7 @@ TEST_F(MainWindow, AMovedAndResizedWindowReopensWhereItWasAndNoSmallerThanItsLea
 }
 
 // Closed from the taskbar while minimised, the window is stored as it would be restored, and a
-// start never shows it minimised, whatever an earlier version stored.
+// start never shows it minimised, even where the stored placement says so.
 TEST_F(MainWindow, AWindowClosedWhileMinimizedStartsRestored) {
   TWindowDriver& w = Open(true);
   w.SetOuter({40, 50, 300, 200});
