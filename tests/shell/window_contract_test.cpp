@@ -31,6 +31,15 @@ using testing::HasSubstr;
 
 const std::string kSeparator(1, static_cast<char>(std::filesystem::path::preferred_separator));
 
+// A site of issue 7: its index and, where `list11` (UTF-8) is given, the list page of code 11.
+void LayIssueSeven(const std::filesystem::path& site, const std::string& list11 = {}) {
+  std::filesystem::create_directories(site / "trc-japa");
+  WriteBytes(site / "trc-japa/shinkan.htm", Sj("<b>7号 12月19日発行</b>\n"));
+  if (list11.empty()) return;
+  std::filesystem::create_directories(site / "0007/japa");
+  WriteBytes(site / "0007/japa/j_11.htm", Sj(list11));
+}
+
 // A host folder as a user has it, the plug-in's folder current, and a window in it. The window's
 // placement starts from nothing: every case sees the designed place.
 class MainWindow : public testing::Test {
@@ -373,11 +382,8 @@ TEST_P(AFailureTheUserMustActOn, KeepsTheWindowWithItsReasonAndLetsGoOfTheHolds)
   // that cannot take it.
   auto site = MakeDir("site");
   fixture::FixtureServerProcess server(site);
-  std::filesystem::create_directories(site / "trc-japa");
-  std::filesystem::create_directories(site / "0007/japa");
-  WriteBytes(site / "trc-japa/shinkan.htm", Sj("<b>7号 12月19日発行</b>\n"));
-  WriteBytes(site / "0007/japa/j_11.htm", Sj("<p>【新刊】</p>\n<a href=\"" + server.Url("/none.htm") +
-                                             "\">本</a><br>\n二行目<br>\n著者;出版社;900円;913;x;4-1111-2222-3\n"));
+  LayIssueSeven(site, "<p>【新刊】</p>\n<a href=\"" + server.Url("/none.htm") +
+                          "\">本</a><br>\n二行目<br>\n著者;出版社;900円;913;x;4-1111-2222-3\n");
   const std::string reason = GetParam().lay(host_, server.Origin());
 
   int releases = 0;
@@ -497,8 +503,7 @@ TEST_F(MainWindow, ASecondCloseBeforeTheFirstActivationStoresNothingEither) {
 TEST_F(MainWindow, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchanged) {
   auto site = MakeDir("site");
   fixture::FixtureServerProcess server(site);
-  std::filesystem::create_directories(site / "trc-japa");
-  WriteBytes(site / "trc-japa/shinkan.htm", Sj("<b>7号 12月19日発行</b>\n"));
+  LayIssueSeven(site);
   WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=" + server.Origin() + "\r\n[Setting]\r\ncount=2\r\nChecked0=False\r\n");
   TWindowDriver& w = Open(false);
   ASSERT_TRUE(w.WaitFor([&] { return w.Quits() == 1; }, 30s));
@@ -519,10 +524,7 @@ TEST_F(MainWindow, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchanged
 TEST_F(MainWindow, AFailedListPageNamesItsCategoryAndReasonInTheMemoAndTheStatusBar) {
   auto site = MakeDir("site");
   fixture::FixtureServerProcess server(site);
-  std::filesystem::create_directories(site / "trc-japa");
-  std::filesystem::create_directories(site / "0007/japa");
-  WriteBytes(site / "trc-japa/shinkan.htm", Sj("<b>7号 12月19日発行</b>\n"));
-  WriteBytes(site / "0007/japa/j_11.htm", Sj("<p>【新刊】</p>\n"));  // came, with no book: 14 is missing
+  LayIssueSeven(site, "<p>【新刊】</p>\n");  // came, with no book: 14 is missing
   std::string ini = "[Site]\r\nRoot=" + server.Origin() + "\r\n[Setting]\r\ncount=40\r\n";
   for (int i = 0; i < 40; ++i) ini += "Checked" + std::to_string(i) + (i == 1 || i == 2 ? "=True\r\n" : "=False\r\n");
   WriteBytes(host_ / "trc.ini", ini);
@@ -549,12 +551,8 @@ TEST_F(MainWindow, ClosingDuringARunQuitsOnlyAfterTheRunHasUnwound) {
   // A site whose one book's detail page keeps silent: the window is closed while it is fetched.
   auto site = MakeDir("site");
   fixture::FixtureServerProcess server(site);
-  std::filesystem::create_directories(site / "trc-japa");
-  std::filesystem::create_directories(site / "0007/japa");
-  WriteBytes(site / "trc-japa/shinkan.htm", Sj("<b>7号 12月19日発行</b>\n"));
-  WriteBytes(site / "0007/japa/j_11.htm",
-             Sj("<p>【新刊】</p>\n<a href=\"" + server.Url("/slow.htm?silence-before-headers=20000") +
-                "\">遅い本</a><br>\n二行目<br>\n著者;出版社;900円;913;x;4-1111-2222-3\n"));
+  LayIssueSeven(site, "<p>【新刊】</p>\n<a href=\"" + server.Url("/slow.htm?silence-before-headers=20000") +
+                          "\">遅い本</a><br>\n二行目<br>\n著者;出版社;900円;913;x;4-1111-2222-3\n");
   WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=" + server.Origin() + "\r\n[Setting]\r\ncount=1\r\nChecked0=False\r\n");
 
   int quitsAtClose = -1;
