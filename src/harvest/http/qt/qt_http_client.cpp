@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "harvest/http/web_address.h"
 #include "support/cp932.h"
@@ -80,6 +81,14 @@ TTransferFailure FailureOf(QNetworkReply::NetworkError error) {
   }
 }
 
+// Managers given up with a reply their network thread may still be reading live as long as the
+// process: destroying one waits for that thread, which a hostile answer may hold for good. They
+// stay reachable here, so that what outlives them is kept on purpose, not lost.
+std::vector<QNetworkAccessManager*>& RetiredManagers() {
+  static auto* retired = new std::vector<QNetworkAccessManager*>();
+  return *retired;
+}
+
 }  // namespace
 
 std::unique_ptr<QNetworkAccessManager> NewManager(const QNetworkProxy& proxy) {
@@ -91,9 +100,7 @@ std::unique_ptr<QNetworkAccessManager> NewManager(const QNetworkProxy& proxy) {
 
 TQtHttpClient::TQtHttpClient() : manager_(NewManager(QNetworkProxy(QNetworkProxy::NoProxy))) {}
 
-// A retired manager is let go, not destroyed: the process is ending, and destroying it would wait
-// for a network thread that may be held by a hostile answer.
-TQtHttpClient::~TQtHttpClient() { retired_.clear(); }
+TQtHttpClient::~TQtHttpClient() = default;
 
 // Qt reads an answer's head in its network thread in a loop that ends only when no byte is
 // waiting: a head that never ends, sent fast, keeps that thread from ever taking the abort, and
@@ -101,7 +108,7 @@ TQtHttpClient::~TQtHttpClient() { retired_.clear(); }
 // up with its manager; the next request gets a new one, with the same proxy.
 void TQtHttpClient::RetireManager() {
   const QNetworkProxy proxy = manager_->proxy();
-  retired_.push_back(manager_.release());
+  RetiredManagers().push_back(manager_.release());
   manager_ = NewManager(proxy);
 }
 
