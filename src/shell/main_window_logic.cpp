@@ -113,6 +113,7 @@ void TMainWindowLogic::FormActivate() {
 }
 
 void TMainWindowLogic::CloseAfterRun() {
+  ShowPendingNow();
   if (keepOpen_ && view_.IsOpen()) {
     view_.CloseLater(kKeptOpenMs);
   } else if (view_.IsOpen()) {
@@ -147,6 +148,7 @@ void TMainWindowLogic::SessionEnding() {
 
 void TMainWindowLogic::RunClosingSteps() {
   closing_ = true;
+  ShowPendingNow();
   // Each store reports its own failure; none of them may keep the window from closing.
   Guarded([this] {
     view_.SavePlacement();
@@ -271,13 +273,35 @@ void TMainWindowLogic::ProcessMessages() { view_.ProcessMessages(); }
 
 void TMainWindowLogic::Wait(double seconds) { view_.Wait(seconds); }
 
-void TMainWindowLogic::MemoClear() { view_.MemoClear(); }
+void TMainWindowLogic::MemoClear() {
+  pending_.MemoClear();
+  ShowSoon();
+}
 
-void TMainWindowLogic::MemoAdd(const std::string& line) { view_.MemoAdd(line); }
+void TMainWindowLogic::MemoAdd(const std::string& line) {
+  pending_.MemoAdd(line);
+  ShowSoon();
+}
 
 void TMainWindowLogic::SetActivity(const std::string& text) {
   activity_ = text;
-  view_.SetActivity(text);
+  pending_.SetActivity(text);
+  ShowSoon();
+}
+
+void TMainWindowLogic::ShowSoon() {
+  if (showArmed_) return;
+  showArmed_ = true;
+  view_.ShowLater(kShowEveryMs);
+}
+
+void TMainWindowLogic::ShowPending() {
+  showArmed_ = false;
+  pending_.ShowOn(view_);
+}
+
+void TMainWindowLogic::ShowPendingNow() {
+  if (!pending_.Empty()) Guarded([this] { pending_.ShowOn(view_); });
 }
 
 void TMainWindowLogic::SetStatusText(const std::string& text) {
@@ -306,10 +330,14 @@ void TMainWindowLogic::DisableRunButtons() {
   view_.EnableButton(TRunButton::Pause, false);
 }
 
-void TMainWindowLogic::SetProgress(int done, int total) { view_.SetProgress(done, total); }
+void TMainWindowLogic::SetProgress(int done, int total) {
+  pending_.SetProgress(done, total);
+  ShowSoon();
+}
 
 void TMainWindowLogic::KeepWindowOpen() {
   keepOpen_ = true;
+  ShowPendingNow();
   view_.ShowPage(kRunPage);
 }
 

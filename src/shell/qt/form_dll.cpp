@@ -308,6 +308,10 @@ void TFormDLL::CloseLater(int milliseconds) {
   });
 }
 
+void TFormDLL::ShowLater(int milliseconds) {
+  QTimer::singleShot(milliseconds, this, [this] { Forward([this] { logic_.ShowPending(); }); });
+}
+
 void TFormDLL::ProcessMessages() { QCoreApplication::processEvents(); }
 
 void TFormDLL::WaitMessage() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents); }

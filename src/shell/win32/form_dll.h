@@ -1,8 +1,6 @@
 // The plug-in's one main window on Windows: the controls of the design over the shared window logic.
 #pragma once
 
-#include "support/platform/windows_api.h"
-
 #include <functional>
 #include <memory>
 #include <string>
@@ -13,6 +11,7 @@
 #include "shell/win32/check_list.h"
 #include "shell/win32/controls.h"
 #include "shell/win32/form_placement.h"
+#include "support/platform/windows_api.h"
 
 namespace sorvik::win32 {
 
@@ -101,6 +100,7 @@ class TFormDLL : private TMainWindowView {
   void Close() override;
   void Quit() override;
   void CloseLater(int milliseconds) override;
+  void ShowLater(int milliseconds) override;
   void ProcessMessages() override;
   void WaitMessage() override;
   void Wait(double seconds) override;
