@@ -67,6 +67,16 @@ class FixedRowHeight : public QStyledItemDelegate {
   }
 };
 
+// A label whose size the window's layout decides alone. The activity line and the status text
+// change many times a run; a size hint that followed the text would make the layout measure the
+// text each time, and a long text would widen the whole window.
+class FixedHintLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override { return {0, fontMetrics().height()}; }
+  QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
 QToolButton* SpeedButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const TDesignRect& place) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
@@ -103,7 +113,7 @@ void TFormDLL::BuildComponents() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  Panel1 = new QLabel(this);
+  Panel1 = new FixedHintLabel(this);
   Panel1->setObjectName("Panel1");
   Panel1->setFixedHeight(kTopStripHeight);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -155,7 +165,7 @@ void TFormDLL::BuildComponents() {
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setFixedHeight(kStatusBarHeight);
   StatusBar1->setSizeGripEnabled(false);
-  StatusText = new QLabel(StatusBar1);
+  StatusText = new FixedHintLabel(StatusBar1);
   StatusText->setObjectName("StatusText");
   StatusBar1->addWidget(StatusText, 1);
   // A download reports every piece it receives, and each new text lays out and repaints the whole
