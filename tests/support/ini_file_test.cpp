@@ -242,7 +242,9 @@ TEST_P(IniUnchanged, IsLeftAloneAndAChangeReplacesIt) {
   const std::string text = "[Setting]\r\ncount=3\r\nChecked0=True\r\nChecked1=False\r\n";
   const fs::path file = dir_ / "trc.ini";
   WriteBytes(file, text);
-  const auto old = fs::file_time_type::clock::now() - std::chrono::hours(24 * 365);
+  // Whole seconds: every file system keeps those as they are given.
+  const auto old =
+      std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
   fs::last_write_time(file, old);
   WriteProfileStrings(file.string(), "Setting", GetParam().entries);
   EXPECT_EQ(fs::last_write_time(file) != old, GetParam().replaced);
