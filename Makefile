@@ -20,14 +20,18 @@ build: configure
 
 # Windows: cross-built with MinGW-w64 (cmake/mingw-w64-x86_64.cmake); its tests run under Wine,
 # the fetcher's against the fixture server of the Linux build.
+# The toolchain file counts only on the first configure; later ones are told not to warn of it.
 NATIVE_FIXTURE_SERVER := $(CURDIR)/build/tools/fixture-server/sorvik-fixture-server
 windows: deps
-	cmake -S . -B build-windows $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release \
+	cmake -S . -B build-windows $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DSORVIK_NATIVE_FIXTURE_SERVER=$(NATIVE_FIXTURE_SERVER)
 	cmake --build build-windows -j $(JOBS)
 
+# The Linux cases mostly wait (on a child, a server, a timer), so four run per core. The Windows
+# suites are few processes under one wineserver, as many as there are cores, longest first.
+TEST_JOBS ?= $(shell echo $$(( $(JOBS) * 4 )))
 test: build windows
-	ctest --test-dir build --output-on-failure -j $(JOBS) --timeout 600
+	ctest --test-dir build --output-on-failure -j $(TEST_JOBS) --timeout 600
 	ctest --test-dir build-windows --output-on-failure -j $(JOBS) --timeout 600
 
 # Only what the demo runs: the plug-in (with the tool that embeds its version) and the site server.
@@ -57,6 +61,7 @@ bench: deps
 # The tokenizer's rate and the fetcher's costs under Wine; the prefix is the Windows test suite's own.
 bench-windows: configure windows
 	cmake --build build -j $(JOBS) --target sorvik-fixture-server
+	cmake --build build-windows -j $(JOBS) --target benchmarks
 	scripts/wine-prefix start $(CURDIR)/build-windows/wine-prefix
 	WINEPREFIX=$(CURDIR)/build-windows/wine-prefix scripts/wine-run build-windows/bench/tokenizer_rate_bench.exe
 	WINEPREFIX=$(CURDIR)/build-windows/wine-prefix scripts/wine-run build-windows/bench/fetcher_bench_win32.exe
@@ -73,7 +78,7 @@ sanitize: deps
 	cmake -S . -B build-sanitize $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Debug -DSORVIK_SANITIZE=ON -DSORVIK_BENCH=OFF
 	cmake --build build-sanitize -j $(JOBS)
 	ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-	  ctest --test-dir build-sanitize --output-on-failure -j $(JOBS) --timeout 900
+	  ctest --test-dir build-sanitize --output-on-failure -j $(TEST_JOBS) --timeout 900
 
 clean:
 	rm -rf build build-windows build-bench build-fuzz build-sanitize

@@ -5,7 +5,6 @@
 #include <sys/resource.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "books/book_master_file.h"
@@ -68,12 +67,10 @@ BENCHMARK(BM_AppendAlone)->Unit(benchmark::kMicrosecond);
 void BM_AppendWithRecord(benchmark::State& state) {
   const std::string master = BenchDir() + "kept.csv";
   const std::string record = BenchDir() + "data/old/sorvik.resume";
-  const std::string index = BenchDir() + "index.html";
-  std::ofstream(index) << "<b>7号 12月19日発行</b>\n";
   const std::string line = SampleLine();
   AllTicked form;
   TIssueProgress progress(form, record, master);
-  progress.Begin(index, true, false);
+  progress.Begin(7, "20261213", true, false);
   progress.BeginCategory(0);
   const TCpu before = CpuNow();
   for (auto _ : state) {

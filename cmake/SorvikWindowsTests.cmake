@@ -5,6 +5,13 @@ set(SORVIK_GOOGLETEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources 
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(gtest_disable_pthreads OFF CACHE BOOL "" FORCE)
 add_subdirectory(${SORVIK_GOOGLETEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+# Test code, so compiled for a short build as the tests themselves are (-O3 here was the Windows
+# build's longest step).
+foreach(gtest_target gtest gtest_main gmock gmock_main)
+  if(TARGET ${gtest_target})
+    sorvik_test_code(${gtest_target})
+  endif()
+endforeach()
 if(NOT TARGET GTest::gtest)
   add_library(GTest::gtest ALIAS gtest)
   add_library(GTest::gmock ALIAS gmock)

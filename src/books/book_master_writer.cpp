@@ -8,6 +8,7 @@
 #include "books/detail_page_failure.h"
 #include "books/list_line.h"
 #include "books/page_files.h"
+#include "books/request_spacing.h"
 #include "support/file_names.h"
 #include "support/path_join.h"
 
@@ -88,7 +89,7 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
     return;
   }
   // Spaces the requests to the site: every fetch, refused ones included, is followed by a second.
-  State.Form.Control.Wait(1);
+  State.Form.Control.Wait(RequestSpacingSeconds());
   if (bytes > 0 && FileExists(detailPath)) {
     // What the page gave before a failure stays; the list line fills in the rest.
     try {
@@ -105,9 +106,10 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
   try {
     OverlayListLine(ListLine, book);
     const std::string line = BuildBookMasterLine(book, CategoryName, State.ReleaseDate);
-    if (State.Progress) State.Progress->Appending(line);
-    sink.WriteLine(line);
-    ShowInMemo(State.Form.Report, book.Title);
+    if (!State.Progress || State.Progress->Appending(line)) {
+      sink.WriteLine(line);
+      ShowInMemo(State.Form.Report, book.Title);
+    }
   } catch (...) {
     try {
       sink.Close();

@@ -21,8 +21,10 @@ class TBookProgress {
   virtual bool LeavesCutOffBooks() const = 0;
 
   // The current entry's line is about to be appended to the book master file, which is open and
-  // locked. What the call records lets a later run tell whether the line got there.
-  virtual void Appending(std::string_view line) = 0;
+  // locked. What the call records lets a later run tell whether the line got there. False when
+  // the file holds the book's line already (a run that lost its record finds it there): the line
+  // is then not appended, and the entry counts as written.
+  virtual bool Appending(std::string_view line) = 0;
 };
 
 }  // namespace sorvik

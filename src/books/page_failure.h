@@ -12,6 +12,9 @@ struct TPageFailure {
   // The site itself answered that there is no such page (404 or 410), which a later run would
   // hear again; any other failure may pass.
   bool NoSuchPage = false;
+  // Nothing answered: the connection was refused, the host name not found, or the server stayed
+  // silent past the time-out. A run that meets this page after page is talking to no site.
+  bool NoAnswer = false;
 };
 
 }  // namespace sorvik

@@ -18,6 +18,9 @@ class TPageSource {
   virtual int DownloadFile(const std::string& url, const std::string& fileName) = 0;
   // Why the last DownloadFile brought no page (see TPageFailure).
   virtual TPageFailure LastFetchFailure() const = 0;
+  // After a page: the address it came from when a redirect led to another path than the one
+  // asked for (a login or maintenance page in its place); empty when it came from its own.
+  virtual std::string LastFetchMovedTo() const { return {}; }
 };
 
 }  // namespace sorvik

@@ -98,11 +98,15 @@ TPageFailure FailureOfFetch(const EHttpException& e) {
     default:
       out.Reason = FixedReason(e.Failure());
   }
+  // What will fail the same way for every page of the site until someone puts it right.
+  out.NoAnswer = e.Failure() == TTransferFailure::NameNotResolved ||
+                 e.Failure() == TTransferFailure::ConnectionRefused ||
+                 e.Failure() == TTransferFailure::NetworkTimeOut || e.Failure() == TTransferFailure::ProxyFailed;
   return out;
 }
 
-TPageFailure TimedOut(int seconds) { return {std::to_string(seconds) + kTimedOut.str(), false}; }
+TPageFailure TimedOut(int seconds) { return {std::to_string(seconds) + kTimedOut.str(), false, true}; }
 
-TPageFailure EmptyPage() { return {kEmptyPage, false}; }
+TPageFailure EmptyPage() { return {kEmptyPage, false, false}; }
 
 }  // namespace sorvik

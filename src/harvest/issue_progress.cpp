@@ -11,7 +11,8 @@
 namespace sorvik {
 namespace {
 
-constexpr std::uint64_t kMaxRecordSize = 4 << 20;
+// A record holds one book line at most; a file far larger is none of ours and is not read.
+constexpr std::uint64_t kMaxRecordSize = kLongestPendingLine + (64 << 10);
 
 // "%1", "%2", ... replaced in order. The pattern is code page 932, where "%" and the digits never
 // stand as the second byte of a character, so a byte search is safe.
@@ -30,37 +31,37 @@ std::string Fill(const std::string& pattern, std::initializer_list<std::string> 
 TIssueProgress::TIssueProgress(TRunForm form, std::string recordPath, std::string masterPath)
     : form_(form), recordPath_(std::move(recordPath)), masterPath_(std::move(masterPath)) {}
 
-TIssueProgress::TStart TIssueProgress::Begin(const std::string& indexPath, bool checkOn, bool unchanged) {
-  const std::optional<std::string> index = ReadFileBytes(indexPath);
+TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std::string& issueDate, bool checkOn,
+                                             bool unchanged) {
   std::optional<TRunRecord> earlier;
+  const bool recordThere = RegularFileSize(recordPath_).has_value();
   if (std::optional<std::uint64_t> size = RegularFileSize(recordPath_)) {
-    // A record holds one book line at most; a file far larger is none of ours and is not read.
     std::optional<std::string> text = *size <= kMaxRecordSize ? ReadFileBytes(recordPath_) : std::nullopt;
     if (text) earlier = ParseRunRecord(*text);
     // A pending book at a place no append of ours began could only make the run cut bytes it
     // did not write.
     if (earlier && earlier->Pending && FindPending(*earlier->Pending) == TPendingLine::Refused) earlier.reset();
-    if (!earlier) form_.Report.WriteLog(kLogRecordUnreadable, false);
   }
-  const bool ofThisIssue = earlier && index && earlier->OfIndex(*index);
+  const bool ofThisIssue = earlier && earlier->OfIssue(issueNumber, issueDate);
   if (checkOn && ofThisIssue) {
     if (earlier->Complete) return NothingLeft;
     return Continue(std::move(*earlier)) ? Harvest : CannotKeepRecord;
   }
-  if (checkOn && unchanged) {
-    if (earlier) form_.Report.WriteLog(kLogRecordOfAnotherIssue, false);
-    return NothingLeft;
-  }
-  // A changed index, or the change check switched off: the issue is harvested from its start.
-  if (index && earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0) {
+  // The saved index is refreshed only by a run that completed its issue, so an unchanged index
+  // with no record at all is an issue done. A record that is there but cannot be read, or names
+  // another issue, proves nothing of the saved index: the issue is harvested, checked against the
+  // master file.
+  if (checkOn && unchanged && !recordThere) return NothingLeft;
+  if (recordThere && !earlier) form_.Report.WriteLog(kLogRecordUnreadable, false);
+  // A new issue after a finished one is the common week and says nothing; another issue's record
+  // beside the saved index of this one is worth a line.
+  if (checkOn && earlier && !ofThisIssue && unchanged) form_.Report.WriteLog(kLogRecordOfAnotherIssue, false);
+  if (earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0) {
     const std::string line = Fill(kLogPreviousUnfinished, {std::to_string(earlier->UnfinishedCategories())});
     form_.Report.WriteLog(line, false);
     form_.Report.MemoAdd(line);
   }
-  // Without the index there is nothing to know the issue by: no record is kept, and the earlier
-  // one stays for a run that can read the index again.
-  if (index && !StartAfresh(earlier, *index)) return CannotKeepRecord;
-  return Harvest;
+  return StartAfresh(earlier, issueNumber, issueDate, checkOn) ? Harvest : CannotKeepRecord;
 }
 
 bool TIssueProgress::Continue(TRunRecord earlier) {
@@ -83,12 +84,15 @@ bool TIssueProgress::Continue(TRunRecord earlier) {
   return true;
 }
 
-bool TIssueProgress::StartAfresh(const std::optional<TRunRecord>& earlier, const std::string& index) {
+bool TIssueProgress::StartAfresh(const std::optional<TRunRecord>& earlier, std::int32_t issueNumber,
+                                 const std::string& issueDate, bool checkOn) {
   // Whatever issue it belonged to, a line the earlier run left half-written is its own to clear.
   if (earlier && earlier->Pending) SettlePending(*earlier->Pending);
+  // With the change check off every run harvests the whole issue again, as asked.
+  if (checkOn) written_ = TWrittenBooks::FromMasterTail(masterPath_, issueDate);
   record_.emplace();
-  record_->IndexSize = index.size();
-  record_->IndexHash = HashBytes(index);
+  record_->IssueNumber = issueNumber;
+  record_->IssueDate = issueDate;
   NoteTicks();
   return WriteFirst();
 }
@@ -136,8 +140,17 @@ void TIssueProgress::BeginCategory(int index) {
 
 bool TIssueProgress::EntryDue() { return ++entry_ >= nextEntry_; }
 
-void TIssueProgress::Appending(std::string_view line) {
-  if (!keeping_) return;
+bool TIssueProgress::Appending(std::string_view line) {
+  if (written_.TakeOne(line)) {
+    // Already in the master file: the entry is done, and the record says so before the next.
+    if (keeping_) {
+      record_->Categories[category_].NextEntry = entry_ + 1;
+      record_->Pending.reset();
+      if (!Write()) throw std::runtime_error(Fill(kLogRecordNotKept, {recordPath_}));
+    }
+    return false;
+  }
+  if (!keeping_) return true;
   // The lines before this one must be on the disk before a record that counts them done is.
   SyncFile(masterPath_);
   record_->Categories[category_].NextEntry = entry_;
@@ -145,6 +158,7 @@ void TIssueProgress::Appending(std::string_view line) {
   // The line is not appended unnamed: the record left is the last one written, which the file
   // still agrees with.
   if (!Write()) throw std::runtime_error(Fill(kLogRecordNotKept, {recordPath_}));
+  return true;
 }
 
 void TIssueProgress::EndCategory(bool scannedToItsEnd) {
@@ -158,23 +172,37 @@ void TIssueProgress::EndCategory(bool scannedToItsEnd) {
   if (scannedToItsEnd) c.Done = true;
   if (!keeping_) return;
   SyncFile(masterPath_);
+  // A record that cannot be written now is said once: by the next append, which then ends the
+  // run, or by the run's last write.
   Write();
 }
 
-void TIssueProgress::EndRun(bool uninterrupted) {
-  if (!record_) return;
+void TIssueProgress::CloseCategory(int index) {
+  if (record_) record_->Categories[index].Done = true;
+}
+
+bool TIssueProgress::EndRun(bool uninterrupted) {
+  if (!record_) return false;
   bool complete = uninterrupted;
   for (int i = 0; i < kCategoryCount; ++i) complete = complete && (!turnThisRun_[i] || record_->Categories[i].Done);
   record_->Complete = complete;
-  if (keeping_) Write();
+  if (keeping_ && !Write()) NoteUnwritable();
+  return complete && keeping_;
 }
 
 bool TIssueProgress::Write() {
   if (ReplaceFileWhole(recordPath_, FormatRunRecord(*record_))) return true;
   // The record on the disk stays: it is older, but every line it does not count is one this run
   // appended after naming it there, so a later run still writes each book once.
-  form_.Report.WriteLog(Fill(kLogRecordUnwritable, {recordPath_}), true);
   return false;
+}
+
+// The run's last write: the record left on the disk is older, and the next run settles the rest
+// from it and the master file.
+void TIssueProgress::NoteUnwritable() {
+  if (unwritableNoted_) return;
+  unwritableNoted_ = true;
+  form_.Report.WriteLog(Fill(kLogRecordUnwritable, {recordPath_}), true);
 }
 
 }  // namespace sorvik

@@ -10,6 +10,7 @@
 #include "books/book_progress.h"
 #include "books/run_form.h"
 #include "harvest/run_record.h"
+#include "harvest/written_books.h"
 
 namespace sorvik {
 
@@ -23,7 +24,10 @@ namespace sorvik {
 //  4. No line is appended that the record does not name: a run that cannot write its first record
 //     appends nothing, and one whose record stops taking writes ends before the next append,
 //     leaving the last record it wrote, which the file still agrees with.
-// A damaged record of earlier runs is not fatal: the run then goes on as without one, and says so.
+//  5. The record names its issue by the index page's heading (number and date). Without a record
+//     of this issue (none, damaged, or another issue's) the run harvests the issue from its
+//     start, and a book whose line the master file's tail already holds for this issue's date is
+//     not appended again: a lost record costs fetches, never a line lost or doubled.
 class TIssueProgress : public TBookProgress {
  public:
   // `recordPath` is where the record is kept, `masterPath` the book master file it is checked
@@ -36,9 +40,10 @@ class TIssueProgress : public TBookProgress {
     CannotKeepRecord,  // the record naming this issue could not be written: nothing may be appended
   };
   // Reads the record of earlier runs, writes (and syncs) this run's first record, and writes the
-  // log and memo lines of how this run begins. `indexPath` is the fresh index (missing when its
-  // fetch failed), `checkOn` the change check's setting, `unchanged` its result.
-  TStart Begin(const std::string& indexPath, bool checkOn, bool unchanged);
+  // log and memo lines of how this run begins. The issue is `issueNumber` with book lines dated
+  // `issueDate` (yyyymmdd); `checkOn` is the change check's setting, `unchanged` its result (the
+  // saved index is refreshed only when a run completes its issue).
+  TStart Begin(std::int32_t issueNumber, const std::string& issueDate, bool checkOn, bool unchanged);
   // For CannotKeepRecord, what the user is told (code page 932).
   const std::string& Problem() const { return problem_; }
 
@@ -47,21 +52,26 @@ class TIssueProgress : public TBookProgress {
   bool CategoryDue(int index) const;
   void BeginCategory(int index);
   void EndCategory(bool scannedToItsEnd);
-  // After the loop; `uninterrupted` when no stop and no skip was requested.
-  void EndRun(bool uninterrupted);
+  // A category the site says has no list this issue, once the issue is plainly there.
+  void CloseCategory(int index);
+  // After the loop; `uninterrupted` when no stop and no skip was requested. True when the issue
+  // is now complete: every category this run came to is done.
+  bool EndRun(bool uninterrupted);
 
   bool EntryDue() override;
   bool LeavesCutOffBooks() const override { return keeping_; }
-  void Appending(std::string_view line) override;
+  bool Appending(std::string_view line) override;
 
  private:
   bool Continue(TRunRecord earlier);
-  bool StartAfresh(const std::optional<TRunRecord>& earlier, const std::string& index);
+  bool StartAfresh(const std::optional<TRunRecord>& earlier, std::int32_t issueNumber, const std::string& issueDate,
+                   bool checkOn);
   TPendingLine FindPending(const TPendingBook& pending) const;
   TPendingLine SettlePending(const TPendingBook& pending);
   void NoteTicks();
   bool WriteFirst();
   bool Write();
+  void NoteUnwritable();
 
   TRunForm form_;
   std::string recordPath_;
@@ -75,6 +85,9 @@ class TIssueProgress : public TBookProgress {
   int nextEntry_ = 0;
   int entry_ = -1;
   std::string problem_;
+  bool unwritableNoted_ = false;
+  // The issue's lines the master file already held when the run began without its record.
+  TWrittenBooks written_;
 };
 
 }  // namespace sorvik

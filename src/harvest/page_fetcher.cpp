@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "harvest/fetch_reason.h"
+#include "harvest/http/web_address.h"
 #include "support/file_error.h"
 #include "support/files.h"
 #include "support/number_text.h"
@@ -38,6 +39,7 @@ TPageFetcher::TPageFetcher(const TRunControl& control, TRunReport& report, TRunH
 
 int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileName) {
   lastFailure_ = {};
+  movedTo_.clear();
   timedOut_ = false;
   // After a stop nothing at all happens: no request, no file touched, the status text kept.
   if (control_.StopRequested()) return 0;
@@ -71,6 +73,7 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
       report_.SetStatusText("Received " + std::to_string(stored) + " bytes");
       result = stored > INT_MAX ? INT_MAX : static_cast<int>(stored);
       if (result == 0) lastFailure_ = EmptyPage();
+      if (AddressPath(HttpCli1->FinalURL()) != AddressPath(PercentEncodedAddress(url))) movedTo_ = HttpCli1->FinalURL();
     } catch (const EHttpException& e) {
       report_.SetStatusText(FCurrentFile + ": " + std::to_string(e.StatusCode()) + " " + e.ReasonPhrase());
       lastFailure_ = timedOut_ && e.Failure() == TTransferFailure::Aborted ? TimedOut(seconds) : FailureOfFetch(e);

@@ -34,6 +34,7 @@ class TPageFetcher : public TPageSource {
   int DownloadFile(const std::string& url, const std::string& fileName) override;
   // No reason after a page, a refused call or the user's abort.
   TPageFailure LastFetchFailure() const override { return lastFailure_; }
+  std::string LastFetchMovedTo() const override { return movedTo_; }
 
   // Timer1's handler: the transfer has been silent for the whole time-out.
   void Timer1Timer();
@@ -57,6 +58,7 @@ class TPageFetcher : public TPageSource {
   TRunReport& report_;
   TRunHost& host_;
   TPageFailure lastFailure_;
+  std::string movedTo_;
   bool timedOut_ = false;  // the abort of the fetch in progress was the time-out's
 };
 

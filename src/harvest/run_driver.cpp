@@ -1,9 +1,10 @@
-// The run driver: issue discovery, the change check, the category loop and the saved index.
+// The run driver: the one look at the index, the change check, the category loop and the saved index.
 #include "harvest/run_driver.h"
 
 #include <cstdio>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "books/book_master_writer.h"
 #include "books/categories.h"
@@ -17,7 +18,9 @@
 #include "harvest/run_lock.h"
 #include "harvest/run_record.h"
 #include "harvest/site_address.h"
+#include "harvest/site_watch.h"
 #include "htmlpars/html_parser.h"
+#include "support/date_time.h"
 #include "support/file_compare.h"
 #include "support/file_names.h"
 #include "support/files.h"
@@ -32,6 +35,13 @@ namespace {
 const JText kRunCaption{"図書館流通センターダウンロード"};
 const JText kDownloading{"ダウンロード中..."};
 const JText kMemoFailed{"Sorvik失敗"};
+
+// "%1" replaced by `value`; the pattern is code page 932, where "%" and "1" never stand as the
+// second byte of a character.
+std::string Fill(std::string pattern, const std::string& value) {
+  if (std::size_t at = pattern.find("%1"); at != std::string::npos) pattern.replace(at, 2, value);
+  return pattern;
+}
 
 int CountDueFrom(const TRunControl& control, const TIssueProgress& progress, int first) {
   int n = 0;
@@ -82,44 +92,85 @@ void ExecuteRun(TRunForm form) {
   form.Report.DisableRunButtons();
 }
 
-void HarvestCategories(TRunForm form) {
+namespace {
+
+// The run's one copy of the index page, gone however the run ends.
+class IndexCopy {
+ public:
+  explicit IndexCopy(std::string path) : path_(std::move(path)) { DeleteFileQuietly(path_); }
+  ~IndexCopy() { DeleteFileQuietly(path_); }
+  IndexCopy(const IndexCopy&) = delete;
+  IndexCopy& operator=(const IndexCopy&) = delete;
+  const std::string& path() const { return path_; }
+
+ private:
+  std::string path_;
+};
+
+std::string ListPageFailedLine(const std::string& url, const std::string& reason, const JText& consequence) {
+  std::string line = url + kLogListPageFailed.str();
+  if (!reason.empty()) line.append(": ").append(reason);
+  return line.append(" (").append(consequence.str()).append(")");
+}
+
+// The memo and the status bar name the category and say what the log says of its page.
+void ShowListPageFailed(TRunForm form, int index, const std::string& reason, const JText& consequence) {
+  std::string text = kMemoFailed.str() + ": " + CategoryNames[index].str();
+  if (!reason.empty()) text.append(": ").append(reason);
+  text.append(" (").append(consequence.str()).append(")");
+  form.Report.MemoAdd(text);
+  if (!reason.empty()) form.Report.SetStatusText(text);
+}
+
+}  // namespace
+
+void HarvestCategories(TRunForm window) {
+  TSiteWatch watch(window);
+  const TRunForm form = watch.Form();
   TRunState state(form);
   form.Report.MemoClear();
   form.Report.WriteLog(kLogRunBanner, false);
 
-  // The index is fetched three times; the first failure says why the issue may be unknown.
-  TPageFailure indexFailure;
-  auto noteIndexFailure = [&] {
-    if (indexFailure.Reason.empty()) indexFailure = form.Pages.LastFetchFailure();
-  };
-  state.ReleaseDate = GetReleaseDate(state);
-  noteIndexFailure();
-  state.IssueNumber = GetIssueNumber(state);
-  noteIndexFailure();
-
   const std::string root = SiteRoot(form.Host);
-  const std::string tempDir = GetTempDir();
-  const std::string freshIndex = tempDir + kIssueIndexFile;
+  const std::string indexUrl = IndexPageUrl(root);
   const std::string listPage = ListPagePath();
   const std::string savedIndex = JoinPath(form.Host.DataDir(), kSavedIndexFile);
-  const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kLogRunSkipped.str();
 
-  if (!form.Control.StopRequested()) {
-    form.Pages.DownloadFile(IndexPageUrl(root), freshIndex);
-    noteIndexFailure();
-  }
-  if (!indexFailure.Reason.empty())
-    form.Report.WriteLog(IndexPageUrl(root) + kLogIndexNotFetched.str() + indexFailure.Reason, true);
-  if (form.Control.StopRequested()) {
-    form.Report.WriteLog(skipLine, false);
+  // One look at the index: the date, the number, the change check, the record and the saved copy
+  // all come from these bytes.
+  const IndexCopy index(GetTempDir() + kIssueIndexFile);
+  const int indexBytes = form.Pages.DownloadFile(indexUrl, index.path());
+  if (window.Control.StopRequested()) {
+    form.Report.WriteLog(SkipLineUrl(root, 0) + kLogRunSkipped.str(), false);
     return;
   }
+  if (indexBytes < 1) {
+    // Without a reason the fetch was cut off: Skip, as Stop was seen above.
+    const std::string reason = form.Pages.LastFetchFailure().Reason;
+    EndWithoutIssue(form, indexUrl + kLogIndexNotFetched.str() + (reason.empty() ? kLogIndexCutOff.str() : reason));
+    return;
+  }
+  TIssueHeading heading;
+  try {
+    heading = ReadIssueHeading(state, index.path());
+  } catch (const EPageOutOfMemory& e) {
+    EndWithoutIssue(form, indexUrl + kLogIndexNotRead.str() + e.what());
+    return;
+  }
+  if (!heading.Known()) {
+    EndWithoutIssue(form, indexUrl + (heading.Found ? kLogIndexNoIssueNumber : kLogIndexNoHeading).str());
+    return;
+  }
+  state.ReleaseDate = heading.ReleaseDate;
+  state.IssueNumber = heading.IssueNumber;
+  const std::string skipLine = SkipLineUrl(root, state.IssueNumber) + kLogRunSkipped.str();
+
   const bool checkOn = form.Host.ReadHostSetting("CheckEdited_Checked") != "False";
-  const bool unchanged = checkOn && FilesEqual(freshIndex, savedIndex);
+  const bool unchanged = checkOn && FilesEqual(index.path(), savedIndex);
   // The record of earlier runs decides first: an unfinished issue goes on even when its index
-  // was saved already, a finished one is skipped even when saving its index failed.
+  // was saved already, a finished one is skipped even when its index was edited since.
   TIssueProgress progress(form, RunRecordPath(form.Host.DataDir()), BookMasterPath(form.Host));
-  switch (progress.Begin(freshIndex, checkOn, unchanged)) {
+  switch (progress.Begin(state.IssueNumber, FormatYyyymmdd(state.ReleaseDate), checkOn, unchanged)) {
     case TIssueProgress::Harvest:
       break;
     case TIssueProgress::NothingLeft:
@@ -131,8 +182,12 @@ void HarvestCategories(TRunForm form) {
   }
   state.Progress = &progress;
 
+  // A 404 or 410 says "no list this issue" only where the issue is plainly there: another list
+  // page of it came in this run. Until then such a category stays due.
+  std::vector<int> noListAnswered;
+  bool listPageCame = false;
   int done = 0;
-  for (int i = 0; i < static_cast<int>(CategoryNames.size()); ++i) {
+  for (int i = 0; i < static_cast<int>(CategoryNames.size()) && !watch.SiteSilent(); ++i) {
     const std::string& name = CategoryNames[i].str();
     form.Report.SetActivity(name + kDownloading.str());
     // The tick is read now, so a change made during the run counts for every category ahead.
@@ -145,30 +200,45 @@ void HarvestCategories(TRunForm form) {
     const std::string url = ListPageUrl(root, state.IssueNumber, CategoryCodes[i]);
     form.Report.WriteLog(url + kLogListPageFetching.str(), false);
     DeleteFileQuietly(listPage);
-    if (form.Pages.DownloadFile(url, listPage) < 1) {
-      form.Report.WriteLog(url + kLogListPageFailed.str(), false);
-      form.Report.MemoAdd(kMemoFailed);
-      // The site's own answer that the category has no list this issue: asking again in a later
-      // run would only hear it again. Any other failure may pass, and leaves the category due.
-      if (form.Pages.LastFetchFailure().NoSuchPage) progress.EndCategory(true);
-    } else if (std::string unread = ScanListPageOrWhy(name, state); !unread.empty()) {
-      // Too large to be held, so none of its books was written: failed as a page that did not
-      // come, and left due.
-      form.Report.WriteLog(url + kLogListPageFailed.str() + ": " + unread, false);
-      form.Report.MemoAdd(kMemoFailed);
+    const bool fetched = form.Pages.DownloadFile(url, listPage) >= 1;
+    const std::string movedTo = fetched ? form.Pages.LastFetchMovedTo() : std::string();
+    if (!fetched || !movedTo.empty()) {
+      // A page a redirect put in the list's place is a failed fetch, not an empty list.
+      const TPageFailure failure =
+          fetched ? TPageFailure{Fill(kLogListPageMoved.str(), movedTo), false, false} : form.Pages.LastFetchFailure();
+      const bool closeNow = failure.NoSuchPage && listPageCame;
+      if (failure.NoSuchPage && !listPageCame) noListAnswered.push_back(i);
+      const JText& consequence = closeNow ? kLogListPageClosed : kLogListPageLeftDue;
+      form.Report.WriteLog(ListPageFailedLine(url, failure.Reason, consequence), false);
+      ShowListPageFailed(form, i, failure.Reason, consequence);
+      if (closeNow) progress.EndCategory(true);
     } else {
-      progress.EndCategory(!form.Control.StopRequested() && !form.Control.SkipRequested());
-      // Only the first ticked category's turn still finds the fresh index: each turn deletes it.
-      if (!form.Control.StopRequested() && !form.Control.SkipRequested() && FileExists(freshIndex)) {
-        ReplaceWithCopy(freshIndex, savedIndex);
+      listPageCame = true;
+      if (const std::string unread = ScanListPageOrWhy(name, state); unread.empty()) {
+        progress.EndCategory(!form.Control.StopRequested() && !form.Control.SkipRequested());
+      } else {
+        // Too large to be held, so none of its books was written: failed as a page that did not
+        // come, and left due.
+        form.Report.WriteLog(ListPageFailedLine(url, unread, kLogListPageLeftDue), false);
+        ShowListPageFailed(form, i, unread, kLogListPageLeftDue);
       }
     }
-    DeleteFileQuietly(freshIndex);
     DeleteFileQuietly(listPage);
     ++done;
     form.Report.SetProgress(done, done + CountDueFrom(form.Control, progress, i + 1));
   }
-  progress.EndRun(!form.Control.StopRequested() && !form.Control.SkipRequested());
+  if (listPageCame) {
+    for (int i : noListAnswered) {
+      progress.CloseCategory(i);
+      form.Report.WriteLog(ListPageUrl(root, state.IssueNumber, CategoryCodes[i]) + kLogListPageClosedLater.str(),
+                           false);
+    }
+  }
+  if (watch.SiteSilent()) EndForSilentSite(form, watch.Reason());
+  // The saved index stands for an issue done: refreshed only by the run that completed it.
+  if (progress.EndRun(!form.Control.StopRequested() && !form.Control.SkipRequested()) && done > 0) {
+    ReplaceWithCopy(index.path(), savedIndex);
+  }
 }
 
 }  // namespace sorvik

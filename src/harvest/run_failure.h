@@ -1,8 +1,10 @@
-// The log lines of a run that failed: the run's own failure line, then what failed.
+// The ends of a run that failed: the run's own failure line, a run that could not name its issue, a site that went
+// silent.
 #pragma once
 
 #include <string>
 
+#include "books/run_form.h"
 #include "books/run_report.h"
 
 namespace sorvik {
@@ -11,5 +13,16 @@ namespace sorvik {
 // second error line: the file and the system's reason, so the user can put it right. A log that
 // cannot take the lines does not turn the report into a new failure.
 void LogRunFailure(TRunReport& report, const std::string& detail);
+
+// The one end of a run that could not name its issue: the index page could not be fetched, or
+// carried no release heading with an issue number. Nothing was fetched after the index, nothing
+// appended, and neither the record nor the saved index changed. `why` (code page 932, the index's
+// address and the reason) goes to the log with the error mark and what the run did, and to the
+// memo and the status bar, where the user must read it to put it right.
+void EndWithoutIssue(TRunForm form, const std::string& why);
+
+// The site answered no more (page after page refused or silent): the run stopped, leaving what is
+// due to the next run. `why` is the last page's reason; said as EndWithoutIssue says its reason.
+void EndForSilentSite(TRunForm form, const std::string& why);
 
 }  // namespace sorvik

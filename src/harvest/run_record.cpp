@@ -12,9 +12,7 @@
 namespace sorvik {
 namespace {
 
-constexpr std::string_view kFirstLine = "Sorvik run record 1";
-// A book line is a few hundred bytes; a length far beyond that is damage, not a book.
-constexpr std::uint64_t kMaxLineLength = 1 << 20;
+constexpr std::string_view kFirstLine = "Sorvik run record 2";
 const std::string kLineEnd = "\r\n";
 
 std::string Hex16(std::uint64_t value) {
@@ -86,8 +84,8 @@ constexpr std::uint64_t kMaxInt = static_cast<std::uint64_t>(std::numeric_limits
 
 std::string RunRecordPath(const std::string& dataDir) { return JoinPath(dataDir, kRunRecordFile); }
 
-bool TRunRecord::OfIndex(std::string_view index) const {
-  return IndexSize == index.size() && IndexHash == HashBytes(index);
+bool TRunRecord::OfIssue(std::int32_t number, std::string_view date) const {
+  return IssueNumber == number && IssueDate == date;
 }
 
 int TRunRecord::UnfinishedCategories() const {
@@ -109,7 +107,7 @@ std::string FormatRunRecord(const TRunRecord& record) {
   std::string text;
   text.reserve(256 + (record.Pending ? record.Pending->Line.size() : 0));
   text.append(kFirstLine).append("\n");
-  text.append("index ").append(std::to_string(record.IndexSize)).append(" ").append(Hex16(record.IndexHash));
+  text.append("issue ").append(std::to_string(record.IssueNumber)).append(" ").append(record.IssueDate);
   text.append(record.Complete ? "\nstate complete\n" : "\nstate open\n");
   for (int i = 0; i < kCategoryCount; ++i) {
     const TCategoryProgress& c = record.Categories[i];
@@ -139,12 +137,12 @@ std::optional<TRunRecord> ParseRunRecord(std::string_view text) {
   auto line = in.Line();
   if (!line) return std::nullopt;
   auto words = Words(*line);
-  if (words.size() != 3 || words[0] != "index") return std::nullopt;
-  auto size = Decimal(words[1], std::numeric_limits<std::uint64_t>::max());
-  auto hash = Hex(words[2]);
-  if (!size || !hash) return std::nullopt;
-  record.IndexSize = *size;
-  record.IndexHash = *hash;
+  if (words.size() != 3 || words[0] != "issue") return std::nullopt;
+  // An issue a run could be named by: a number from 1 on, and a date of eight digits.
+  auto number = Decimal(words[1], kMaxInt);
+  if (!number || *number == 0 || words[2].size() != 8 || !Decimal(words[2], 99999999)) return std::nullopt;
+  record.IssueNumber = static_cast<std::int32_t>(*number);
+  record.IssueDate = std::string(words[2]);
 
   line = in.Line();
   if (line == "state complete") {
@@ -179,7 +177,7 @@ std::optional<TRunRecord> ParseRunRecord(std::string_view text) {
       auto category = Decimal(words[1], kCategoryCount - 1);
       auto entry = Decimal(words[2], kMaxInt);
       auto offset = Decimal(words[3], std::numeric_limits<std::int64_t>::max());
-      auto length = Decimal(words[4], kMaxLineLength);
+      auto length = Decimal(words[4], kLongestPendingLine);
       if (!category || !entry || !offset || !length) return std::nullopt;
       auto bytes = in.Bytes(static_cast<std::size_t>(*length));
       if (!bytes || bytes->find_first_of("\r\n") != std::string_view::npos) return std::nullopt;

@@ -30,31 +30,40 @@ struct TPendingBook {
 };
 
 struct TRunRecord {
-  // The new-release index the issue was recognised by.
-  std::uint64_t IndexSize = 0;
-  std::uint64_t IndexHash = 0;
+  // The issue, as the index page's heading names it: its number, and the release date less six
+  // days that its book lines carry (yyyymmdd). An index edited under the same heading is the same
+  // issue.
+  std::int32_t IssueNumber = 0;
+  std::string IssueDate;
   // A run came through every ticked category without a failure, a stop or a skip.
   bool Complete = false;
   std::array<TCategoryProgress, kCategoryCount> Categories{};
   std::optional<TPendingBook> Pending;
 
-  bool OfIndex(std::string_view index) const;
+  bool OfIssue(std::int32_t number, std::string_view date) const;
   // Categories ticked by a run of this issue and not scanned to their end.
   int UnfinishedCategories() const;
 };
 
-// A 64-bit FNV-1a hash: enough to tell one week's index from another's, not a defence against
+// A 64-bit FNV-1a hash: enough to tell a damaged record from a whole one, not a defence against
 // anyone forging one.
 std::uint64_t HashBytes(std::string_view bytes);
 
 // The text form, one item a line, ending with a check line over everything before it:
-//   Sorvik run record 1
-//   index <bytes> <hash, 16 hex digits>
+//   Sorvik run record 2
+//   issue <number> <yyyymmdd>
 //   state open | state complete
 //   category <index> done | category <index> next <entry>      (begun categories only)
 //   pending <category> <entry> <offset> <length>, a line break, the line's bytes, a line break
 //   check <hash of the bytes above, 16 hex digits>
 std::string FormatRunRecord(const TRunRecord& record);
+
+// The longest pending line the record takes. A book line is built from one list line and one
+// detail page, each within the HTTP client's page bound (8 MiB), and only a few of its columns
+// repeat a piece, so no line the writer appends comes near it. Were one ever longer, the next run
+// would find the record unreadable and settle the issue from the master file's tail, which
+// costs fetches, never a line.
+inline constexpr std::uint64_t kLongestPendingLine = 64u << 20;
 
 // Nothing for a text that is not exactly of that form: damaged, cut short, of another version, or
 // with a pending line that holds a CR or an LF (no line Sorvik writes does).

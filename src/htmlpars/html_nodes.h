@@ -26,29 +26,33 @@ struct THTMLParam {
   std::string_view Value;
 };
 
+// An input iterator over a list whose items are made as they are read, by index.
+template <class List, class Item>
+class TIndexIterator {
+ public:
+  using iterator_category = std::input_iterator_tag;
+  using value_type = Item;
+  using difference_type = std::ptrdiff_t;
+  using pointer = void;
+  using reference = Item;
+
+  TIndexIterator(const List* list, std::size_t i) : list_(list), i_(i) {}
+  Item operator*() const { return (*list_)[i_]; }
+  TIndexIterator& operator++() {
+    ++i_;
+    return *this;
+  }
+  bool operator==(const TIndexIterator& o) const { return i_ == o.i_; }
+
+ private:
+  const List* list_;
+  std::size_t i_;
+};
+
 // A tag's attributes in order of appearance; each is made as it is read.
 class THTMLParams {
  public:
-  class iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = THTMLParam;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = THTMLParam;
-
-    iterator(const THTMLParams* params, std::size_t i) : params_(params), i_(i) {}
-    THTMLParam operator*() const { return (*params_)[i_]; }
-    iterator& operator++() {
-      ++i_;
-      return *this;
-    }
-    bool operator==(const iterator& o) const { return i_ == o.i_; }
-
-   private:
-    const THTMLParams* params_;
-    std::size_t i_;
-  };
+  using iterator = TIndexIterator<THTMLParams, THTMLParam>;
 
   std::size_t size() const { return count_; }
   bool empty() const { return count_ == 0; }
@@ -106,26 +110,7 @@ class THTMLNodeList {
   THTMLNodeList(const THTMLNodeList&) = delete;
   THTMLNodeList& operator=(const THTMLNodeList&) = delete;
 
-  class iterator {
-   public:
-    using iterator_category = std::input_iterator_tag;
-    using value_type = THTMLNode;
-    using difference_type = std::ptrdiff_t;
-    using pointer = void;
-    using reference = THTMLNode;
-
-    iterator(const THTMLNodeList* list, std::size_t i) : list_(list), i_(i) {}
-    THTMLNode operator*() const { return {*list_, i_}; }
-    iterator& operator++() {
-      ++i_;
-      return *this;
-    }
-    bool operator==(const iterator& o) const { return i_ == o.i_; }
-
-   private:
-    const THTMLNodeList* list_;
-    std::size_t i_;
-  };
+  using iterator = TIndexIterator<THTMLNodeList, THTMLNode>;
 
   std::size_t size() const { return nodes_.size(); }
   bool empty() const { return nodes_.empty(); }

@@ -5,16 +5,14 @@ namespace sorvik {
 
 // Pages, one file each in the run's temporary folder (GetTempDir() + the name). File names
 // match without regard to letter case on the host's system; these are the spellings we write.
-inline constexpr const char* kReleaseIndexFile = "Temp.Html";  // the index, read for the release date
-inline constexpr const char* kIssueIndexFile =
-    "TRCTemp.Html";  // the index, read for the issue number and the change check
+inline constexpr const char* kIssueIndexFile = "TRCTemp.Html";     // the run's one copy of the index
 inline constexpr const char* kListPageFile = "ichiran.html";       // the current category's list page
 inline constexpr const char* kDetailPageFile = "GetTRCData.html";  // the current book's detail page
 
 // Below the host's data folder.
 inline constexpr const char* kSavedIndexFolder = "old";
-inline constexpr const char* kSavedIndexFile = "old/sorvik.html";   // the index as the last full run fetched it
-inline constexpr const char* kRunRecordFile = "old/sorvik.resume";  // how far the saved index's issue got
+inline constexpr const char* kSavedIndexFile = "old/sorvik.html";  // the index of the last run that completed its issue
+inline constexpr const char* kRunRecordFile = "old/sorvik.resume";  // how far the current issue got
 inline constexpr const char* kRunLockFile = "old/sorvik.lock";      // locked by the run that uses the folder
 inline constexpr const char* kLogFile = "Quirvo.log";
 

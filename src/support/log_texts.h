@@ -20,6 +20,23 @@ inline const JText kLogRunSkipped{"スキップ"};
 inline const JText kLogRunFailed{"図書館流通センター失敗."};
 // After the index's address, before the fetch's reason.
 inline const JText kLogIndexNotFetched{" を取得できません: "};
+// The reason of an index fetch that Skip cut off.
+inline const JText kLogIndexCutOff{"取得が中断されました"};
+// After the index's address: a page without a release heading, or one whose heading names no
+// issue number.
+inline const JText kLogIndexNoHeading{" に発行号の見出し (「…号 …月…日発行」) がありません"};
+inline const JText kLogIndexNoIssueNumber{" の見出しに号の番号がありません"};
+// What a run that could not name its issue did: nothing.
+inline const JText kLogNoIssueKnown{"号が分からないため、一覧を取得せず、何も追加も変更もしません"};
+// After a failed list page's line and its reason: what becomes of the category.
+inline const JText kLogListPageLeftDue{"次の実行で取り直します"};
+inline const JText kLogListPageClosed{"この号にない分野として完了"};
+// After a list page's address: a 404 or 410 closed once other list pages of the issue came.
+inline const JText kLogListPageClosedLater{" はこの号にない分野として完了"};
+// A list page that a redirect replaced with another page (%1: where it led).
+inline const JText kLogListPageMoved{"別のページ %1 に転送されました"};
+// The site stopped answering, before the reason of the last page.
+inline const JText kLogSiteSilent{"サイトが応答しないため中断します (残りは次の実行で取得します): "};
 
 // The run buttons.
 inline const JText kLogSkipPressed{"スキップボタン押下"};
@@ -38,9 +55,11 @@ inline const JText kLogDetailNotRead{"の詳細ページを読めません、一
 // a run begins.
 inline const JText kLogContinuing{"前回の続きから取得 (取得済み %1分野, 途中の分野で %2件)"};
 inline const JText kLogPreviousUnfinished{"新しい号を取得 (前の号で未完了の分野 %1)"};
-inline const JText kLogRecordUnreadable{"取得記録を読めません: 記録を使わずに続行"};
-inline const JText kLogRecordOfAnotherIssue{"取得記録は別の号のもの: 記録を使わずに続行"};
-inline const JText kLogRecordUnwritable{"%1 に書き込めません: 中断すると続きから再開できません"};
+inline const JText kLogRecordUnreadable{
+    "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"};
+inline const JText kLogRecordOfAnotherIssue{
+    "取得記録は別の号のもの: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"};
+inline const JText kLogRecordUnwritable{"%1 に書き込めません: 次の実行がこの号の残りを確かめます"};
 inline const JText kLogRecordNotKept{"%1 に書き込めません: 取得記録を残せないため何も追加しません"};
 
 // A data folder that cannot be used; the reason follows the first.

@@ -81,6 +81,26 @@ TEST_F(WriteBookRecordTest, FailedFetchWritesTheBookFromItsListLine) {
   EXPECT_THAT(form.Log, ElementsAre(std::string(kUrl) + Sj("の詳細ページを失敗、一覧の行から書き込みます")));
 }
 
+// The program as shipped asks the site for no more than a page a second (the end-to-end suite's
+// own copy of it links a shorter spacing instead).
+TEST_F(WriteBookRecordTest, EachFetchIsFollowedByAWholeSecond) {
+  struct RecordingWaits : test::FakeRunForm {
+    void Wait(double seconds) override {
+      FakeRunForm::Wait(seconds);
+      waited.push_back(seconds);
+    }
+    std::vector<double> waited;
+  } recording;
+  TRunState recorded{recording};
+  recorded.ReleaseDate = state.ReleaseDate;
+  recorded.Book = state.Book;
+  fs::create_directories(recording.ExeDir);
+  WriteBookRecord(kListLine, Sj("小説"), recorded);
+  recording.Pages[kUrl] = test::Fixture("detail_sample.html");
+  WriteBookRecord(kListLine, Sj("小説"), recorded);
+  EXPECT_THAT(recording.waited, ElementsAre(1.0, 1.0));
+}
+
 TEST_F(WriteBookRecordTest, FetchedDetailPageFillsTheRestOfTheLine) {
   state.Book.SecondLine = Sj("サンプル文庫");
   form.Pages[kUrl] = test::Fixture("detail_sample.html");

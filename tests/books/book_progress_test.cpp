@@ -41,12 +41,13 @@ class NotingProgress : public TBookProgress {
     return n >= due.size() || due[n];
   }
   bool LeavesCutOffBooks() const override { return keeping; }
-  void Appending(std::string_view line) override {
+  bool Appending(std::string_view line) override {
     lines.emplace_back(line);
     masterAtAppending.push_back(fs::exists(masterPath) ? test::ReadBytes(masterPath) : "<none>");
     // The cut takes the appender's own exclusive lock on either platform, so it fails exactly
     // while the writer holds the file; to a length no file reaches it cuts nothing.
     lockedAtAppending = fs::exists(masterPath) && !CutFileBack(masterPath, std::numeric_limits<std::uint64_t>::max());
+    return true;
   }
 };
 

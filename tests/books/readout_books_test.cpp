@@ -31,10 +31,12 @@ struct Outcome {
   int status = -1;
 };
 
-// Runs the tool in the test's folder, so a master file written by mistake would show up there.
-Outcome Inspect(const std::vector<std::string>& args) {
+// Runs the tool in the test's folder, so a master file written by mistake would show up there;
+// `withErrors` adds what it writes to stderr to the output.
+Outcome Inspect(const std::vector<std::string>& args, bool withErrors = false) {
   std::string cmd = "cd " + Quote(test::TestDir().string()) + " && " + Quote(SORVIK_INSPECT_PATH);
   for (const std::string& a : args) cmd += " " + Quote(a);
+  if (withErrors) cmd += " 2>&1";
   Outcome r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
@@ -101,6 +103,25 @@ TEST(InspectBooks, BadArgumentsAreRefused) {
   EXPECT_EQ(Inspect({"line", "-", "--list-line", "x", "--category", "1", "--date", "20030230"}).status, 1);
   EXPECT_EQ(Inspect({"detail", (test::TestDir() / "none.html").string()}).status, 1);
   EXPECT_EQ(Inspect({"list"}).status, 2);
+}
+
+// --category takes the check list's place, not the category's code: the usage and a refusal say so.
+TEST(InspectBooks, TheCategoryIsTheCheckListsPlaceAndTheTextsSaySo) {
+  const struct {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+  } rows[] = {
+      {"verb usage", {"line", "-", "--list-line", "x"}, 2},
+      {"tool usage", {}, 2},
+      {"refused code", {"line", "-", "--list-line", "x", "--category", "90", "--date", "20030408"}, 1},
+  };
+  for (const auto& row : rows) {
+    const Outcome r = Inspect(row.args, true);
+    EXPECT_EQ(r.status, row.status) << row.name;
+    EXPECT_THAT(r.out, testing::HasSubstr("place in the check list, 0 to 39")) << row.name;
+    EXPECT_THAT(r.out, testing::HasSubstr("not its code")) << row.name;
+  }
 }
 
 }  // namespace

@@ -53,7 +53,12 @@ class IssueDiscovery : public testing::Test {
     test::WriteBytes(host / "trc.ini", "[Site]\r\nRoot=http://site.test\r\n");
   }
 
-  void ServeIndex(const std::string& utf8Page) { form_.Pages[kIndexUrl] = Sj(utf8Page); }
+  // The heading of `utf8Page` as the run's one copy of the index holds it, read on `today`.
+  TIssueHeading Read(const std::string& utf8Page, double today) {
+    const std::string path = (test::TestDir() / "index.html").string();
+    test::WriteBytes(path, Sj(utf8Page));
+    return ReadIssueHeading(state_, path, today);
+  }
 
   test::FakeRunForm form_;
   TRunState state_{form_};
@@ -62,57 +67,54 @@ class IssueDiscovery : public testing::Test {
 double Day(int y, int m, int d) { return EncodeDate(y, m, d); }
 
 TEST_F(IssueDiscovery, ReleaseDateRollsOverTheTurnOfTheYear) {
-  ServeIndex("<html><body><b>1234号 1月5日発行</b></body></html>");
-  EXPECT_EQ(GetReleaseDate(state_, Day(2024, 12, 28)), Day(2024, 12, 30));
-  ServeIndex("<b>1234号 12月27日発行</b>");
-  EXPECT_EQ(GetReleaseDate(state_, Day(2025, 1, 2)), Day(2024, 12, 21));
-  EXPECT_EQ(GetReleaseDate(state_, Day(2025, 6, 15)), Day(2025, 12, 21));
+  EXPECT_EQ(Read("<html><body><b>1234号 1月5日発行</b></body></html>", Day(2024, 12, 28)).ReleaseDate,
+            Day(2024, 12, 30));
+  EXPECT_EQ(Read("<b>1234号 12月27日発行</b>", Day(2025, 1, 2)).ReleaseDate, Day(2024, 12, 21));
+  EXPECT_EQ(Read("<b>1234号 12月27日発行</b>", Day(2025, 6, 15)).ReleaseDate, Day(2025, 12, 21));
 }
 
 TEST_F(IssueDiscovery, FirstHeadingGivesTheDateLastGivesTheIssue) {
-  ServeIndex("<p>1235号 5月17日発行</p>\n<p>1234号 5月10日発行</p>");
-  EXPECT_EQ(GetReleaseDate(state_, Day(2025, 5, 20)), Day(2025, 5, 11));
-  EXPECT_EQ(GetIssueNumber(state_), 1234);
+  const TIssueHeading h = Read("<p>1235号 5月17日発行</p>\n<p>1234号 5月10日発行</p>", Day(2025, 5, 20));
+  EXPECT_EQ(h.ReleaseDate, Day(2025, 5, 11));
+  EXPECT_EQ(h.IssueNumber, 1234);
+  EXPECT_TRUE(h.Known());
 }
 
-TEST_F(IssueDiscovery, NoHeadingOrNoPageGivesTheEmptyResults) {
-  // The markers split by a tag are no heading.
-  ServeIndex("<p>1234号 5月<b>10日発行</b></p>");
-  EXPECT_EQ(GetReleaseDate(state_, Day(2025, 5, 20)), -6);
-  EXPECT_EQ(GetIssueNumber(state_), 0);
-  form_.Pages.clear();
-  EXPECT_EQ(GetReleaseDate(state_, Day(2025, 5, 20)), -6);
-  EXPECT_EQ(FormatYyyymmdd(-6), "18991224");
-  EXPECT_EQ(GetIssueNumber(state_), 0);
+struct UnknownIssueRow {
+  const char* name;
+  const char* page;  // UTF-8
+  bool found;        // a heading was there, without an issue it can be named by
+  friend void PrintTo(const UnknownIssueRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class UnknownIssue : public IssueDiscovery, public testing::WithParamInterface<UnknownIssueRow> {};
+
+TEST_P(UnknownIssue, NamesNoIssue) {
+  const TIssueHeading h = Read(GetParam().page, Day(2025, 5, 20));
+  EXPECT_FALSE(h.Known());
+  EXPECT_EQ(h.Found, GetParam().found);
+  if (!h.Found) {
+    EXPECT_EQ(FormatYyyymmdd(h.ReleaseDate), "18991224");
+  }
 }
 
-TEST_F(IssueDiscovery, AnImpossibleDateRaisesAndLeavesNoPageBehind) {
-  ServeIndex("<b>1234号 2月30日発行</b>");
-  EXPECT_THROW(GetReleaseDate(state_, Day(2025, 2, 1)), std::invalid_argument);
-  ServeIndex("<b>1234号 5月１０日発行</b>");
-  EXPECT_THROW(GetReleaseDate(state_, Day(2025, 5, 1)), std::invalid_argument);
-  EXPECT_FALSE(std::filesystem::exists(GetTempDir() + "Temp.Html"));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnknownIssue,
+    testing::Values(UnknownIssueRow{"MarkersSplitByATag", "<p>1234号 5月<b>10日発行</b></p>", false},
+                    UnknownIssueRow{"MaintenancePage", "<html><body>ただいまメンテナンス中です</body></html>", false},
+                    UnknownIssueRow{"IssueZero", "<b>0号 5月10日発行</b>", true},
+                    UnknownIssueRow{"IssueNotANumber", "<b>第1234号 5月10日発行</b>", true},
+                    UnknownIssueRow{"NegativeIssue", "<b>-7号 5月10日発行</b>", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(IssueDiscovery, EachReaderDeletesItsPageWhenDone) {
-  ServeIndex("<b>7号 5月10日発行</b>");
-  EXPECT_EQ(GetIssueNumber(state_), 7);
-  GetReleaseDate(state_, Day(2025, 5, 1));
-  EXPECT_FALSE(std::filesystem::exists(GetTempDir() + "TRCTemp.Html"));
-  EXPECT_FALSE(std::filesystem::exists(GetTempDir() + "Temp.Html"));
-  EXPECT_THAT(form_.Fetched, testing::ElementsAre(kIndexUrl, kIndexUrl));
-}
-
-TEST_F(IssueDiscovery, AStopEndsTheDateWalkButNotTheIssueWalk) {
-  ServeIndex("<b>7号 5月10日発行</b>");
-  form_.Download = [this](const std::string& url, const std::string& file) {
-    test::WriteBytes(file, form_.Pages[url]);
-    form_.Stop = true;  // pressed while the page arrived
-    return static_cast<int>(form_.Pages[url].size());
-  };
-  EXPECT_EQ(GetReleaseDate(state_, Day(2025, 5, 1)), -6);
-  form_.Stop = false;
-  EXPECT_EQ(GetIssueNumber(state_), 7);
+TEST_F(IssueDiscovery, AnImpossibleDateRaisesNamingTheIndexAndTheDay) {
+  EXPECT_THROW(Read("<b>1234号 2月30日発行</b>", Day(2025, 2, 1)), std::invalid_argument);
+  try {
+    Read("<b>1234号 5月１０日発行</b>", Day(2025, 5, 1));
+    ADD_FAILURE() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_EQ(e.what(), kIndexUrl + Sj(" の発行日 5月0日 は暦にない日付です"));
+  }
 }
 
 TEST(SiteAddress, IssueSegmentHasAtLeastFourDigits) {

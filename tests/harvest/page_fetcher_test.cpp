@@ -241,6 +241,36 @@ TEST_F(PageFetcherTest, TransferGoesOnDuringANestedWait) {
   EXPECT_EQ(form_.status.back(), "Received 10000 bytes");
 }
 
+// The fixture's hold and answer log, which the end-to-end cases meet a run inside a detail fetch
+// and in the wait after one with: the client has the first half when the server says it holds
+// the answer, the whole once released, and the answer is logged once it has been sent whole.
+TEST_F(PageFetcherTest, AHeldAnswerComesWholeOnceReleased) {
+  form_.hostSettings["TimeOut_Text"] = "0";
+  std::int64_t receivedWhenHeld = -1;
+  std::vector<std::string> answeredWhenHeld{"not held"};
+  const std::unique_ptr<TTimer> poll = NewTimer();
+  poll->SetInterval(10);
+  poll->OnTimer = [&] {
+    if (!server_.WaitUntilHeld("page", std::chrono::milliseconds(0))) return;
+    poll->Stop();
+    receivedWhenHeld = fetcher_.HttpCli1->RcvdCount();
+    answeredWhenHeld = server_.AnsweredRequests();
+    server_.Release("page");
+  };
+  poll->Start();
+
+  EXPECT_EQ(Fetch(server_.Url("/x?size=100000&hold=page")), 100000);
+
+  EXPECT_GE(receivedWhenHeld, 0) << "never held";
+  EXPECT_LE(receivedWhenHeld, 50000);
+  EXPECT_THAT(answeredWhenHeld, IsEmpty());
+  EXPECT_TRUE(server_.WaitUntilAnswered("/x", std::chrono::seconds(10)));
+  // Released, the name holds nothing any more.
+  EXPECT_EQ(Fetch(server_.Url("/y?size=10&hold=page&hold-after=5")), 10);
+  EXPECT_TRUE(server_.WaitUntilAnswered("/y", std::chrono::seconds(10)));
+  EXPECT_THAT(server_.AnsweredRequests(), ElementsAre("/x", "/y"));
+}
+
 // --- How long a page may keep arriving ------------------------------------------------------
 
 // Each piece comes well within the time-out, so only the page's time bound can end it.
@@ -271,22 +301,45 @@ struct TimeOutRow {
   friend void PrintTo(const TimeOutRow& r, std::ostream* os) { *os << r.name; }
 };
 
-class TimeOutTable : public PageFetcherTest, public testing::WithParamInterface<TimeOutRow> {};
+// A client that answers at once with ten bytes, noting the time-out timer's state meanwhile: how
+// the setting arms the timer needs no wait. That the armed timer ends a silent fetch, and is read
+// anew at each one, the fetches over the network below and in the failure table show.
+class TimerProbeClient : public THttpClient {
+ public:
+  const TTimer* timer = nullptr;
+  bool activeDuringGet = false;
+  int intervalDuringGet = -1;
+
+  void SetProxy(const std::string&, const std::string&) override {}
+  void Get() override {
+    activeDuringGet = timer->IsActive();
+    intervalDuringGet = timer->Interval();
+    ResetResponse();
+    static constexpr char kBody[] = "0123456789";
+    if (std::exception_ptr failure = TakeBody(kBody, 10)) std::rethrow_exception(failure);
+    statusCode_ = 200;
+  }
+  void Abort() override {}
+};
+
+class TimeOutTable : public testing::TestWithParam<TimeOutRow> {
+ protected:
+  TimeOutTable() { probe_->timer = fetcher_.Timer1.get(); }
+
+  const std::filesystem::path out_ = test::MakeDir("out");
+  FetcherForm form_;
+  TimerProbeClient* const probe_ = new TimerProbeClient;
+  TPageFetcher fetcher_{form_, form_, form_, std::unique_ptr<THttpClient>(probe_)};
+};
 
 TEST_P(TimeOutTable, ArmsTheTimerForTheFetch) {
   const TimeOutRow& row = GetParam();
   if (row.setting) form_.hostSettings["TimeOut_Text"] = row.setting;
-  bool activeDuringFetch = false;
-  int intervalDuringFetch = -1;
-  const auto probe = After(200, [&] {
-    activeDuringFetch = fetcher_.Timer1->IsActive();
-    intervalDuringFetch = fetcher_.Timer1->Interval();
-  });
 
-  ASSERT_EQ(Fetch(server_.Url("/x?size=10&silence-after-headers=800")), 10);
+  ASSERT_EQ(fetcher_.DownloadFile("http://127.0.0.1/x", (out_ / "ichiran.html").string()), 10);
 
-  EXPECT_EQ(activeDuringFetch, row.interval > 0);
-  EXPECT_EQ(intervalDuringFetch, row.interval);
+  EXPECT_EQ(probe_->activeDuringGet, row.interval > 0);
+  EXPECT_EQ(probe_->intervalDuringGet, row.interval);
   EXPECT_FALSE(fetcher_.Timer1->IsActive());
 }
 
@@ -304,6 +357,33 @@ const TimeOutRow kTimeOutRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TimeOutTable, testing::ValuesIn(kTimeOutRows),
                          [](const testing::TestParamInfo<TimeOutRow>& info) { return std::string(info.param.name); });
+
+// A page a redirect brought from another path is told apart from the page asked for (the run
+// takes it for no list page); one from the same path is the page itself.
+TEST_F(PageFetcherTest, SaysWhereARedirectLed) {
+  EXPECT_EQ(Fetch(server_.Url("/list.htm?redirect=%2Flogin.htm%3Fsize%3D30")), 30);
+  EXPECT_EQ(fetcher_.LastFetchMovedTo(), server_.Url("/login.htm?size=30"));
+  EXPECT_EQ(Fetch(server_.Url("/x?redirect=%2Fx%3Fsize%3D20")), 20);
+  EXPECT_EQ(fetcher_.LastFetchMovedTo(), "");
+  EXPECT_EQ(Fetch(server_.Url("/x?size=20")), 20);
+  EXPECT_EQ(fetcher_.LastFetchMovedTo(), "");
+}
+
+// A head without end fails its own fetch, by the time-out or, with none set, by the page's time
+// bound, and no other: the next page comes as ever.
+TEST_F(PageFetcherTest, AnEndlessHeadFailsItsFetchAndNoOther) {
+  fetcher_.HttpCli1->SetPageLimits({.MaxTime = std::chrono::seconds(2)});
+  const std::pair<const char*, const char*> heads[] = {{"block", "1"}, {"line", "0"}, {"status", "1"}};
+  for (const auto& [kind, timeOut] : heads) {
+    form_.hostSettings["TimeOut_Text"] = timeOut;
+    EXPECT_EQ(Fetch(server_.Url(std::string("/x?endless-head=") + kind)), 0) << kind;
+    EXPECT_FALSE(fs::exists(Target()));
+    EXPECT_EQ(fetcher_.LastFetchFailure().Reason,
+              test::Sj(*timeOut == '1' ? kTimedOutAfterOne : "ページが届き終わらないため打ち切りました"))
+        << kind;
+    EXPECT_EQ(Fetch(server_.Url("/x?size=10")), 10) << kind;
+  }
+}
 
 TEST_F(PageFetcherTest, TimeOutIsReadAnewAtEveryFetch) {
   form_.hostSettings["TimeOut_Text"] = "1";

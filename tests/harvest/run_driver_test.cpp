@@ -144,10 +144,12 @@ TEST_F(RunDriver, StopDuringTheThirdListPageFailsItAndEveryLaterOne) {
   EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10"), ListUrl("11")));
   for (const char* code : {"14", "15"}) {
     EXPECT_THAT(form_.Log, Contains(ListUrl(code) + Sj("ダウンロード")));
-    EXPECT_THAT(form_.Log, Contains(ListUrl(code) + Sj("を失敗")));
+    EXPECT_THAT(form_.Log, Contains(ListUrl(code) + Sj("を失敗 (次の実行で取り直します)")));
   }
-  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0"), Sj("本1"), Sj("Sorvik失敗"), Sj("Sorvik失敗")));
-  EXPECT_TRUE(std::filesystem::exists(Saved()));  // the first ticked category's turn succeeded
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本0"), Sj("本1"), Sj("Sorvik失敗: 占い・精神世界 (次の実行で取り直します)"),
+                                      Sj("Sorvik失敗: 人生訓 (次の実行で取り直します)")));
+  // The saved index stands for an issue done, and this one is not.
+  EXPECT_FALSE(std::filesystem::exists(Saved()));
 }
 
 TEST_F(RunDriver, SkipDuringTheFirstScanKeepsTheSavedIndexAndReadsNoMoreBooks) {
@@ -168,7 +170,7 @@ TEST_F(RunDriver, FirstTickedCategoryFailingLeavesTheIndexUnsaved) {
   Tick(1);
   form_.Pages.erase(ListUrl("10"));
   ExecuteRun(form_);
-  EXPECT_THAT(form_.Memo, ElementsAre(Sj("Sorvik失敗"), Sj("本1")));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("Sorvik失敗: 哲学・思想・心理 (次の実行で取り直します)"), Sj("本1")));
   EXPECT_FALSE(std::filesystem::exists(Saved()));
 }
 
@@ -300,27 +302,61 @@ TEST_F(RunDriver, ADataFolderAnotherRunHoldsGetsNothingFromThisRun) {
   EXPECT_NE(Master(), "");
 }
 
-TEST_F(RunDriver, NoIndexMeansIssueZeroAndTheFirstCentury) {
+// A run that cannot name its issue harvests nothing and changes nothing, and says why: in the
+// log, the memo and the status bar.
+struct NoIssueRow {
+  const char* name;
+  std::function<void(test::FakeRunForm& form)> site;
+  std::string why;  // UTF-8, after the index's address
+  friend void PrintTo(const NoIssueRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class NoIssueKnown : public RunDriver, public testing::WithParamInterface<NoIssueRow> {};
+
+TEST_P(NoIssueKnown, FetchesOnlyTheIndexAndChangesNothing) {
   Tick(0);
-  form_.Pages.erase(kIndexUrl);
   Serve(kRoot + "/0000/japa/j_10.htm", ListPage("本0"));
+  std::filesystem::create_directories(Saved().parent_path());
+  test::WriteBytes(Saved(), "saved");
+  test::WriteBytes(host_ / "data" / "old" / "sorvik.resume", "record");
+  GetParam().site(form_);
   ExecuteRun(form_);
-  EXPECT_THAT(Fetched(kRoot + "/0000/"), ElementsAre(kRoot + "/0000/japa/j_10.htm"));
-  EXPECT_NE(Master().find(",18991224,"), std::string::npos);
+
+  const std::string why = kIndexUrl + Sj(GetParam().why);
+  EXPECT_THAT(form_.Fetched, ElementsAre(kIndexUrl));
+  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + why,
+                                     "ERROR " + Sj("号が分からないため、一覧を取得せず、何も追加も変更もしません")));
+  EXPECT_THAT(form_.Memo, ElementsAre(why));
+  EXPECT_EQ(form_.Status.back(), why);
+  EXPECT_EQ(Master(), "");
+  EXPECT_EQ(test::ReadBytes(Saved()), "saved");
+  EXPECT_EQ(test::ReadBytes(host_ / "data" / "old" / "sorvik.resume"), "record");
+  EXPECT_FALSE(std::filesystem::exists(GetTempDir() + "TRCTemp.Html"));
 }
 
-TEST_F(RunDriver, AnIndexThatCannotBeFetchedSaysWhyOnceBeforeTheRest) {
-  Tick(0);
-  form_.Pages.erase(kIndexUrl);
-  const std::string why = Sj("証明書を検証できません (ホスト名が一致しません): サイトのアドレスを確かめてください");
-  form_.Failures[kIndexUrl] = {why, false};
-  const std::string list = kRoot + "/0000/japa/j_10.htm";
-  ExecuteRun(form_);
-  // Fetched three times, failed three times: one line, the reason of the first failure.
-  EXPECT_EQ(Fetched(kIndexUrl).size(), 3u);
-  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + kIndexUrl + Sj(" を取得できません: ") + why,
-                                     list + Sj("ダウンロード"), list + Sj("を失敗")));
-}
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NoIssueKnown,
+    testing::Values(
+        NoIssueRow{"IndexNotFetched",
+                   [](test::FakeRunForm& form) {
+                     form.Pages.erase(kIndexUrl);
+                     form.Failures[kIndexUrl] = {Sj("サーバーの応答が 503 Service Unavailable でした"), false};
+                   },
+                   " を取得できません: サーバーの応答が 503 Service Unavailable でした"},
+        NoIssueRow{"IndexCutOffBySkip",
+                   [](test::FakeRunForm& form) {
+                     form.OnDownload = [&form](const std::string&) {
+                       form.Skip = true;
+                       return false;
+                     };
+                   },
+                   " を取得できません: 取得が中断されました"},
+        NoIssueRow{"MaintenancePage",
+                   [](test::FakeRunForm& form) { form.Pages[kIndexUrl] = Sj("<p>ただいまメンテナンス中です</p>"); },
+                   " に発行号の見出し (「…号 …月…日発行」) がありません"},
+        NoIssueRow{"IssueZero", [](test::FakeRunForm& form) { form.Pages[kIndexUrl] = Sj("<b>0号 12月19日発行</b>"); },
+                   " の見出しに号の番号がありません"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(RunDriver, AnIndexRefusedAfterStopHasNoReasonToGive) {
   Tick(0);
@@ -333,8 +369,8 @@ TEST_F(RunDriver, AnIndexRefusedAfterStopHasNoReasonToGive) {
   EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", kRoot + "/0000/japa/t_a.htm" + Sj("スキップ")));
 }
 
-// A page too large to be held in memory fails as that page's failure, and the run goes on. The
-// heap cap leaves the run room for everything but the oversized page's nodes (a tag every three
+// A page too large to be held in memory fails as that page's failure: a list or detail page's
+// run goes on, an index's run knows no issue and changes nothing. The heap cap leaves the run room for everything but the oversized page's nodes (a tag every three
 // bytes); the page carries a heading and a book so that reading it would show.
 std::string OversizedPageBytes() {
   std::string page = Sj("<html><b>8号 12月19日発行</b>【新刊】<a href=x>大きい本</a><br>列;\n");
@@ -352,12 +388,9 @@ struct OversizedRow {
 
 class OversizedPage : public RunDriver, public testing::WithParamInterface<OversizedRow> {};
 
-TEST_P(OversizedPage, FailsAsThatPageAndTheRunGoesOn) {
+TEST_P(OversizedPage, FailsAsThatPage) {
   Tick(0);
   Tick(32);
-  // Where the index is not read, the run knows no issue and asks for issue 0000's lists.
-  Serve(kRoot + "/0000/japa/j_10.htm", ListPage("本0"));
-  Serve(kRoot + "/0000/japa/j_90.htm", ListPage("本32"));
   form_.Pages[GetParam().url] = OversizedPageBytes();
   {
     test::TAllocationBudget budget(1024 * 1024);
@@ -373,11 +406,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(OversizedRow{"Index",
                                  kIndexUrl,
                                  "ERROR " + kIndexUrl + Sj(" を読めません: メモリが足りません"),
-                                 {Sj("本0"), Sj("本32")}},
+                                 {kIndexUrl + Sj(" を読めません: メモリが足りません")}},
                     OversizedRow{"ListPage",
                                  ListUrl("10"),
-                                 ListUrl("10") + Sj("を失敗: メモリが足りません"),
-                                 {Sj("Sorvik失敗"), Sj("本32")}},
+                                 ListUrl("10") + Sj("を失敗: メモリが足りません (次の実行で取り直します)"),
+                                 {Sj("Sorvik失敗: 哲学・思想・心理: メモリが足りません (次の実行で取り直します)"), Sj("本32")}},
                     OversizedRow{
                         "DetailPage",
                         Sj(kRoot + "/detail/本0"),

@@ -34,6 +34,7 @@ class RunOverHttp : public testing::Test {
     form_.Download = [this](const std::string& url, const std::string& file) {
       return fetcher_.DownloadFile(url, file);
     };
+    form_.ReasonsFrom = &fetcher_;
     for (bool& t : form_.Ticks) t = false;
     // Today's month and day, so the year never rolls over and the date column is today less six days.
     const TDate today = DecodeDate(Today());
@@ -79,10 +80,13 @@ TEST_F(RunOverHttp, WritesTheBooksTheLogAndTheSavedIndex) {
                          "\"霧の港　港湾ノベルス\",\"港湾社\",1600,0,小説,913,") +
                           FormatYyyymmdd(Today() - 6) + Sj(",286,20,\"霧に閉ざされた港町の物語。\",\"") +
                           server_->Url("/d/1.htm") + "\"\r\n");
-  EXPECT_THAT(form_.Log, Contains(server_->Url("/0007/japa/j_98.htm") + Sj("を失敗")));
-  EXPECT_THAT(form_.Memo, ElementsAre(Sj("霧の港　長編"), Sj("Sorvik失敗")));
+  // Another list page of the issue came, so the 404 closes the category; the log, the memo and
+  // the status bar say why, and what became of it.
+  const std::string why = Sj(": サーバーの応答が 404 Not Found でした (この号にない分野として完了)");
+  EXPECT_THAT(form_.Log, Contains(server_->Url("/0007/japa/j_98.htm") + Sj("を失敗") + why));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("霧の港　長編"), Sj("Sorvik失敗: 児童よみもの") + why));
+  EXPECT_EQ(form_.Status.back(), Sj("Sorvik失敗: 児童よみもの") + why);
   EXPECT_EQ(test::ReadBytes(host_ / "data/old/sorvik.html"), test::ReadBytes(site_ / "trc-japa/shinkan.htm"));
-  EXPECT_THAT(form_.Status.back(), HasSubstr("ichiran.html: 404 Not Found"));
   EXPECT_EQ(form_.Waits, 1);
 }
 
@@ -106,6 +110,7 @@ TEST_F(RunOverHttp, ListPagesTheServerRefusedAreHarvestedByTheNextRun) {
     form->Ticks.fill(false);
     for (const auto& [category, title] : books) form->Ticks[category] = true;
     auto fetcher = std::make_shared<TPageFetcher>(*form, *form, *form);
+    form->ReasonsFrom = fetcher.get();
     form->Download = [fetcher, fault, &refused](const std::string& url, const std::string& file) {
       const bool refuse = fault && refused.count(url) > 0;
       return fetcher->DownloadFile(refuse ? url + "?status=503&reason=Service%20Unavailable" : url, file);
@@ -115,7 +120,9 @@ TEST_F(RunOverHttp, ListPagesTheServerRefusedAreHarvestedByTheNextRun) {
   };
 
   auto first = harvest(true);
-  EXPECT_THAT(first->Memo, ElementsAre(Sj("Sorvik失敗"), Sj("歴史の本"), Sj("Sorvik失敗"), Sj("小説の本")));
+  const std::string refusedWhy = Sj(": サーバーの応答が 503 Service Unavailable でした (次の実行で取り直します)");
+  EXPECT_THAT(first->Memo, ElementsAre(Sj("Sorvik失敗: ") + CategoryNames[0].str() + refusedWhy, Sj("歴史の本"),
+                                       Sj("Sorvik失敗: ") + CategoryNames[19].str() + refusedWhy, Sj("小説の本")));
   EXPECT_THAT(first->Status, Contains("ichiran.html: 503 Service Unavailable"));
   auto second = harvest(false);
   EXPECT_THAT(second->Memo, ElementsAre(Sj("前回の続きから取得 (取得済み 2分野, 途中の分野で 0件)"), Sj("哲学の本"),
@@ -135,7 +142,9 @@ TEST_F(RunOverHttp, ListPagesTheServerRefusedAreHarvestedByTheNextRun) {
 TEST_F(RunOverHttp, DetailPagesWithoutEndFailAndTheRunGoesOn) {
   form_.Ticks[32] = true;  // 小説, code 90
   form_.HostSettings["TimeOut_Text"] = "1";
-  fetcher_.HttpCli1->SetPageLimits({.MaxTime = std::chrono::seconds(2)});
+  // A size bound the stream passes within milliseconds however loaded the machine, far below
+  // anything the trickle reaches in its two seconds: each page meets its own bound.
+  fetcher_.HttpCli1->SetPageLimits({.MaxBytes = 64 * 1024, .MaxTime = std::chrono::seconds(2)});
   std::string list = "<p>【新刊】</p>\n";
   const char* const details[] = {"/d/1.htm?endless=1", "/d/2.htm?endless=1&chunk-every=200&chunk-size=10", "/d/3.htm"};
   for (int i = 0; i < 3; ++i)
@@ -150,9 +159,73 @@ TEST_F(RunOverHttp, DetailPagesWithoutEndFailAndTheRunGoesOn) {
   const std::vector<std::string> lines = Lines(Master());
   ASSERT_EQ(lines.size(), 3u);
   EXPECT_THAT(lines[2], HasSubstr(Sj("三冊目の説明")));
-  EXPECT_THAT(form_.Status, Contains("GetTRCData.html: 404 Page larger than 8388608 bytes"));
+  EXPECT_THAT(form_.Status, Contains("GetTRCData.html: 404 Page larger than 65536 bytes"));
   EXPECT_THAT(form_.Status, Contains("GetTRCData.html: 404 Page still arriving after 2 s"));
 }
+
+// A site that gives no answer, or an endless one: the bad run stops early, says why and changes
+// nothing that the good run after it needs; that run ends as one uninterrupted run would.
+struct HostileRow {
+  const char* name;
+  const char* fault;   // added to the query of every page the fault applies to
+  bool indexToo;       // the index answers so as well; else only the list pages do
+  const char* reason;  // UTF-8, of the last page that went unanswered
+  friend void PrintTo(const HostileRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class HostileSite : public RunOverHttp, public testing::WithParamInterface<HostileRow> {
+ protected:
+  // One start over the host folder `host`, with five categories ticked; `fault` applies to the
+  // pages the row names.
+  std::unique_ptr<test::FakeRunForm> Harvest(const std::filesystem::path& host, bool fault) {
+    auto form = std::make_unique<test::FakeRunForm>();
+    form->DataFolder = (host / "data").string();
+    form->ExeDir = (host / "plugin").string() + "/";
+    form->HostSettings["TimeOut_Text"] = "1";
+    form->Ticks.fill(false);
+    for (int c : {0, 1, 2, 3, 32}) form->Ticks[c] = true;
+    auto fetcher = std::make_shared<TPageFetcher>(*form, *form, *form);
+    fetcher->HttpCli1->SetPageLimits({.MaxTime = std::chrono::seconds(2)});
+    form->ReasonsFrom = fetcher.get();
+    const HostileRow row = GetParam();
+    form->Download = [fetcher, fault, row](const std::string& url, const std::string& file) {
+      const bool index = url.find("/trc-japa/") != std::string::npos;
+      const bool list = url.find("/japa/j_") != std::string::npos;
+      const bool hit = fault && (list || (index && row.indexToo));
+      return fetcher->DownloadFile(hit ? url + "?" + row.fault : url, file);
+    };
+    ExecuteRun(*form);
+    return form;
+  }
+};
+
+TEST_P(HostileSite, StopsEarlyAndTheNextRunEndsAsOneUninterrupted) {
+  Page("0007/japa/j_90.htm", "<p>【新刊】</p>\n<a href=\"" + server_->Url("/d/1.htm") +
+                                 "\">霧の港</a><br>\n長編<br>\n霧島玲子;港湾社/発売 ;1600円;913;x;4-7721-0451-8\n");
+  Page("d/1.htm", "<td>本体1600円 20cm 286p</td><hr>霧に閉ざされた港町の物語。</td>");
+  const std::filesystem::path reference = test::MakeHostLayout("reference");
+  test::WriteBytes(reference / "trc.ini", test::ReadBytes(host_ / "trc.ini"));
+  Harvest(reference, false);
+  ASSERT_NE(test::ReadBytes(reference / "QuirvoMas.csv"), "");
+
+  auto bad = Harvest(host_, true);
+  // The index, then at most the pages in a row that nothing answered.
+  EXPECT_LE(bad->Fetched.size(), GetParam().indexToo ? 1u : 4u);
+  EXPECT_THAT(bad->Log, Contains(testing::HasSubstr(Sj(GetParam().reason))));
+  EXPECT_FALSE(std::filesystem::exists(host_ / "QuirvoMas.csv"));
+  Harvest(host_, false);
+  EXPECT_EQ(Master(), test::ReadBytes(reference / "QuirvoMas.csv"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, HostileSite,
+    testing::Values(HostileRow{"SilentServer", "silence-before-headers=4000", true,
+                               "1 秒間応答がないため打ち切りました"},
+                    HostileRow{"SilentAfterTheIndex", "silence-before-headers=4000", false,
+                               "サイトが応答しないため中断します (残りは次の実行で取得します): 1 秒間応答がないため"},
+                    HostileRow{"EndlessHeaders", "endless-head=block", true, "1 秒間応答がないため打ち切りました"},
+                    HostileRow{"EndlessStatusLine", "endless-head=status", true, "1 秒間応答がないため打ち切りました"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sorvik

@@ -10,8 +10,8 @@ namespace {
 
 TRunRecord SampleRecord() {
   TRunRecord r;
-  r.IndexSize = 1234;
-  r.IndexHash = 0xabcdef0123456789;
+  r.IssueNumber = 1234;
+  r.IssueDate = "20261213";
   r.Categories[0] = {true, true, 0};
   r.Categories[5] = {true, false, 3};
   r.Categories[39] = {true, false, 0};
@@ -21,7 +21,7 @@ TRunRecord SampleRecord() {
 }
 
 bool SameRecord(const TRunRecord& a, const TRunRecord& b) {
-  if (a.IndexSize != b.IndexSize || a.IndexHash != b.IndexHash || a.Complete != b.Complete) return false;
+  if (a.IssueNumber != b.IssueNumber || a.IssueDate != b.IssueDate || a.Complete != b.Complete) return false;
   for (int i = 0; i < kCategoryCount; ++i) {
     const auto &x = a.Categories[i], &y = b.Categories[i];
     if (x.Begun != y.Begun || x.Done != y.Done || (x.Begun && !x.Done && x.NextEntry != y.NextEntry)) return false;
@@ -36,7 +36,10 @@ TEST(RunRecordText, ReadsBackWhatItWrote) {
   TRunRecord complete = SampleRecord();
   complete.Complete = true;
   complete.Pending.reset();
-  for (const TRunRecord& r : {open, complete, TRunRecord{}}) {
+  TRunRecord bare;
+  bare.IssueNumber = 1;
+  bare.IssueDate = "18991224";
+  for (const TRunRecord& r : {open, complete, bare}) {
     std::optional<TRunRecord> back = ParseRunRecord(FormatRunRecord(r));
     ASSERT_TRUE(back.has_value()) << FormatRunRecord(r);
     EXPECT_TRUE(SameRecord(*back, r)) << FormatRunRecord(r);
@@ -45,13 +48,13 @@ TEST(RunRecordText, ReadsBackWhatItWrote) {
 
 TEST(RunRecordText, IsPlainLinesAUserCanRead) {
   TRunRecord r;
-  r.IndexSize = 10;
-  r.IndexHash = 0xabc;
+  r.IssueNumber = 7;
+  r.IssueDate = "20261213";
   r.Categories[2] = {true, true, 0};
   r.Categories[7] = {true, false, 4};
   r.Pending = TPendingBook{7, 4, 100, "line"};
   const std::string text = FormatRunRecord(r);
-  EXPECT_THAT(text, testing::StartsWith("Sorvik run record 1\nindex 10 0000000000000abc\nstate open\n"
+  EXPECT_THAT(text, testing::StartsWith("Sorvik run record 2\nissue 7 20261213\nstate open\n"
                                         "category 2 done\ncategory 7 next 4\npending 7 4 100 4\nline\ncheck "));
 }
 
@@ -93,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DamageRow{"Empty", [](std::string) { return std::string(); }},
         DamageRow{"Garbage", [](std::string) { return std::string("\x81\x40\x00zz\n", 6); }},
-        DamageRow{"OtherVersion", [](std::string t) { return Replaced(t, "record 1", "record 2"); }},
+        DamageRow{"OtherVersion", [](std::string t) { return Replaced(t, "record 2", "record 1"); }},
         DamageRow{"CutShort", [](std::string t) { return t.substr(0, t.size() - 5); }},
         DamageRow{"CutBeforeTheCheck", [](std::string t) { return t.substr(0, t.find("check ")); }},
         DamageRow{"OneDigitChanged",
@@ -117,18 +120,33 @@ INSTANTIATE_TEST_SUITE_P(
                   [](std::string t) { return Rechecked(Replaced(t, "pending 5 3", "pending 5 2")); }},
         DamageRow{"PendingInADoneCategory",
                   [](std::string t) { return Rechecked(Replaced(t, "pending 5 3", "pending 0 0")); }},
-        DamageRow{"CapitalHexDigits",
-                  [](std::string t) { return Rechecked(Replaced(t, "abcdef0123456789", "ABCDEF0123456789")); }}),
+        // A record names an issue a run could be named by: a number from 1 on, a date of 8 digits.
+        DamageRow{"IssueZero", [](std::string t) { return Rechecked(Replaced(t, "issue 1234 ", "issue 0 ")); }},
+        DamageRow{"IssueSigned", [](std::string t) { return Rechecked(Replaced(t, "issue 1234 ", "issue -1234 ")); }},
+        DamageRow{"IssueDateShort", [](std::string t) { return Rechecked(Replaced(t, "20261213", "2026121")); }},
+        DamageRow{"IssueDateNotDigits", [](std::string t) { return Rechecked(Replaced(t, "20261213", "2026121x")); }},
+        DamageRow{
+            "IndexOfTheEarlierForm",
+            [](std::string t) { return Rechecked(Replaced(t, "issue 1234 20261213", "index 10 0000000000000abc")); }}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RunRecordIndex, KnowsItsIssueByTheIndexBytes) {
+// The issue is named by its heading: an index edited under the same heading is the same issue.
+TEST(RunRecordIssue, IsNamedByNumberAndDate) {
   TRunRecord r;
-  r.IndexSize = 5;
-  r.IndexHash = HashBytes("7号ab");
-  EXPECT_FALSE(r.OfIndex("7号ab"));  // six bytes in UTF-8: the size tells them apart first
-  r.IndexSize = std::string_view("7号ab").size();
-  EXPECT_TRUE(r.OfIndex("7号ab"));
-  EXPECT_FALSE(r.OfIndex("8号ab"));
+  r.IssueNumber = 7;
+  r.IssueDate = "20261213";
+  EXPECT_TRUE(r.OfIssue(7, "20261213"));
+  EXPECT_FALSE(r.OfIssue(8, "20261213"));
+  EXPECT_FALSE(r.OfIssue(7, "20261220"));
+}
+
+// The writer appends a line as long as the detail page's description: one of 2 MB is read back.
+TEST(RunRecordText, TakesAPendingLineAsLongAsTheWriterAppends) {
+  TRunRecord r = SampleRecord();
+  r.Pending->Line = std::string(2 << 20, 'x');
+  const std::optional<TRunRecord> back = ParseRunRecord(FormatRunRecord(r));
+  ASSERT_TRUE(back.has_value());
+  EXPECT_EQ(back->Pending->Line.size(), std::size_t{2} << 20);
 }
 
 struct PendingRow {

@@ -1,4 +1,5 @@
-// Runs of one issue cut short in every way, then a run that ends normally: each book lands once.
+// Runs of one issue cut short in every way, or misled by what the site answers, then a run that ends normally: each
+// book lands once.
 #include <gmock/gmock.h>
 
 #include <algorithm>
@@ -14,6 +15,7 @@
 #include "harvest/run_driver.h"
 #include "harvest/run_record.h"
 #include "support/cp932.h"
+#include "support/date_time.h"
 #include "support/file_names.h"
 #include "support/path_join.h"
 #include "test_env.h"
@@ -147,6 +149,29 @@ std::vector<std::string> Lines(const std::string& bytes) {
   return lines;
 }
 
+int IssueDay(int issue) { return 19 + 7 * (issue - 7); }
+
+// The date column of an issue's lines: its day of December less six days, in the year the run's
+// rule gives (the December before, in January).
+std::string DateColumn(int issue) {
+  const TDate today = DecodeDate(Today());
+  return FormatYyyymmdd(EncodeDate(today.Year - (today.Month == 1 ? 1 : 0), 12, IssueDay(issue)) - 6);
+}
+
+std::string ReplaceAll(std::string text, const std::string& from, const std::string& to) {
+  for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+    text.replace(at, from.size(), to);
+  return text;
+}
+
+// Issue 7's lines as issue `issue` writes them: the same books in a series of its own, under its
+// own date.
+std::string AsIssue(const std::string& lines, int issue) {
+  const std::string series =
+      ReplaceAll(lines, "\"" + Sj("シリーズ") + "\"", "\"" + Sj("シリーズ") + std::to_string(issue) + "\"");
+  return ReplaceAll(series, "," + DateColumn(7) + ",", "," + DateColumn(issue) + ",");
+}
+
 class Resume : public testing::Test {
  protected:
   void SetUp() override {
@@ -166,14 +191,17 @@ class Resume : public testing::Test {
 
   void Serve(const std::string& url, const std::string& utf8) { pages_[url] = Sj(utf8); }
   void ServeIssue(int issue) {
-    Serve(kRoot + "/trc-japa/shinkan.htm", "<html><b>" + std::to_string(issue) + "号 12月19日発行</b></html>\n");
+    // Each issue a week after the one before.
+    Serve(kRoot + "/trc-japa/shinkan.htm",
+          "<html><b>" + std::to_string(issue) + "号 12月" + std::to_string(IssueDay(issue)) + "日発行</b></html>\n");
     std::map<int, std::string> lists;
     for (const SiteBook& b : kBooks) {
       const std::string detail = kRoot + "/detail/" + b.id;
       std::string& list = lists[b.category];
       if (list.empty()) list = "<html><body><p>【新刊】</p>\n";
       list += std::string(b.hasHref ? "<a href=\"" + detail + "\">" : "<a name=\"x\">") + b.title + "</a><br>\n" +
-              "シリーズ<br>\n" + "著者" + b.title + ";東京書房/発売 ;1500円;913;x;4-1234-5678-9\n";
+              "シリーズ" + (issue == 7 ? "" : std::to_string(issue)) + "<br>\n" + "著者" + b.title +
+              ";東京書房/発売 ;1500円;913;x;4-1234-5678-9\n";
       // The author area and the sizes are what a reading cut short by a stop would lose.
       if (b.hasDetailPage)
         Serve(detail, std::string("<td>") + Cp932ToUtf8(CategoryNames[b.category].str()) +
@@ -190,11 +218,13 @@ class Resume : public testing::Test {
     RunWindow& w = *runs_.back();
     w.Pages = pages_;
     w.Failures = failures_;
+    w.MovedTo = moved_;
     w.DataFolder = (host_ / "data").string();
     w.ExeDir = (host_ / "plugin").string() + "/";
     w.HostSettings = hostSettings_;
     w.Ticks.fill(false);
     for (int i : ticks) w.Ticks[i] = true;
+    if (prepare_) prepare_(w);
     ExecuteRun(w);
     return w;
   }
@@ -211,6 +241,8 @@ class Resume : public testing::Test {
   fs::path site_, host_;
   std::map<std::string, std::string> pages_;
   std::map<std::string, TPageFailure> failures_;
+  std::map<std::string, std::string> moved_;  // address -> where a redirect led
+  std::function<void(RunWindow&)> prepare_;   // for every start, before it runs
   std::map<std::string, std::string> hostSettings_;
   std::string reference_;
   std::vector<std::unique_ptr<RunWindow>> runs_;
@@ -322,8 +354,7 @@ TEST_F(Resume, DoneCategoriesAreNotVisitedAgain) {
   Run({Way::Stop, Moment::DetailFetch, 5});  // 哲学 and 心理学 done, 倫理学 stopped at its first book
   RunWindow& resumed = Run();
   EXPECT_THAT(resumed.Fetched,
-              ElementsAre(kRoot + "/trc-japa/shinkan.htm", kRoot + "/trc-japa/shinkan.htm",
-                          kRoot + "/trc-japa/shinkan.htm", ListUrl(7, 2), kRoot + "/detail/c1", kRoot + "/detail/c1"));
+              ElementsAre(kRoot + "/trc-japa/shinkan.htm", ListUrl(7, 2), kRoot + "/detail/c1", kRoot + "/detail/c1"));
   EXPECT_EQ(Master(), reference_);
 }
 
@@ -331,7 +362,8 @@ TEST_F(Resume, FirstCategoryFailingIsHarvestedByTheNextRunAfterTheOthers) {
   const std::string list0 = pages_[ListUrl(7, 0)];
   pages_.erase(ListUrl(7, 0));
   RunWindow& failed = Run();
-  EXPECT_THAT(failed.Memo, ElementsAre(Sj("Sorvik失敗"), Sj("本B1"), Sj("本C1"), Sj("本C2")));
+  EXPECT_THAT(failed.Memo, ElementsAre(Sj("Sorvik失敗: 哲学・思想・心理 (次の実行で取り直します)"), Sj("本B1"),
+                                       Sj("本C1"), Sj("本C2")));
   pages_[ListUrl(7, 0)] = list0;
   Run();
   // The same lines, each once; the failed category's come after the ones the first run wrote.
@@ -391,7 +423,7 @@ TEST_F(Resume, NewIssueStartsAfreshAndCountsWhatThePreviousLeft) {
                                     kRoot + "/detail/a2" + Sj("の詳細ページを失敗、一覧の行から書き込みます"),
                                     ListUrl(8, 1) + Sj("ダウンロード"), ListUrl(8, 2) + Sj("ダウンロード")));
   EXPECT_EQ(next.Memo.front(), line);
-  EXPECT_EQ(Master(), before + reference_);  // the new issue's books are the same lines
+  EXPECT_EQ(Master(), before + AsIssue(reference_, 8));  // the new issue's books are the same lines
   EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(8)));
 }
 
@@ -434,43 +466,44 @@ std::string WithPending(const std::string& record, std::uint64_t offset, const s
   return FormatRunRecord(r);
 }
 
-// With the record gone the run does what it did before records were kept: the saved index is
-// the issue's (the first category's turn succeeded), so the run is skipped.
-TEST_P(DamagedRecord, IsNeverFatalAndTheLogSaysSo) {
+// A record that cannot be trusted loses nothing and doubles nothing: the issue is harvested from
+// its start, and the books the master file's tail holds for its date are not appended again.
+TEST_P(DamagedRecord, LosesNothingDoublesNothingAndTheLogSaysSo) {
   Run({Way::Stop, Moment::DetailFetch, 4});
-  const std::string before = Master();
   test::WriteBytes(Record(), GetParam().damage(test::ReadBytes(Record())));
   RunWindow& next = Run();
-  EXPECT_THAT(next.Log, ElementsAre("*** Sorvik DLL ***", Sj(GetParam().logLine), SkipLine(7)));
-  EXPECT_EQ(Master(), before);
+  EXPECT_EQ(next.Log.at(1), Sj(GetParam().logLine));
+  EXPECT_EQ(Master(), reference_);
+  EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedRecord,
     testing::Values(
         DamagedRecordRow{"Garbage", [](const std::string&) { return std::string("\x81\x40garbage"); },
-                         "取得記録を読めません: 記録を使わずに続行"},
+                         "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         DamagedRecordRow{"CutShort", [](const std::string& r) { return r.substr(0, r.size() / 2); },
-                         "取得記録を読めません: 記録を使わずに続行"},
+                         "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         DamagedRecordRow{"FromAnotherVersion",
-                         [](const std::string& r) { return "Sorvik run record 2" + r.substr(r.find('\n')); },
-                         "取得記録を読めません: 記録を使わずに続行"},
+                         [](const std::string& r) { return "Sorvik run record 3" + r.substr(r.find('\n')); },
+                         "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         // A pending book at a place no append began: refused whole, and nothing cut.
         DamagedRecordRow{"PendingInsideALine", [](const std::string& r) { return WithPending(r, 20, "x"); },
-                         "取得記録を読めません: 記録を使わずに続行"},
+                         "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         DamagedRecordRow{"PendingPastTheFilesEnd", [](const std::string& r) { return WithPending(r, 1 << 20, "x"); },
-                         "取得記録を読めません: 記録を使わずに続行"},
+                         "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         DamagedRecordRow{"PendingLineHoldingALineBreak",
                          [](const std::string& r) { return WithPending(r, 0, "\"a\"\r\n\"b"); },
-                         "取得記録を読めません: 記録を使わずに続行"},
+                         "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         DamagedRecordRow{"OfAnotherIssue",
                          [](const std::string&) {
                            TRunRecord other;
-                           other.IndexSize = 3;
+                           other.IssueNumber = 3;
+                           other.IssueDate = "20261206";
                            other.Categories[0].Begun = true;
                            return FormatRunRecord(other);
                          },
-                         "取得記録は別の号のもの: 記録を使わずに続行"}),
+                         "新しい号を取得 (前の号で未完了の分野 1)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Resume, DamagedRecordWithANewIndexHarvestsTheIssue) {
@@ -478,7 +511,7 @@ TEST_F(Resume, DamagedRecordWithANewIndexHarvestsTheIssue) {
   test::WriteBytes(Record(), "damaged");
   ServeIssue(8);
   RunWindow& next = Run();
-  EXPECT_EQ(next.Log[1], Sj("取得記録を読めません: 記録を使わずに続行"));
+  EXPECT_EQ(next.Log[1], Sj("取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"));
   EXPECT_EQ(next.Waits, kBookCount);
 }
 
@@ -504,6 +537,254 @@ TEST_F(Resume, RecordThatCannotBeWrittenFirstMeansNothingIsAppended) {
   Run();
   EXPECT_EQ(Master(), reference_);
 }
+
+// The record stops taking writes after a category's last book (a full disk): the run ends before
+// its next append with one clear line, and none saying it goes on.
+TEST_F(Resume, ARecordThatStopsTakingWritesEndsTheRunWithOneClearLine) {
+  prepare_ = [this](RunWindow& w) {
+    w.OnMemoAdd = [this](const std::string& line) {
+      if (line != Sj("本A3")) return;
+      fs::remove(Record());
+      fs::create_directories(Record() / "full");
+    };
+  };
+  RunWindow& run = Run();
+  const std::string record = (host_ / "data").string() + kSeparator + "old" + kSeparator + "sorvik.resume";
+  EXPECT_THAT(run.Log,
+              ElementsAre("*** Sorvik DLL ***", ListUrl(7, 0) + Sj("ダウンロード"),
+                          kRoot + "/detail/a2" + Sj("の詳細ページを失敗、一覧の行から書き込みます"),
+                          ListUrl(7, 1) + Sj("ダウンロード"), "ERROR " + Sj("図書館流通センター失敗."),
+                          "ERROR " + record + Sj(" に書き込めません: 取得記録を残せないため何も追加しません")));
+  EXPECT_EQ(Lines(Master()).size(), 3u);
+  prepare_ = nullptr;
+  fs::remove_all(Record());
+  Run();
+  EXPECT_EQ(Master(), reference_);
+}
+
+// -- What the site answers, across runs: a bad run (or two), then a good one. Whatever the site
+// said, the master file ends as one uninterrupted run of the issue leaves it, or, where a new
+// issue came, as the runs of each issue leave it.
+
+const std::string kIndex = kRoot + "/trc-japa/shinkan.htm";
+const TPageFailure kNotFound{Sj("サーバーの応答が 404 Not Found でした"), true, false};
+const TPageFailure kGone{Sj("サーバーの応答が 410 Gone でした"), true, false};
+const TPageFailure kUnavailable{Sj("サーバーの応答が 503 Service Unavailable でした"), false, false};
+const TPageFailure kSilent{Sj("1 秒間応答がないため打ち切りました"), false, true};
+const std::string kMaintenance = Sj("<html><body>ただいまメンテナンス中です</body></html>");
+
+class SiteRuns : public Resume {
+ public:
+  using Resume::Master;
+  using Resume::moved_;
+  using Resume::pages_;
+  using Resume::prepare_;
+  using Resume::Record;
+  using Resume::Run;
+  using Resume::ServeIssue;
+
+  // The site as it is when whole: issue 7, every page there.
+  void Heal() {
+    failures_.clear();
+    moved_.clear();
+    prepare_ = nullptr;
+    pages_.clear();
+    ServeIssue(7);
+  }
+  void Break(const std::string& url, const TPageFailure& failure) {
+    pages_.erase(url);
+    failures_[url] = failure;
+  }
+  void BreakLists(const TPageFailure& failure) {
+    for (int c : {0, 1, 2}) Break(ListUrl(7, c), failure);
+  }
+  std::string before;  // the master file where a row says so
+  int indexLooks = 0;
+};
+
+struct SiteRow {
+  const char* name;
+  void (*play)(SiteRuns& t);
+  // What the master file holds in the end; issue 7's uninterrupted run unless given.
+  std::string (*expected)(const SiteRuns& t, const std::string& reference) = nullptr;
+  friend void PrintTo(const SiteRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class SiteBehaviour : public SiteRuns, public testing::WithParamInterface<SiteRow> {};
+
+TEST_P(SiteBehaviour, EndsAsOneUninterruptedRun) {
+  GetParam().play(*this);
+  EXPECT_EQ(Master(), GetParam().expected ? GetParam().expected(*this, reference_) : reference_);
+  // Nothing is left to do: the next start with the site whole appends nothing.
+  const std::string now = Master();
+  Heal();
+  if (GetParam().expected) ServeIssue(8);
+  Run();
+  EXPECT_EQ(Master(), now);
+}
+
+std::string BeforeThenIssue8(const SiteRuns& t, const std::string& reference) {
+  return t.before + AsIssue(reference, 8);
+}
+
+const SiteRow kSiteRows[] = {
+    // List pages not up yet: no list page of the issue came, so no 404 closes anything.
+    {"ListPagesNotFound",
+     [](SiteRuns& t) {
+       t.BreakLists(kNotFound);
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    {"ListPagesGone",
+     [](SiteRuns& t) {
+       t.BreakLists(kGone);
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    // A login page in every list page's place is no empty list.
+    {"ListPagesRedirectedToALogin",
+     [](SiteRuns& t) {
+       for (int c : {0, 1, 2}) {
+         t.pages_[ListUrl(7, c)] = kMaintenance;
+         t.moved_[ListUrl(7, c)] = kRoot + "/login.htm";
+       }
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    {"SomeListPagesNotFoundTheOthersRefusedThenPresent",
+     [](SiteRuns& t) {
+       t.Break(ListUrl(7, 0), kNotFound);
+       t.Break(ListUrl(7, 1), kUnavailable);
+       t.Break(ListUrl(7, 2), kNotFound);
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    {"IndexUnavailableOnce",
+     [](SiteRuns& t) {
+       t.Break(kIndex, kUnavailable);
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    {"IndexUnavailableTwice",
+     [](SiteRuns& t) {
+       t.Break(kIndex, kUnavailable);
+       t.Run();
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    // Every third request for the index fails: the run that meets it changes nothing.
+    {"IndexFailingOnlyOnTheLastLook",
+     [](SiteRuns& t) {
+       t.prepare_ = [&t](RunWindow& w) {
+         w.OnDownload = [&t](const std::string& url) { return url != kIndex || ++t.indexLooks % 3 != 0; };
+       };
+       for (int run = 0; run < 3; ++run) t.Run();
+     }},
+    {"IndexWithoutAHeading",
+     [](SiteRuns& t) {
+       t.pages_[kIndex] = Sj("<html><body>新刊案内は準備中です</body></html>");
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    // After an unfinished issue, one run while every address answers a maintenance page.
+    {"MaintenancePagesEverywhere",
+     [](SiteRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 4});
+       t.prepare_ = [](RunWindow& w) {
+         w.Download = [](const std::string&, const std::string& file) {
+           test::WriteBytes(file, kMaintenance);
+           return static_cast<int>(kMaintenance.size());
+         };
+       };
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    // A notice added to the index, its heading unchanged: the same issue, done already.
+    {"IndexEditedUnderTheSameHeading",
+     [](SiteRuns& t) {
+       t.Run();
+       t.pages_[kIndex] = Sj("<p>お知らせ: 年末年始の配送について</p>") + t.pages_[kIndex];
+       t.Run();
+     }},
+    {"NewIssueBetweenTwoStarts",
+     [](SiteRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 4});
+       t.before = t.Master();
+       t.ServeIssue(8);
+       t.Run();
+     },
+     BeforeThenIssue8},
+    // Published right after the run's first request, the look at the index; the old issue's
+    // pages stay up.
+    {"NewIssueDuringOneRun",
+     [](SiteRuns& t) {
+       t.prepare_ = [&t](RunWindow& w) {
+         w.OnDownload = [&t, &w](const std::string&) {
+           if (++t.indexLooks != 2) return true;
+           t.ServeIssue(8);
+           w.Pages = t.pages_;
+           return true;
+         };
+       };
+       t.Run();
+       t.prepare_ = nullptr;
+       t.Run();
+     },
+     [](const SiteRuns&, const std::string& reference) { return reference + AsIssue(reference, 8); }},
+    {"RecordDeletedAfterAStop",
+     [](SiteRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 4});
+       fs::remove(t.Record());
+       t.Run();
+     }},
+    {"RecordDeletedAfterAKill",
+     [](SiteRuns& t) {
+       t.Run({Way::Kill, Moment::AfterAppend, 5});
+       fs::remove(t.Record());
+       t.Run();
+     }},
+    {"RecordDamagedAfterAStop",
+     [](SiteRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 4});
+       test::WriteBytes(t.Record(), "Sorvik run record 2\nissue 7 garbage\n");
+       t.Run();
+     }},
+    {"RecordOfAnotherIssueAfterAStop",
+     [](SiteRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 4});
+       TRunRecord other;
+       other.IssueNumber = 6;
+       other.IssueDate = "20261206";
+       other.Complete = true;
+       test::WriteBytes(t.Record(), FormatRunRecord(other));
+       t.Run();
+     }},
+    {"SilentServer",
+     [](SiteRuns& t) {
+       t.Break(kIndex, kSilent);
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+    {"ServerSilentAfterTheIndex",
+     [](SiteRuns& t) {
+       t.BreakLists(kSilent);
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SiteBehaviour, testing::ValuesIn(kSiteRows),
+                         [](const testing::TestParamInfo<SiteRow>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace sorvik

@@ -74,8 +74,11 @@ std::vector<TEndWay> EndWays();
 class EndToEnd : public testing::Test {
  protected:
   void SetUp() override {
+    // The program with a short wait after each book, but for the cases that end it inside that
+    // wait or just past an append, which need the shipped program's whole second; $SORVIK_EXE
+    // runs every case on the program it names.
     const char* exe = std::getenv("SORVIK_EXE");
-    exe_ = exe && *exe ? exe : SORVIK_EXE_DEFAULT;
+    exe_ = exe && *exe ? exe : realSpacing_ ? SORVIK_EXE_DEFAULT : SORVIK_SHORT_SPACING_EXE_DEFAULT;
     ASSERT_TRUE(std::filesystem::exists(exe_)) << "SORVIK_EXE: " << exe_;
     site_ = test::MakeDir("site");
     server_ = std::make_unique<fixture::FixtureServerProcess>(site_);
@@ -129,7 +132,7 @@ class EndToEnd : public testing::Test {
   }
 
   // The test site in code page 932, with this server's address; `slow` is appended to the one
-  // detail address that a test may make trickle.
+  // detail address that a test may hold.
   void LaySite(const std::string& slow = "") {
     slow_ = slow;
     const std::filesystem::path from = test::SourceDir() / "tests" / "shell" / "e2e_site";
@@ -143,33 +146,46 @@ class EndToEnd : public testing::Test {
     }
   }
 
-  // The test site with the computer book's detail page trickling in about `pieces` pieces, a
-  // quarter second apart.
-  void LayTricklingSite(std::uintmax_t pieces) {
-    LaySite();
-    const auto detail = site_ / "0007" / "japa" / "detail" / "4812244072.htm";
-    const auto piece = std::max<std::uintmax_t>(1, std::filesystem::file_size(detail) / pieces);
-    LaySite("?chunk-every=250&chunk-size=" + std::to_string(piece));
+  // The hold on the computer book's detail page (the fixture server's "?hold=").
+  static constexpr const char* kDetailHold = "computer-detail";
+  // The test site with the computer book's detail page held half way until ReleaseDetail(): a
+  // run found held there is inside a detail fetch, with part of the page received.
+  void LayHeldDetailSite() { LaySite(std::string("?hold=") + kDetailHold); }
+  // True once the server holds the detail page; false when `child` ended first or it took past the run's limit.
+  bool WaitUntilDetailHeld(TChildProcess& child) {
+    for (auto deadline = std::chrono::steady_clock::now() + kRunLimit; std::chrono::steady_clock::now() < deadline;) {
+      if (server_->WaitUntilHeld(kDetailHold, 100ms)) return true;
+      if (!child.Running()) return false;
+    }
+    return false;
+  }
+  // The held page comes whole, and so does every later fetch of it.
+  void ReleaseDetail() { server_->Release(kDetailHold); }
+
+  // The detail pages of the computer book and of the novel the site lacks, as the server logs them.
+  static constexpr const char* kComputerDetailPath = "/0007/japa/detail/4812244072.htm";
+  static constexpr const char* kMissingDetailPath = "/0007/japa/detail/4884022718.htm";
+  // How many answers to `path` the server has sent whole so far.
+  int Answers(const std::string& path) const {
+    const std::vector<std::string> answered = server_->AnsweredRequests();
+    return static_cast<int>(std::count(answered.begin(), answered.end(), path));
   }
 
   std::unique_ptr<TChildProcess> Start(const std::vector<std::string>& args, const std::string& name) {
     return std::make_unique<TChildProcess>(Program(), args, Plugin(), test::TestDir() / name);
   }
-  // The test site with the computer book's detail page trickling in about sixteen pieces, a
-  // quarter second apart, and the computer and novel categories ticked.
-  void LaySlowDetailSite() {
-    LayTricklingSite(16);
+  // The test site with the computer book's detail page held, and the computer and novel categories ticked.
+  void LayHeldDetailSiteWithTwoTicks() {
+    LayHeldDetailSite();
     WriteTicks({kComputers, kNovels});
   }
-  // A harvest of that site, returned once the slow detail page is arriving: the list page is
-  // local and small, so that is half a second after its log line. Null when it never got there.
-  std::unique_ptr<TChildProcess> StartRunInTheSlowDetailPage() {
+  // A harvest of that site, returned once the server holds its detail page. Null when it never got there.
+  std::unique_ptr<TChildProcess> StartRunHeldInTheDetailPage() {
     auto run = Start({}, "run");
-    if (!WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) {
-      ADD_FAILURE() << "the run never fetched the list page\n" << run->Errors();
+    if (!WaitUntilDetailHeld(*run)) {
+      ADD_FAILURE() << "the run never got to the held detail page\n" << run->Errors();
       return nullptr;
     }
-    std::this_thread::sleep_for(500ms);
     return run;
   }
   static void ExpectCleanEnd(TChildProcess& child, std::chrono::seconds limit) {
@@ -214,16 +230,28 @@ class EndToEnd : public testing::Test {
            "/0007/japa/detail/4884022718.htmの詳細ページを失敗、一覧の行から書き込みます: "
            "サーバーの応答が 404 Not Found でした";
   }
+  // The site lacks every category but three: a 404 closes one once a list page of the issue came
+  // in the run, and one asked for before that is closed after the last category.
   std::vector<std::string> CategoryLines(const std::vector<int>& ticked) const {
-    std::vector<std::string> lines;
+    std::vector<std::string> lines, closedLater;
+    bool came = false;
     for (int i : ticked) {
       lines.push_back(ListUrl(i) + "ダウンロード");
-      if (i != kPhilosophy && i != kComputers && i != kNovels) lines.push_back(ListUrl(i) + "を失敗");
+      const bool served = i == kPhilosophy || i == kComputers || i == kNovels;
+      if (!served) {
+        lines.push_back(ListUrl(i) + "を失敗: サーバーの応答が 404 Not Found でした (" +
+                        (came ? "この号にない分野として完了)" : "次の実行で取り直します)"));
+        if (!came) closedLater.push_back(ListUrl(i) + " はこの号にない分野として完了");
+      }
+      came = came || served;
       if (i == kNovels) lines.push_back(MissingDetailLine());
     }
+    if (came) lines.insert(lines.end(), closedLater.begin(), closedLater.end());
     return lines;
   }
 
+  // Set by a case's fixture before SetUp: run the program as shipped, a second after each book.
+  bool realSpacing_ = false;
   std::filesystem::path exe_;
   std::filesystem::path site_;
   std::filesystem::path host_;
@@ -233,6 +261,12 @@ class EndToEnd : public testing::Test {
   std::string month_;
   std::string day_;
   std::string date_;
+};
+
+// For the cases that must meet the second after a book: the program as shipped.
+class EndToEndRealSpacing : public EndToEnd {
+ protected:
+  EndToEndRealSpacing() { realSpacing_ = true; }
 };
 
 }  // namespace sorvik::e2e

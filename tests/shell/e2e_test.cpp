@@ -47,10 +47,10 @@ TEST_F(EndToEnd, NextRunFindsTheIndexUnchangedAndSkips) {
 }
 
 TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
-  LaySlowDetailSite();
+  LayHeldDetailSiteWithTwoTicks();
 
   auto first = Start({}, "first");
-  ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *first)) << first->Errors();
+  ASSERT_TRUE(WaitUntilDetailHeld(*first)) << first->Errors();
   std::unique_ptr<TChildProcess> second;
   {
     const test::TOtherSession otherSession(test::MakeDir("other-tmp"));
@@ -58,6 +58,7 @@ TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
   }
   ExpectCleanEnd(*second, 20s);
   EXPECT_TRUE(first->Running()) << "the second copy should have ended while the first was still fetching";
+  ReleaseDetail();
   ExpectCleanEnd(*first, kRunLimit);
 
   EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
@@ -69,17 +70,12 @@ TEST_F(EndToEnd, SecondCopyInAnotherEnvironmentEndsAtOnceAndLeavesTheRunAlone) {
 // Killed outright (SIGKILL, TerminateProcess) in a detail page's download, in the wait after one, and right after an
 // append, then started again until a run ends by itself: the book master file is one
 // uninterrupted run's, byte for byte, and the next start skips the issue.
-TEST_F(EndToEnd, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
-  // The computer book's detail page trickles in eight pieces a quarter second apart.
-  LayTricklingSite(8);
+TEST_F(EndToEndRealSpacing, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
+  // The computer book's detail page is held until the first start is killed in it.
+  LayHeldDetailSite();
   WriteTicks({kPhilosophy, kComputers, kNovels});
 
-  const std::string computers = ListUrl(kComputers) + "ダウンロード";
   const std::string novels = ListUrl(kNovels) + "ダウンロード";
-  const auto seen = [this](const std::string& line) {
-    const std::vector<std::string> log = Cp932Lines(Log());
-    return static_cast<int>(std::count(log.begin(), log.end(), line));
-  };
   const auto lines = [this] { return Cp932Lines(Master()).size(); };
 
   // Each start is killed once its condition holds, `after` later.
@@ -89,9 +85,10 @@ TEST_F(EndToEnd, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
     std::chrono::milliseconds after;
   };
   const Kill kills[] = {
-      {"in-download", [&] { return seen(computers) == 1; }, 400ms},
+      {"in-download", [&] { return server_->WaitUntilHeld(kDetailHold, 0ms); }, 0ms},
       {"after-append", [&] { return lines() == 1; }, 0ms},
-      {"in-wait", [&] { return seen(novels) == 1; }, 400ms},
+      // The novel's detail page answered (a 404): its run is in the second after that fetch.
+      {"in-wait", [&] { return Answers(kMissingDetailPath) == 1; }, 200ms},
       {"after-second-append", [&] { return lines() == 2; }, 0ms},
   };
   for (const Kill& kill : kills) {
@@ -103,6 +100,7 @@ TEST_F(EndToEnd, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
     ASSERT_TRUE(run->Running()) << kill.name << ": the run ended before it could be killed\n" << run->Errors();
     run->Kill();
     ASSERT_TRUE(run->Wait(10s).has_value()) << kill.name;
+    ReleaseDetail();
   }
   ASSERT_EQ(lines(), 2u);
 
@@ -127,8 +125,8 @@ TEST_F(EndToEnd, KilledRunsThenOneThatEndsGiveOneUninterruptedRunsFile) {
 // a detail page is still coming in: the run stops, writes nothing more, reports the category
 // still ahead as failed, stores the ticks and closes the log.
 TEST_F(EndToEnd, ACloseDuringARunStopsItStoresTheTicksAndEndsTheLog) {
-  LaySlowDetailSite();
-  auto run = StartRunInTheSlowDetailPage();
+  LayHeldDetailSiteWithTwoTicks();
+  auto run = StartRunHeldInTheDetailPage();
   ASSERT_TRUE(run);
   ASSERT_TRUE(run->Running());
   run->RequestClose();
@@ -137,7 +135,7 @@ TEST_F(EndToEnd, ACloseDuringARunStopsItStoresTheTicksAndEndsTheLog) {
   EXPECT_THAT(Cp932Lines(Master()), testing::IsEmpty());
   EXPECT_THAT(Cp932Lines(Log()),
               ElementsAreArray(RunBlock({ListUrl(kComputers) + "ダウンロード", ListUrl(kNovels) + "ダウンロード",
-                                         ListUrl(kNovels) + "を失敗"})));
+                                         ListUrl(kNovels) + "を失敗 (次の実行で取り直します)"})));
   EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
   // A stopped run keeps no index: the next one looks at the issue again.
   EXPECT_FALSE(std::filesystem::exists(SavedIndex()));
@@ -179,12 +177,17 @@ struct EndRow {
   friend void PrintTo(const EndRow& r, std::ostream* os) { *os << r.name; }
 };
 
-class EndedFromOutside : public EndToEnd, public testing::WithParamInterface<EndRow> {};
+class EndedFromOutside : public EndToEnd, public testing::WithParamInterface<EndRow> {
+ protected:
+  // Ended inside the second after a book, or in the moment after an append before the next book
+  // is asked for: only the shipped second makes those moments long enough to meet from outside.
+  EndedFromOutside() { realSpacing_ = GetParam().moment != Moment::DetailFetch; }
+};
 
 TEST_P(EndedFromOutside, ThenANormalRunGivesOneUninterruptedRunsFile) {
   const EndRow& row = GetParam();
   if (row.moment == Moment::DetailFetch) {
-    LayTricklingSite(16);
+    LayHeldDetailSite();
   } else {
     LaySite();
   }
@@ -193,13 +196,13 @@ TEST_P(EndedFromOutside, ThenANormalRunGivesOneUninterruptedRunsFile) {
   auto run = Start({}, "cut");
   switch (row.moment) {
     case Moment::DetailFetch:
-      ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) << run->Errors();
-      std::this_thread::sleep_for(500ms);
+      ASSERT_TRUE(WaitUntilDetailHeld(*run)) << run->Errors();
       break;
     case Moment::Wait:
-      // The list page and the detail page are local and small: well inside the second after them.
-      ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *run)) << run->Errors();
-      std::this_thread::sleep_for(400ms);
+      // Once the server has sent the detail page whole, the run is in the second after it: a
+      // fifth of it later is well inside that second.
+      ASSERT_TRUE(server_->WaitUntilAnswered(kComputerDetailPath, kRunLimit)) << run->Errors();
+      std::this_thread::sleep_for(200ms);
       break;
     case Moment::AfterAppend:
       for (auto deadline = std::chrono::steady_clock::now() + kRunLimit;
@@ -212,6 +215,7 @@ TEST_P(EndedFromOutside, ThenANormalRunGivesOneUninterruptedRunsFile) {
   ASSERT_TRUE(run->Wait(20s).has_value());
   EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kPhilosophy, kComputers, kNovels}));
 
+  ReleaseDetail();
   Harvest("again");
   std::string uninterrupted;
   for (const std::string& line : ExpectedMaster()) uninterrupted += Utf8ToCp932(line) + "\r\n";

@@ -10,6 +10,7 @@ using namespace e2e;
 using testing::AnyOf;
 using testing::Contains;
 using testing::Each;
+using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 using testing::Not;
@@ -99,11 +100,9 @@ TEST_P(EndToEndTls, HarvestsOrSaysWhatIsWrongWithTheCertificate) {
       ASSERT_THAT(log[3], testing::StartsWith(prefix));
       ASSERT_THAT(log[3], testing::EndsWith(suffix));
       EXPECT_THAT(log[3].substr(prefix.size(), log[3].size() - prefix.size() - suffix.size()), c.reason);
-      // Without the index the issue is unknown: its list pages fail too, with no further line.
-      const std::string list = root_ + "/0000/japa/j_";
+      // Without the index the issue is unknown: no list page is asked for, and the log says so.
       EXPECT_THAT(std::vector<std::string>(log.begin() + 4, log.end() - 1),
-                  ElementsAreArray({list + "0.htmダウンロード", list + "0.htmを失敗", list + "90.htmダウンロード",
-                                    list + "90.htmを失敗"}));
+                  ElementsAre("Quirvo.log: 号が分からないため、一覧を取得せず、何も追加も変更もしません (C.ERROR)"));
       break;
     }
     case TOutcome::RedirectRefused: {

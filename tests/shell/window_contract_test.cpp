@@ -352,11 +352,35 @@ TEST_F(MainWindow, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchanged
   EXPECT_FALSE(w.Shown(TControl::RunProgress));
   const std::string log = Log();
   EXPECT_THAT(log, HasSubstr("*** Sorvik DLL ***"));
-  EXPECT_THAT(log, HasSubstr("/0000/japa/j_11.htm" + Sj("を失敗")));
-  EXPECT_THAT(log, testing::Not(HasSubstr("/0000/japa/j_10.htm")));  // unticked
+  // No site answers there: the issue is unknown, so no list page is asked for.
+  EXPECT_THAT(log, HasSubstr("/trc-japa/shinkan.htm" + Sj(" を取得できません: ")));
+  EXPECT_THAT(log, HasSubstr(Sj("号が分からないため、一覧を取得せず、何も追加も変更もしません")));
+  EXPECT_THAT(log, testing::Not(HasSubstr("/japa/j_")));
   EXPECT_THAT(PluginIni(), HasSubstr("Checked0=False"));
   EXPECT_THAT(PluginIni(), HasSubstr("Checked1=True"));
   EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet2"));
+}
+
+// A failed list page names its category and its reason in the memo, and the status bar gives the
+// same words as the log, not the transfer's own text.
+TEST_F(MainWindow, AFailedListPageNamesItsCategoryAndReasonInTheMemoAndTheStatusBar) {
+  auto site = MakeDir("site");
+  fixture::FixtureServerProcess server(site);
+  std::filesystem::create_directories(site / "trc-japa");
+  std::filesystem::create_directories(site / "0007/japa");
+  WriteBytes(site / "trc-japa/shinkan.htm", Sj("<b>7号 12月19日発行</b>\n"));
+  WriteBytes(site / "0007/japa/j_11.htm", Sj("<p>【新刊】</p>\n"));  // came, with no book: 14 is missing
+  std::string ini = "[Site]\r\nRoot=" + server.Origin() + "\r\n[Setting]\r\ncount=40\r\n";
+  for (int i = 0; i < 40; ++i) ini += "Checked" + std::to_string(i) + (i == 1 || i == 2 ? "=True\r\n" : "=False\r\n");
+  WriteBytes(host_ / "trc.ini", ini);
+  TWindowDriver& w = Open(false);
+  ASSERT_TRUE(w.WaitFor([&] { return w.Quits() == 1; }, 30s));
+  const std::string why = "サーバーの応答が 404 Not Found でした (この号にない分野として完了)";
+  EXPECT_THAT(w.Text(TControl::Memo1), HasSubstr("Sorvik失敗: 占い・精神世界: " + why));
+  // The status bar takes its newest text a moment later.
+  EXPECT_TRUE(w.WaitFor([&] { return w.Text(TControl::StatusBar1) == "Sorvik失敗: 占い・精神世界: " + why; }, 5s))
+      << w.Text(TControl::StatusBar1);
+  EXPECT_THAT(Log(), HasSubstr("/0007/japa/j_14.htm" + Sj("を失敗: " + why)));
 }
 
 TEST_F(MainWindow, ClosingDuringARunQuitsOnlyAfterTheRunHasUnwound) {

@@ -23,12 +23,17 @@ class FakeRunForm : public TQuietRunForm {
   // Why a fetch of an address that has no page fails; no reason and not the site's "no such page"
   // for the others.
   std::map<std::string, TPageFailure> Failures;
+  // Addresses whose page a redirect brought from another path: address -> where it led.
+  std::map<std::string, std::string> MovedTo;
   // Runs first at every fetch, refused ones included: it may press Stop (which then refuses this
   // very fetch) or Skip, throw as a failing fetch does, or return false to fail the fetch as an
   // abort does.
   std::function<bool(const std::string& url)> OnDownload;
   // Takes the place of serving Pages, e.g. the real page fetcher; the stop check comes first.
   std::function<int(const std::string& url, const std::string& fileName)> Download;
+  // The page source whose reasons and redirects the fetches through Download report, e.g. the
+  // real page fetcher that Download calls.
+  const TPageSource* ReasonsFrom = nullptr;
   std::function<void(int call)> OnProcessMessages;         // with the call's 1-based number
   std::function<void(const std::string& line)> OnMemoAdd;  // may throw, as a full memo does
 
@@ -57,6 +62,7 @@ class FakeRunForm : public TQuietRunForm {
   int DownloadFile(const std::string& url, const std::string& fileName) override {
     Downloads.push_back(url);
     LastFailure = {};
+    LastMovedTo.clear();
     const bool fetch = !OnDownload || OnDownload(url);
     if (Stop) return 0;
     Fetched.push_back(url);
@@ -69,10 +75,13 @@ class FakeRunForm : public TQuietRunForm {
       return 0;
     }
     WriteBytes(fileName, page->second);
+    if (auto moved = MovedTo.find(url); moved != MovedTo.end()) LastMovedTo = moved->second;
     return static_cast<int>(page->second.size());
   }
-  TPageFailure LastFetchFailure() const override { return LastFailure; }
+  TPageFailure LastFetchFailure() const override { return ReasonsFrom ? ReasonsFrom->LastFetchFailure() : LastFailure; }
+  std::string LastFetchMovedTo() const override { return ReasonsFrom ? ReasonsFrom->LastFetchMovedTo() : LastMovedTo; }
   TPageFailure LastFailure;
+  std::string LastMovedTo;
 
   void ProcessMessages() override {
     ++ProcessMessagesCalls;

@@ -49,7 +49,7 @@ int ReadPortLine(int fd) {
 
 FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, std::filesystem::path proxyLog,
                                            FixtureOptions options)
-    : proxyLog_(std::move(proxyLog)), tls_(!options.Certificate.empty()) {
+    : proxyLog_(std::move(proxyLog)), tls_(!options.Certificate.empty()), root_(root) {
   static std::atomic<int> serial{0};
   const std::filesystem::path name = std::filesystem::temp_directory_path() /
                                      ("sorvik-fixture-" + std::to_string(getpid()) + "-" + std::to_string(serial++));
@@ -58,13 +58,15 @@ FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, st
     ownLog_ = true;
   }
   connectionLog_ = name.string() + ".connections";
+  answerLog_ = name.string() + ".answers";
   std::error_code ec;
+  std::filesystem::remove(answerLog_, ec);
   std::filesystem::remove(proxyLog_, ec);
   std::filesystem::remove(connectionLog_, ec);
 
   // Everything the child needs is built before fork: after it only async-signal-safe calls.
   std::vector<std::string> args{Executable().string(), "--root", root.string(), "--log", proxyLog_.string()};
-  for (std::string& arg : OptionArguments(options, connectionLog_, [](const auto& p) { return p.string(); }))
+  for (std::string& arg : OptionArguments(options, connectionLog_, answerLog_, [](const auto& p) { return p.string(); }))
     args.push_back(std::move(arg));
   std::vector<const char*> argv;
   for (const std::string& arg : args) argv.push_back(arg.c_str());
@@ -102,6 +104,7 @@ FixtureServerProcess::~FixtureServerProcess() {
   }
   std::error_code ec;
   std::filesystem::remove(connectionLog_, ec);
+  std::filesystem::remove(answerLog_, ec);
   if (ownLog_) std::filesystem::remove(proxyLog_, ec);
 }
 

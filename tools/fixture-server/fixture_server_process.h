@@ -1,6 +1,7 @@
 // Starts sorvik-fixture-server on a folder for a test or a benchmark, and stops it again.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -44,6 +45,17 @@ class FixtureServerProcess {
   // The connections the server has accepted so far.
   int Connections() const;
 
+  // The answers held by "?hold=NAME" (see responder.h). True once the server holds the one named
+  // so (or has held it), false when it does not within `limit`. Release lets it and every later
+  // answer of that name go on.
+  bool WaitUntilHeld(const std::string& name, std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
+  void Release(const std::string& name) const;
+
+  // The paths of the requests answered whole so far, in order (percent-decoded, without the query).
+  std::vector<std::string> AnsweredRequests() const;
+  // True once an answer to `path` has been sent whole; false when none is within `limit`.
+  bool WaitUntilAnswered(const std::string& path, std::chrono::milliseconds limit = std::chrono::seconds(60)) const;
+
   // The folder of the test certificates; its ca.pem (ca.der) is the authority only tests trust.
   static std::filesystem::path TestCertificates();
 
@@ -58,14 +70,16 @@ class FixtureServerProcess {
   bool ownLog_ = false;
   bool tls_ = false;
   std::filesystem::path connectionLog_;  // removed by the destructor
+  std::filesystem::path answerLog_;      // removed by the destructor
+  std::filesystem::path root_;
 };
 
-// The server's arguments beyond its folders: TLS, keep-alive and the connection log. `Native`
+// The server's arguments beyond its folders: TLS, keep-alive, the connection and answer logs. `Native`
 // turns a path of ours into one the server can open.
 template <class Native>
 std::vector<std::string> OptionArguments(const FixtureOptions& options, const std::filesystem::path& connectionLog,
-                                         Native native) {
-  std::vector<std::string> args{"--connection-log", native(connectionLog)};
+                                         const std::filesystem::path& answerLog, Native native) {
+  std::vector<std::string> args{"--connection-log", native(connectionLog), "--answer-log", native(answerLog)};
   if (!options.Certificate.empty()) {
     const std::filesystem::path dir = FixtureServerProcess::TestCertificates();
     args.insert(args.end(), {"--tls-cert", native(dir / (options.Certificate + ".pem")), "--tls-key",

@@ -82,7 +82,7 @@ void StartWinsock() {
 
 FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, std::filesystem::path proxyLog,
                                            FixtureOptions options)
-    : proxyLog_(std::move(proxyLog)), tls_(!options.Certificate.empty()) {
+    : proxyLog_(std::move(proxyLog)), tls_(!options.Certificate.empty()), root_(root) {
   static std::atomic<int> serial{0};
   const std::string name = "sorvik-fixture-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(serial++);
   if (proxyLog_.empty()) {
@@ -91,7 +91,9 @@ FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, st
   }
   portFile_ = std::filesystem::temp_directory_path() / (name + ".port");
   connectionLog_ = std::filesystem::temp_directory_path() / (name + ".connections");
+  answerLog_ = std::filesystem::temp_directory_path() / (name + ".answers");
   std::error_code ec;
+  std::filesystem::remove(answerLog_, ec);
   std::filesystem::remove(proxyLog_, ec);
   std::filesystem::remove(portFile_, ec);
   std::filesystem::remove(connectionLog_, ec);
@@ -99,7 +101,7 @@ FixtureServerProcess::FixtureServerProcess(const std::filesystem::path& root, st
   const std::string exe = Executable().string();
   std::wstring command = Quoted(exe) + L" --root " + Quoted(NativePath(root)) + L" --log " +
                          Quoted(NativePath(proxyLog_)) + L" --port-file " + Quoted(NativePath(portFile_));
-  for (const std::string& arg : OptionArguments(options, connectionLog_, NativePath)) command += L" " + Quoted(arg);
+  for (const std::string& arg : OptionArguments(options, connectionLog_, answerLog_, NativePath)) command += L" " + Quoted(arg);
   const std::wstring program = DrivePath(exe);
   STARTUPINFOW si{};
   si.cb = sizeof si;
@@ -114,6 +116,7 @@ FixtureServerProcess::~FixtureServerProcess() {
   std::error_code ec;
   std::filesystem::remove(portFile_, ec);
   std::filesystem::remove(connectionLog_, ec);
+  std::filesystem::remove(answerLog_, ec);
   if (ownLog_) std::filesystem::remove(proxyLog_, ec);
 }
 

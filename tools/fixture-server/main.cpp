@@ -2,6 +2,7 @@
 //
 //   sorvik-fixture-server [--root DIR] [--port N] [--log FILE] [--port-file LEASE]
 //                         [--tls-cert CHAIN --tls-key KEY] [--keep-alive] [--connection-log FILE]
+//                         [--answer-log FILE]
 //
 // DIR defaults to the current folder, N to 0 (an ephemeral port). When the socket listens, the
 // server prints "PORT <n>" and a newline on stdout. FILE receives the address of every request it
@@ -10,7 +11,9 @@
 //
 // With CHAIN (PEM: the server's certificate, then any it sends along) and KEY every connection
 // speaks TLS. --keep-alive keeps connections open between whole answers (see responder.h), and
-// the connection log gets one line for every connection accepted, so a test can count them.
+// the connection log gets one line for every connection accepted, so a test can count them. The
+// answer log gets the path of every request once its answer has been sent whole, so a test can
+// wait for that moment.
 //
 // A client that cannot read our output or signal us (a Windows test under Wine, which starts a
 // native program detached from itself) gives LEASE: the "PORT <n>" line is then written there
@@ -45,11 +48,13 @@ namespace {
 
 using sorvik::fixture::TServerContext;
 
+constexpr const char* kUsage =
+    "usage: sorvik-fixture-server [--root DIR] [--port N] [--log FILE] "
+    "[--port-file LEASE] [--tls-cert CHAIN --tls-key KEY] [--keep-alive] [--connection-log FILE] "
+    "[--answer-log FILE]\n";
+
 int Usage(const char* why) {
-  std::fprintf(stderr,
-               "sorvik-fixture-server: %s\nusage: sorvik-fixture-server [--root DIR] [--port N] [--log FILE] "
-               "[--port-file LEASE] [--tls-cert CHAIN --tls-key KEY] [--keep-alive] [--connection-log FILE]\n",
-               why);
+  std::fprintf(stderr, "sorvik-fixture-server: %s\n%s", why, kUsage);
   return 2;
 }
 
@@ -123,6 +128,11 @@ int main(int argc, char** argv) {
   int port = 0;
   for (int i = 1; i < argc; ++i) {
     std::string_view arg = argv[i];
+    if (arg == "--help" || arg == "-h") {
+      std::fputs(kUsage, stdout);
+      std::fputs("Serves DIR on 127.0.0.1 until killed; the routes and faults are listed in responder.h.\n", stdout);
+      return 0;
+    }
     if (arg == "--keep-alive") {
       ctx.KeepAlive = true;
       continue;
@@ -144,6 +154,8 @@ int main(int argc, char** argv) {
       tlsKey = std::string(value);
     } else if (arg == "--connection-log") {
       connectionLog = std::string(value);
+    } else if (arg == "--answer-log") {
+      ctx.AnswerLog = std::string(value);
     } else {
       return Usage("unknown option");
     }

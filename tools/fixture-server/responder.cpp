@@ -112,7 +112,31 @@ struct TDelivery {
   std::uint64_t ChunkSize = 0;
   bool Chunked = false;
   std::optional<std::uint64_t> CutAfter;
+  std::string Hold;  // the hold's name; empty: none
+  std::optional<std::uint64_t> HoldAfter;
 };
+
+// How long a hold lasts at most when no test releases it: longer than any test runs.
+constexpr auto kLongestHold = std::chrono::minutes(10);
+
+bool IsHoldName(const std::string& name) {
+  return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](unsigned char c) {
+    return std::isalnum(c) || c == '-' || c == '_';
+  });
+}
+
+// Marks the hold as reached (a file __held/NAME below the root) and returns once the file
+// __release/NAME is there. A released hold holds nothing any more.
+void Hold(const std::filesystem::path& root, const std::string& name) {
+  const std::filesystem::path release = root / "__release" / name;
+  std::error_code ec;
+  if (std::filesystem::exists(release, ec)) return;
+  std::filesystem::create_directories(root / "__held", ec);
+  { std::ofstream(root / "__held" / name, std::ios::binary | std::ios::app); }
+  for (auto end = std::chrono::steady_clock::now() + kLongestHold;
+       !std::filesystem::exists(release, ec) && std::chrono::steady_clock::now() < end;)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
 
 void SleepMs(long long ms) {
   if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
@@ -163,8 +187,12 @@ bool ReadDelivery(const TRequest& req, TDelivery& d) {
   std::optional<std::uint64_t> before, after, every, size, cut;
   if (!QueryNumber(req, "silence-before-headers", before) || !QueryNumber(req, "silence-after-headers", after) ||
       !QueryNumber(req, "chunk-every", every) || !QueryNumber(req, "chunk-size", size) ||
-      !QueryNumber(req, "cut-after", cut))
+      !QueryNumber(req, "cut-after", cut) || !QueryNumber(req, "hold-after", d.HoldAfter))
     return false;
+  if (auto hold = req.Query.find("hold"); hold != req.Query.end()) {
+    if (!IsHoldName(hold->second)) return false;
+    d.Hold = hold->second;
+  }
   d.SilenceBefore = static_cast<long long>(before.value_or(0));
   d.SilenceAfter = static_cast<long long>(after.value_or(0));
   d.ChunkEvery = static_cast<long long>(every.value_or(0));
@@ -320,6 +348,13 @@ void BuildAnswer(const TRequest& req, TServerContext& ctx, TAnswer& a) {
 
 }  // namespace
 
+void RecordAnswer(TServerContext& ctx, const TRequest& req) {
+  if (ctx.AnswerLog.empty()) return;
+  std::lock_guard lock(ctx.Mutex);
+  std::ofstream log(ctx.AnswerLog, std::ios::app | std::ios::binary);
+  log << req.Path << '\n';
+}
+
 void RecordProxyRequest(TServerContext& ctx, const std::string& url) {
   std::lock_guard lock(ctx.Mutex);
   ctx.ProxyLog.push_back(url);
@@ -334,11 +369,12 @@ namespace {
 // The answers a client may keep its connection open after: whole, at once, and asked for so.
 bool KeepsOpen(const TRequest& req, const TServerContext& ctx, const TDelivery& d) {
   return ctx.KeepAlive && req.Version == "HTTP/1.1" && !HeaderHas(req.Head, "connection", "close") &&
-         d.SilenceBefore == 0 && d.SilenceAfter == 0 && d.ChunkEvery == 0 && !d.CutAfter;
+         d.SilenceBefore == 0 && d.SilenceAfter == 0 && d.ChunkEvery == 0 && !d.CutAfter && d.Hold.empty();
 }
 
 // True when the connection stays open for the client's next request.
-bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery& d, bool keepOpen) {
+bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery& d, bool keepOpen,
+             const std::filesystem::path& root = {}) {
   std::string head = "HTTP/1.1 " + std::to_string(a.Status) + " " + a.Reason + "\r\n";
   head += "Content-Type: " + a.ContentType + "\r\n";
   for (const auto& [name, value] : a.Headers) head += name + ": " + value + "\r\n";
@@ -360,9 +396,19 @@ bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery
       d.ChunkEvery > 0 ? static_cast<std::size_t>(std::clamp<std::uint64_t>(d.ChunkSize, 1, kMaxPiece)) : kDefaultPiece;
   std::vector<char> buf(piece);
   std::uint64_t sent = 0;
+  // The hold comes after the first part of the body (half of it, at least a byte), so the client
+  // is inside the transfer, with bytes received, when the test sees it held.
+  bool holding = !d.Hold.empty();
+  const std::uint64_t holdAt = holding ? std::min(limit, d.HoldAfter.value_or(std::max<std::uint64_t>(1, limit / 2))) : 0;
   while (sent < limit) {
+    if (holding && sent == holdAt) {
+      holding = false;
+      Hold(root, d.Hold);
+    }
     SleepMs(d.ChunkEvery);
-    std::size_t n = a.Body.Fill(buf.data(), static_cast<std::size_t>(std::min<std::uint64_t>(piece, limit - sent)));
+    std::uint64_t want = std::min<std::uint64_t>(piece, limit - sent);
+    if (holding) want = std::min(want, holdAt - sent);
+    std::size_t n = a.Body.Fill(buf.data(), static_cast<std::size_t>(want));
     if (n == 0) return false;  // the file shrank: the client sees a short body, as from a real server
     if (d.Chunked) {
       char size[32];
@@ -375,6 +421,7 @@ bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery
     if (d.Chunked && !conn.Send("\r\n", 2)) return false;
     sent += n;
   }
+  if (holding) Hold(root, d.Hold);  // held at the end of the body: before the answer ends
   if (d.CutAfter && *d.CutAfter < a.Body.Size()) {
     conn.Cut();
     return false;
@@ -385,9 +432,23 @@ bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery
   return false;
 }
 
+// A head without end, sent until the client lets go: a header block of endless lines ("block"),
+// one endless header line ("line"), or an endless status line ("status").
+bool SendEndlessHead(TConnection& conn, const std::string& kind) {
+  const std::string start = kind == "status" ? "HTTP/1.1 200 "
+                            : kind == "line" ? "HTTP/1.1 200 OK\r\nX-Pad: "
+                                             : "HTTP/1.1 200 OK\r\n";
+  const std::string piece = kind == "block" ? "X-Pad: " + std::string(57, 'a') + "\r\n" : std::string(4096, 'a');
+  if (!conn.Send(start)) return false;
+  while (conn.Send(piece)) {
+  }
+  return false;
+}
+
 }  // namespace
 
 bool Respond(TConnection& conn, const TRequest& req, TServerContext& ctx) {
+  if (auto head = req.Query.find("endless-head"); head != req.Query.end()) return SendEndlessHead(conn, head->second);
   if (req.Absolute) RecordProxyRequest(ctx, req.Target);
   TDelivery d;
   TAnswer a;
@@ -398,7 +459,9 @@ bool Respond(TConnection& conn, const TRequest& req, TServerContext& ctx) {
   }
   SleepMs(d.SilenceBefore);
   BuildAnswer(req, ctx, a);
-  return Deliver(conn, req, a, d, KeepsOpen(req, ctx, d));
+  const bool open = Deliver(conn, req, a, d, KeepsOpen(req, ctx, d), ctx.Root);
+  RecordAnswer(ctx, req);
+  return open;
 }
 
 void RespondBadRequest(TConnection& conn) {

@@ -38,13 +38,21 @@ class TConnection;
 //                                    coding instead of Content-Length (HTTP/1.1 requests only)
 //   ?cut-after=N                     Content-Length promises the whole body, but the connection is
 //                                    closed after N body bytes
+//   ?endless-head=block|line|status  a head that never ends, sent until the client lets go: header
+//                                    lines without end, one header line without end, or a status
+//                                    line without end; no other parameter applies
+//   ?hold=NAME[&hold-after=N]        send the headers and the first N body bytes (default: half the
+//                                    body, at least one), create __held/NAME below the root, and send
+//                                    the rest only once __release/NAME is there (at most ten minutes
+//                                    later); a released hold holds nothing. NAME: letters, digits,
+//                                    "-" and "_". A test waits for the first file and writes the second.
 //   GET /__proxy-log                 the absolute addresses of every proxy request so far, one a line
 //   CONNECT localhost:PORT           (as a proxy) a tunnel to that port of 127.0.0.1, for a client's
 //                                    https request; recorded as "CONNECT localhost:PORT"; no other
 //                                    host is reached
 //
 // Body choice, first match: empty, size, endless, gzip-bomb, echo-headers, redirect, status, the file. The delivery
-// parameters (silences, trickle, cut) combine with any of them. A request in absolute form
+// parameters (silences, trickle, cut, hold) combine with any of them. A request in absolute form
 // ("GET http://host:port/path?query HTTP/1.1", as a client sends it to its proxy) is recorded and
 // then answered by its path and query like any other. Every answer closes the connection, except
 // with --keep-alive: then a whole answer given at once (no delivery parameter) to an HTTP/1.1
@@ -53,6 +61,7 @@ class TConnection;
 struct TServerContext {
   std::filesystem::path Root;     // canonical
   std::filesystem::path LogFile;  // empty: proxy requests are only kept in memory
+  std::filesystem::path AnswerLog;  // empty: none kept
   bool KeepAlive = false;
   std::mutex Mutex;
   std::vector<std::string> ProxyLog;
@@ -63,6 +72,10 @@ bool Respond(TConnection& conn, const TRequest& req, TServerContext& ctx);
 
 // Answers a head that is no request we understand.
 void RespondBadRequest(TConnection& conn);
+
+// One line of the answer log (--answer-log): the path of a request whose answer has been sent
+// whole, the connection closed or left open for the next request. A test waits for it there.
+void RecordAnswer(TServerContext& ctx, const TRequest& req);
 
 // One line of the proxy log, kept in memory and appended to the log file.
 void RecordProxyRequest(TServerContext& ctx, const std::string& line);

@@ -129,7 +129,8 @@ double ReadDate(const std::string& text) {
 int ReadCategory(const std::string& text) {
   if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos ||
       std::stoi(text) >= kCategoryCount) {
-    throw std::invalid_argument("--category wants an index from 0 to 39, not " + text);
+    throw std::invalid_argument("--category wants the category's place in the check list, 0 to 39 (not its code), not " +
+                                text);
   }
   return std::stoi(text);
 }
@@ -178,7 +179,8 @@ int RunDetail(const Args& args) {
 
 int RunLine(const Args& args) {
   constexpr const char* kUsage =
-      "line FILE|- --list-line L --category N --date YYYYMMDD [--title T] [--second-line S] [--url U] [--raw]";
+      "line FILE|- --list-line L --category N --date YYYYMMDD [--title T] [--second-line S] [--url U] [--raw]\n"
+      "  N: the category's place in the check list, 0 to 39 (0 is code 10, 19 code 0), not its code";
   Parsed p = Parse(args, {"--list-line", "--category", "--date", "--title", "--second-line", "--url"});
   if (!p.ok || !p.options.contains("--list-line") || !p.options.contains("--category") ||
       !p.options.contains("--date")) {

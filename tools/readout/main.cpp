@@ -23,7 +23,9 @@ const Verb kVerbs[] = {
      "                                             the book record read from a saved detail page"},
     {"line", sorvik::inspect::RunLine,
      "line FILE|- --list-line L --category N --date YYYYMMDD [--title T] [--second-line S] [--url U] [--raw]\n"
-     "                                             the book master line for one book, written nowhere"},
+     "                                             the book master line for one book, written nowhere;\n"
+     "                                             N is the category's place in the check list, 0 to 39\n"
+     "                                             (0 is code 10, 19 code 0), not its code"},
 };
 
 int Usage() {

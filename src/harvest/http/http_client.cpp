@@ -1,6 +1,7 @@
 // The failure a GET raises and its phrases that both clients share.
 #include "harvest/http/http_client.h"
 
+#include "harvest/http/web_address.h"
 #include "support/file_error.h"
 #include "support/file_io.h"
 #include "support/number_text.h"
@@ -36,6 +37,7 @@ void THttpClient::ResetResponse() {
   statusCode_ = 0;
   reasonPhrase_.clear();
   rcvdCount_ = 0;
+  finalUrl_ = PercentEncodedAddress(url_);
   started_ = std::chrono::steady_clock::now();
 }
 
@@ -43,6 +45,10 @@ EHttpException THttpClient::NoAnswer(TNoAnswer why) {
   statusCode_ = 404;
   reasonPhrase_ = std::move(why.Phrase);
   return EHttpException(statusCode_, reasonPhrase_, why.Failure);
+}
+
+EHttpException THttpClient::OutOfTime() {
+  return NoAnswer({TTransferFailure::PageTooLong, PageTooLongPhrase(limits_)});
 }
 
 std::exception_ptr THttpClient::BeyondLimits(std::size_t size) {

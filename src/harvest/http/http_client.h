@@ -77,7 +77,8 @@ inline constexpr const char* kAccept = "image/gif, image/x-xbitmap, image/jpeg, 
 // The phrase of a final answer whose body comes in a content encoding (gzip, br, ...).
 std::string UnsupportedEncodingPhrase(const std::string& encoding);
 
-// How large a page may be and how long it may keep arriving. Real list pages are well under 1 MB
+// How large a page may be and how long it may keep arriving, its head (status line and headers)
+// included. Real list pages are well under 1 MB
 // and detail pages well under 100 KB, and any of them arrives in seconds; a body past either
 // bound is a server gone wrong (an endless stream, a trickle that never ends), and its GET fails
 // as that page's failure instead of filling the disk or holding the run for ever. The time counts
@@ -132,6 +133,9 @@ class THttpClient {
   // Of the last request: its final status, and the reason phrase shown for it.
   int StatusCode() const { return statusCode_; }
   const std::string& ReasonPhrase() const { return reasonPhrase_; }
+  // The address the last request's answer came from, percent-encoded: its own, or the last
+  // redirect's target.
+  const std::string& FinalURL() const { return finalUrl_; }
   // Body bytes of the current response written so far; 0 at the start of every request.
   std::int64_t RcvdCount() const { return rcvdCount_; }
 
@@ -154,6 +158,10 @@ class THttpClient {
   // wrong, for the caller to end the request with (nothing may be thrown through the thread's
   // message loop that the wait serves); null when nothing did.
   std::exception_ptr TakeBody(const char* data, std::size_t size);
+  // The failure of a request still going at its page's time bound (PageLimits().MaxTime after its
+  // start), its head included: for the transports' own timers, so that a head or a body that never
+  // ends fails even while no piece of it arrives and no time-out is set.
+  EHttpException OutOfTime();
   // The end of a request whose wait is over. Raises, first that applies: the failure kept on the
   // way, an abort, the final status when it is 400 or more, the transport failure `noAnswer` (no
   // such host, no connection, a body cut short).
@@ -165,6 +173,7 @@ class THttpClient {
   int statusCode_ = 0;
   std::string reasonPhrase_;
   std::int64_t rcvdCount_ = 0;
+  std::string finalUrl_;
 
  private:
   // The failure of a body past the bounds; null while it is within them.

@@ -45,4 +45,13 @@ std::string PercentEncodedAddress(const std::string& url) {
   return out;
 }
 
+std::string AddressPath(const std::string& url) {
+  std::size_t from = url.find("://");
+  from = from == std::string::npos ? 0 : from + 3;
+  const std::size_t end = url.find_first_of("?#", from);
+  const std::size_t slash = url.find('/', from);
+  if (slash == std::string::npos || slash >= end) return "/";
+  return url.substr(slash, end == std::string::npos ? std::string::npos : end - slash);
+}
+
 }  // namespace sorvik

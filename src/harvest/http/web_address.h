@@ -24,4 +24,8 @@ inline constexpr const char* kInvalidAddressPhrase = "Invalid address";
 // percent-encoded, which the server decodes back to the same bytes.
 std::string PercentEncodedAddress(const std::string& url);
 
+// The path of `url`: from the first "/" after its host up to a "?" or "#"; "/" when it has none.
+// Two addresses with the same path name the same page, whatever their scheme, host or query.
+std::string AddressPath(const std::string& url);
+
 }  // namespace sorvik

@@ -18,6 +18,15 @@ std::vector<TEndWay> EndWays() {
 }  // namespace e2e
 namespace {
 
+// The suite's copies of the program show their windows off screen also when the suite is run
+// straight from a terminal, where ctest's QT_QPA_PLATFORM is not set; a value given is kept.
+class TOffscreenChildren : public testing::Environment {
+ public:
+  void SetUp() override { setenv("QT_QPA_PLATFORM", "offscreen", 0); }
+};
+[[maybe_unused]] testing::Environment* const kOffscreenChildren =
+    testing::AddGlobalTestEnvironment(new TOffscreenChildren);
+
 using namespace e2e;
 using testing::ElementsAreArray;
 
@@ -42,10 +51,10 @@ TEST_F(EndToEnd, APluginFolderHoldingALinkToTheProgramGetsTheHostsFiles) {
 // carry a variable that once switched the guard: the data folder's lock keeps them out, each ends
 // at once and says why, and the master file is one run's.
 TEST_F(EndToEnd, CopiesPastTheGuardStillFindTheDataFolderTaken) {
-  LaySlowDetailSite();
+  LayHeldDetailSiteWithTwoTicks();
 
   auto first = Start({}, "first");
-  ASSERT_TRUE(WaitForLogLine(ListUrl(kComputers) + "ダウンロード", *first)) << first->Errors();
+  ASSERT_TRUE(WaitUntilDetailHeld(*first)) << first->Errors();
   // A user other than root may make a network namespace only inside a user namespace of its own.
   std::vector<std::string> unshareArgs{"-n", Program().string()};
   if (geteuid() != 0) unshareArgs.insert(unshareArgs.begin(), "--map-current-user");
@@ -57,6 +66,7 @@ TEST_F(EndToEnd, CopiesPastTheGuardStillFindTheDataFolderTaken) {
   unsetenv("SORVIK_TEST_GUARD_NAMESPACE");
   ExpectCleanEnd(*variable, 20s);
   EXPECT_TRUE(first->Running()) << "the other copies should have ended while the first was still fetching";
+  ReleaseDetail();
   ExpectCleanEnd(*first, kRunLimit);
 
   EXPECT_THAT(namespaced->Errors(), testing::HasSubstr("は別の Sorvik が実行中です"));

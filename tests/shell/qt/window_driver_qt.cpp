@@ -9,6 +9,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
@@ -120,6 +121,9 @@ class QtWindowDriver : public TWindowDriver {
     if (auto* label = qobject_cast<QLabel*>(w)) return label->text().toStdString();
     if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text().toStdString();
     if (auto* memo = qobject_cast<QPlainTextEdit*>(w)) return memo->toPlainText().toStdString();
+    // The status bar's text is its label's.
+    if (auto* bar = qobject_cast<QStatusBar*>(w))
+      if (auto* text = bar->findChild<QLabel*>()) return text->text().toStdString();
     return {};
   }
   void PressEscapeIn(TControl control) override {

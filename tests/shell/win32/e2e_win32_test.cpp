@@ -1,13 +1,12 @@
 // sorvik.exe's own end-to-end cases under Wine: the session's end and a quit from outside while a
 // run goes on, and the window placement in the registry over restarts.
-#include "support/platform/windows_api.h"
-
 #include <algorithm>
 #include <string>
 #include <vector>
 
 #include "e2e_fixture.h"
 #include "main_window_search.h"
+#include "support/platform/windows_api.h"
 
 namespace sorvik {
 namespace {
@@ -69,8 +68,8 @@ std::string Placement(const wchar_t* name) {
 // and the log is closed.
 TEST_F(EndToEnd, TheSessionsEndDuringARunStoresEverythingBeforeTheProcessIsEnded) {
   RegDeleteTreeW(HKEY_CURRENT_USER, kPlacementKey);
-  LaySlowDetailSite();
-  auto run = StartRunInTheSlowDetailPage();
+  LayHeldDetailSiteWithTwoTicks();
+  auto run = StartRunHeldInTheDetailPage();
   ASSERT_TRUE(run);
   HWND window = MainWindowOf(*run);
   ASSERT_NE(window, nullptr);
@@ -94,8 +93,8 @@ TEST_F(EndToEnd, TheSessionsEndDuringARunStoresEverythingBeforeTheProcessIsEnded
 // list line alone, the ticks are stored, and the process ends by itself. The next run then leaves
 // the book master file as one uninterrupted run does.
 TEST_F(EndToEnd, AQuitFromOutsideDuringADetailFetchIsACloseRequest) {
-  LaySlowDetailSite();
-  auto run = StartRunInTheSlowDetailPage();
+  LayHeldDetailSiteWithTwoTicks();
+  auto run = StartRunHeldInTheDetailPage();
   ASSERT_TRUE(run);
   HWND window = MainWindowOf(*run);
   ASSERT_NE(window, nullptr);
@@ -103,11 +102,12 @@ TEST_F(EndToEnd, AQuitFromOutsideDuringADetailFetchIsACloseRequest) {
   ExpectCleanEnd(*run, 20s);
 
   EXPECT_THAT(Cp932Lines(Master()), testing::IsEmpty());
-  EXPECT_THAT(Cp932Lines(Log()),
-              testing::ElementsAreArray(RunBlock({ListUrl(kComputers) + "ダウンロード",
-                                                  ListUrl(kNovels) + "ダウンロード", ListUrl(kNovels) + "を失敗"})));
+  EXPECT_THAT(Cp932Lines(Log()), testing::ElementsAreArray(
+                                     RunBlock({ListUrl(kComputers) + "ダウンロード", ListUrl(kNovels) + "ダウンロード",
+                                               ListUrl(kNovels) + "を失敗 (次の実行で取り直します)"})));
   EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
 
+  ReleaseDetail();
   Harvest("next");
   std::string uninterrupted;
   for (const std::string& line : ExpectedMaster()) uninterrupted += Utf8ToCp932(line) + "\r\n";

@@ -6,6 +6,7 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslError>
+#include <QTimer>
 #include <QUrl>
 #include <algorithm>
 #include <memory>
@@ -81,28 +82,45 @@ TTransferFailure FailureOf(QNetworkReply::NetworkError error) {
 
 }  // namespace
 
-TQtHttpClient::TQtHttpClient() {
-  manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-  manager_.setAutoDeleteReplies(false);
+std::unique_ptr<QNetworkAccessManager> NewManager(const QNetworkProxy& proxy) {
+  auto manager = std::make_unique<QNetworkAccessManager>();
+  manager->setProxy(proxy);
+  manager->setAutoDeleteReplies(false);
+  return manager;
 }
 
-TQtHttpClient::~TQtHttpClient() = default;
+TQtHttpClient::TQtHttpClient() : manager_(NewManager(QNetworkProxy(QNetworkProxy::NoProxy))) {}
+
+// A retired manager is let go, not destroyed: the process is ending, and destroying it would wait
+// for a network thread that may be held by a hostile answer.
+TQtHttpClient::~TQtHttpClient() { retired_.clear(); }
+
+// Qt reads an answer's head in its network thread in a loop that ends only when no byte is
+// waiting: a head that never ends, sent fast, keeps that thread from ever taking the abort, and
+// every later request of the same manager would wait behind it. The request that met it is given
+// up with its manager; the next request gets a new one, with the same proxy.
+void TQtHttpClient::RetireManager() {
+  const QNetworkProxy proxy = manager_->proxy();
+  retired_.push_back(manager_.release());
+  manager_ = NewManager(proxy);
+}
 
 void TQtHttpClient::SetProxy(const std::string& host, const std::string& port) {
   if (host.empty()) {
     // An explicit "no proxy": the manager then consults neither the system nor http_proxy.
-    manager_.setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
+    manager_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
     return;
   }
   const int number = ProxyPortNumber(port);
-  manager_.setProxy(QNetworkProxy(QNetworkProxy::HttpProxy,
-                                  QString::fromLatin1(host.data(), static_cast<qsizetype>(host.size())),
-                                  static_cast<quint16>(number)));
+  manager_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy,
+                                   QString::fromLatin1(host.data(), static_cast<qsizetype>(host.size())),
+                                   static_cast<quint16>(number)));
 }
 
 void TQtHttpClient::Get() {
   ResetResponse();
   aborted_ = false;
+  headReceived_ = false;
   encodingChecked_ = false;
   failure_ = nullptr;
   certificateProblem_.reset();
@@ -124,15 +142,24 @@ void TQtHttpClient::Get() {
   request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
   request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
 
-  std::unique_ptr<QNetworkReply> reply(manager_.get(request));
+  std::unique_ptr<QNetworkReply> reply(manager_->get(request));
   // Qt's tunnel through an HTTP proxy (CONNECT, for https:) stalls at times once a bounded read
   // buffer has filled and been drained, until the time-out ends the fetch. There the body is
   // left unbounded: it is still written to the file as it comes.
-  const bool tunnelled = manager_.proxy().type() != QNetworkProxy::NoProxy && SchemeOf(url) == "https";
+  const bool tunnelled = manager_->proxy().type() != QNetworkProxy::NoProxy && SchemeOf(url) == "https";
   if (!tunnelled) reply->setReadBufferSize(kChunkSize);
   reply_ = reply.get();
   QEventLoop loop;
-  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [this] { CheckEncoding(); });
+  loop_ = &loop;
+  // The page's time bound counts its head too, also while nothing arrives.
+  QTimer deadline;
+  deadline.setSingleShot(true);
+  QObject::connect(&deadline, &QTimer::timeout, &loop, [this] { Fail(std::make_exception_ptr(OutOfTime())); });
+  deadline.start(PageLimits().MaxTime);
+  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [this] {
+    headReceived_ = true;
+    CheckEncoding();
+  });
   QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [this] { DrainBody(); });
   QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [this, from = url](const QUrl& to) mutable {
     if (!IsWebScheme(SchemeOf(to))) {
@@ -154,8 +181,20 @@ void TQtHttpClient::Get() {
   });
   QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
   if (!reply->isFinished()) loop.exec();
+  loop_ = nullptr;
+  deadline.stop();
+  if (!reply->isFinished() || ((aborted_ || failure_) && !headReceived_)) {
+    // Given up before its head came whole: the manager's thread may still be held by it.
+    reply_ = nullptr;
+    QObject::disconnect(reply.get(), nullptr, nullptr, nullptr);
+    reply.release();  // a child of the retired manager
+    RetireManager();
+    Conclude(failure_, aborted_ || !failure_, 0, std::string(), std::nullopt);
+    return;
+  }
   DrainBody();  // whatever arrived together with the end
   reply_ = nullptr;
+  finalUrl_ = reply->url().toEncoded().toStdString();
 
   // A reply without a status (no connection at all) leaves none: 0 and no phrase.
   const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -177,6 +216,8 @@ void TQtHttpClient::Abort() {
   if (!reply_ || reply_->isFinished()) return;
   aborted_ = true;
   reply_->abort();
+  // The wait ends now, whether or not the network thread has taken the abort yet.
+  if (loop_) loop_->quit();
 }
 
 // A server may compress the body although we asked it not to. We store pages as they come, so a
@@ -210,6 +251,7 @@ void TQtHttpClient::DrainBody() {
 void TQtHttpClient::Fail(std::exception_ptr error) {
   if (!failure_) failure_ = std::move(error);
   if (reply_ && !reply_->isFinished()) reply_->abort();
+  if (loop_) loop_->quit();
 }
 
 std::unique_ptr<THttpClient> NewHttpClient() { return std::make_unique<TQtHttpClient>(); }

@@ -3,11 +3,14 @@
 
 #include <QNetworkAccessManager>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "harvest/http/http_client.h"
 
+class QEventLoop;
 class QNetworkReply;
 
 namespace sorvik {
@@ -27,8 +30,15 @@ class TQtHttpClient final : public THttpClient {
   void DrainBody();
   void Fail(std::exception_ptr error);
 
-  QNetworkAccessManager manager_;
+  void RetireManager();
+
+  std::unique_ptr<QNetworkAccessManager> manager_;
+  // Managers given up with a reply their network thread may still be reading: never destroyed
+  // during the run, as destroying one waits for that thread.
+  std::vector<QNetworkAccessManager*> retired_;
   QNetworkReply* reply_ = nullptr;  // only while Get() runs
+  QEventLoop* loop_ = nullptr;      // the wait of Get(), only while it runs
+  bool headReceived_ = false;       // the status line and headers of the current answer came whole
   bool aborted_ = false;
   bool encodingChecked_ = false;
   std::exception_ptr failure_;

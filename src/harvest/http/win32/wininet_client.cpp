@@ -55,6 +55,7 @@ struct TTransfer {
   bool ended = false;
   int status = 0;
   std::string reason;
+  std::string finalUrl;  // the last address asked for, redirects followed
   bool failed = false;
   TNoAnswer failure;
 };
@@ -368,6 +369,8 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
     if (redirects == kMaxRedirects) return Failed(t, 0, "", {TTransferFailure::TooManyRedirects, "Too many redirects"});
     h.CloseRequest();
     url = target;
+    std::lock_guard<std::mutex> lock(t.mutex);
+    t.finalUrl = url;
   }
 
   HINTERNET request = h.request_;
@@ -502,14 +505,23 @@ void TWinInetClient::Get() {
     throw;
   }
   // A WM_QUIT is a close request, which aborts the request through the window; only a thread that
-  // can no longer wait for messages gives the request up here.
-  if (!ServeMessagesUntil([this] { return Over(); }) && !Over()) aborted_ = true;
+  // can no longer wait for messages gives the request up here. The page's time bound counts the
+  // head too, and holds while nothing arrives: WinINet reads a head whole before it returns.
+  const TPumpClock::time_point deadline = TPumpClock::now() + PageLimits().MaxTime;
+  if (!ServeMessagesUntil([this] { return Over(); }, deadline) && !Over()) {
+    if (TPumpClock::now() >= deadline) {
+      Fail(std::make_exception_ptr(OutOfTime()));
+    } else {
+      aborted_ = true;
+    }
+  }
   if (!ended_) Cancel(*transfer);
   transfer_ = nullptr;
 
   std::unique_lock<std::mutex> lock(transfer->mutex);
   const int status = transfer->status;
   std::string reason = transfer->reason;
+  if (!transfer->finalUrl.empty()) finalUrl_ = transfer->finalUrl;
   std::optional<TNoAnswer> noAnswer;
   if (transfer->failed) noAnswer = transfer->failure;
   lock.unlock();

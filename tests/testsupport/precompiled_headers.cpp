@@ -1,0 +1,1 @@
+// The translation unit whose build precompiles GoogleTest's headers for every test executable.
