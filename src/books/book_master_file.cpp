@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "books/master_file_end.h"
+#include "support/durable_file.h"
 #include "support/file_error.h"
 #include "support/file_io.h"
 
@@ -68,6 +69,8 @@ void TBookMasterFile::Close() {
   if (!file_.IsOpen()) return;
   TFileHandle file = std::move(file_);
   file.Sync();
+  // What the run's record needs on the disk before it counts this line is there now.
+  NoteSyncedSize(path_, file.Size());
   file.Close();
 }
 
