@@ -1,9 +1,18 @@
-// The built plug-in as a user starts it, harvesting 40 books from the fixture server: processor
-// time over wall time of the whole process, start-up and closing included, measured from outside;
-// beside it wget fetching the same pages with the same one-second spacing, as the yardstick of
-// what fetching a page costs.
+// The built plug-in as a user starts it, harvesting 40 books from the fixture server with its run
+// page in front: processor time per page beside wget's on the same pages, over plain http and over
+// TLS; start-up (a run that finds the index unchanged) offscreen and on a virtual X display; peak
+// RSS and the private memory of the peak. Everything is measured from outside the process.
+//
+// $SORVIK_EXE measures another build in place of this one; $SORVIK_EXE_VS adds a second build,
+// run in turn with the first (A B A B ...), so that a before-and-after comparison shares one
+// machine state. $SORVIK_BENCH_REPS sets how many harvests each build makes per scheme (3).
 #include <fcntl.h>
+#include <net/if.h>
+#include <sched.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -18,6 +27,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -122,15 +134,39 @@ struct Measure {
   double system = 0;
   int status = -1;
   long maxRssKB = 0;
+  long privateKB = 0;  // the largest private memory seen while it ran
   double Cpu() const { return user + system; }
 };
 
 double Seconds(const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; }
 
+// What the process owns itself: the private pages (anonymous ones among them) of every mapping but
+// those of shared libraries, which every Qt program maps alike.
+long PrivateKB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
+  long total = 0;
+  bool library = false;
+  for (std::string line; std::getline(in, line);) {
+    if (line.empty()) continue;
+    // A mapping's line begins with its address range ("7f…-7f… r-xp … /usr/lib/libQt6Core.so.6");
+    // its fields follow, each a name and a colon.
+    const std::string first = line.substr(0, line.find(' '));
+    if (first.find('-') != std::string::npos && first.find(':') == std::string::npos) {
+      library = line.find(".so") != std::string::npos;
+      continue;
+    }
+    if (library) continue;
+    for (const char* field : {"Private_Clean:", "Private_Dirty:"}) {
+      if (line.starts_with(field)) total += std::strtol(line.c_str() + std::strlen(field), nullptr, 10);
+    }
+  }
+  return total;
+}
+
 // Starts `exe` with `args` in `dir` under `env` and waits for it; the processor time is the
 // kernel's account of that process alone (the server is a process of its own).
 Measure Run(const fs::path& exe, const std::vector<std::string>& args, const fs::path& dir,
-            const std::vector<std::string>& env, const fs::path& output) {
+            const std::vector<std::string>& env, const fs::path& output, bool sampleMemory = false) {
   std::vector<std::string> argvText{exe.string()};
   argvText.insert(argvText.end(), args.begin(), args.end());
   std::vector<char*> argv;
@@ -160,10 +196,13 @@ Measure Run(const fs::path& exe, const std::vector<std::string>& args, const fs:
   rusage usage{};
   int status = 0;
   const auto limit = start + kRunLimit;
-  for (;;) {
+  for (int poll = 0;; ++poll) {
     const pid_t r = wait4(pid, &status, WNOHANG, &usage);
     if (r == pid || (r < 0 && errno != EINTR)) break;
     if (Clock::now() > limit) kill(pid, SIGKILL);
+    // Reading the map list costs the reader, not the plug-in; twice a second is enough for a
+    // figure that moves slowly.
+    if (sampleMemory && poll % 25 == 0) m.privateKB = std::max(m.privateKB, PrivateKB(pid));
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   m.wall = std::chrono::duration<double>(Clock::now() - start).count();
@@ -182,9 +221,16 @@ int Lines(const fs::path& file) {
   return n;
 }
 
-void Report(const char* what, const Measure& m) {
-  std::printf("  %-34s wall %7.3f s  processor %6.3f s (user %.3f + system %.3f)  %5.2f %%  max RSS %5.1f MB\n", what,
-              m.wall, m.Cpu(), m.user, m.system, 100.0 * m.Cpu() / m.wall, static_cast<double>(m.maxRssKB) / 1024);
+std::string ReadAll(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
 // The first executable of that name on $PATH; empty when there is none.
@@ -200,117 +246,314 @@ fs::path FindOnPath(const char* name) {
   return {};
 }
 
-}  // namespace
+// A network of this process's own, with its loopback up: the single-instance guard of another
+// Sorvik on the machine (a test suite's) is not seen, and this run's is not seen by it.
+bool OwnNetwork(std::string& why) {
+  if (unshare(CLONE_NEWNET) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ifreq request{};
+  std::strncpy(request.ifr_name, "lo", IFNAMSIZ - 1);
+  const bool up =
+      fd >= 0 && ioctl(fd, SIOCGIFFLAGS, &request) == 0 &&
+      (request.ifr_flags = static_cast<short>(request.ifr_flags | IFF_UP), ioctl(fd, SIOCSIFFLAGS, &request) == 0);
+  if (!up) why = std::strerror(errno);
+  if (fd >= 0) close(fd);
+  return up;
+}
 
-int main() {
-  char tmpl[] = "/tmp/sorvik-process-bench-XXXXXX";
-  if (!mkdtemp(tmpl)) return 1;
-  const fs::path work = tmpl;
-  const fs::path site = work / "site";
-  fs::create_directories(site);
-  setenv("TMPDIR", work.c_str(), 1);
-  sorvik::fixture::FixtureServerProcess server(site);
-  const std::vector<std::string> pages = BuildSite(site, server.Origin());
+// Qt reads the system's authorities from /etc/ssl/certs and heeds no variable: the test
+// authority's folder is laid over it, in a mount namespace of this process and its children.
+bool TrustTestAuthority(std::string& why) {
+  const std::string trust = (sorvik::fixture::FixtureServerProcess::TestCertificates() / "trust").string();
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+      mount(trust.c_str(), "/etc/ssl/certs", nullptr, MS_BIND, nullptr) != 0) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
 
-  // The host's folder as a user has it, with the plug-in one level below.
-  const fs::path host = work / "host";
-  for (const char* d : {"plugin", "data", "config", "tmp", "runtime"}) fs::create_directories(host / d);
-  fs::permissions(host / "tmp", fs::perms::owner_all, fs::perm_options::replace);
-  fs::permissions(host / "runtime", fs::perms::owner_all, fs::perm_options::replace);
-  // $SORVIK_EXE measures another build of the plug-in, for a before-and-after comparison.
-  const char* other = std::getenv("SORVIK_EXE");
-  fs::copy_file(other && *other ? other : SORVIK_EXE, host / "plugin" / "sorvik");
-  // The change check is off, so that every run harvests although the index stays the same.
-  WriteIni(host / "Quirvo.ini", {"[TSetup]", "DataDir_Text=" + (host / "data").string(), "TimeOut_Text=10",
-                                 "UseProxy_Checked=False", "CheckEdited_Checked=False"});
-  auto ticks = [&](bool some) {
-    std::vector<std::string> lines{"[Site]", "Root=" + server.Origin(), "", "[Setting]", "count=40"};
-    for (int i = 0; i < 40; ++i) {
-      bool ticked = false;
-      for (const Category& c : kCategories) ticked = ticked || (some && c.index == i);
-      lines.push_back("Checked" + std::to_string(i) + (ticked ? "=True" : "=False"));
+// An Xvfb of its own on a display number it picks itself; display() is empty when none started.
+class VirtualDisplay {
+ public:
+  VirtualDisplay() {
+    const fs::path xvfb = FindOnPath("Xvfb");
+    if (xvfb.empty()) return;
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    pid_ = fork();
+    if (pid_ == 0) {
+      close(fds[0]);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      const std::string fd = std::to_string(fds[1]);
+      execl(xvfb.c_str(), "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+            "-noreset", static_cast<char*>(nullptr));
+      _exit(127);
     }
-    WriteIni(host / "trc.ini", lines);
-  };
+    close(fds[1]);
+    char number[16] = {};
+    std::size_t got = 0;
+    while (got < sizeof number - 1) {
+      const ssize_t n = read(fds[0], number + got, sizeof number - 1 - got);
+      if (n <= 0) break;
+      got += static_cast<std::size_t>(n);
+      if (std::memchr(number, '\n', got)) break;
+    }
+    close(fds[0]);
+    const int display = std::atoi(number);
+    if (got > 0) display_ = ":" + std::to_string(display);
+  }
+  ~VirtualDisplay() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  VirtualDisplay(const VirtualDisplay&) = delete;
+  VirtualDisplay& operator=(const VirtualDisplay&) = delete;
+  const std::string& display() const { return display_; }
 
+ private:
+  pid_t pid_ = -1;
+  std::string display_;
+};
+
+// One site served over one scheme, and what a host folder needs for it.
+struct Scheme {
+  const char* name;
+  std::unique_ptr<sorvik::fixture::FixtureServerProcess> server;
+  std::vector<std::string> pages;
+  std::string index;  // the index page's bytes, saved as the previous run's copy for a skip run
+  std::vector<std::string> wgetExtra;
+};
+
+// A fresh host folder as a user has it, the plug-in one level below and its run page in front.
+// `skip`: the change check is on and the saved index is the site's, so the run ends after the index.
+fs::path MakeHost(const fs::path& where, const fs::path& exe, const Scheme& scheme, bool skip) {
+  fs::remove_all(where);
+  for (const char* d : {"plugin", "data/old", "config", "tmp", "runtime"}) fs::create_directories(where / d);
+  fs::permissions(where / "tmp", fs::perms::owner_all, fs::perm_options::replace);
+  fs::permissions(where / "runtime", fs::perms::owner_all, fs::perm_options::replace);
+  fs::copy_file(exe, where / "plugin" / "sorvik");
+  WriteIni(where / "Quirvo.ini",
+           {"[TSetup]", "DataDir_Text=" + (where / "data").string(), "TimeOut_Text=10", "UseProxy_Checked=False",
+            std::string("CheckEdited_Checked=") + (skip ? "True" : "False")});
+  std::vector<std::string> lines{"[Site]",
+                                 "Root=" + scheme.server->Origin(),
+                                 "",
+                                 "[TFormDLL]",
+                                 "PageControl1_ActivePage=TabSheet1",
+                                 "",
+                                 "[Setting]",
+                                 "count=40"};
+  for (int i = 0; i < 40; ++i) {
+    bool ticked = false;
+    for (const Category& c : kCategories) ticked = ticked || c.index == i;
+    lines.push_back("Checked" + std::to_string(i) + (ticked ? "=True" : "=False"));
+  }
+  WriteIni(where / "trc.ini", lines);
+  if (skip) Write(where / "data/old/sorvik.html", scheme.index);
+  return where / "plugin";
+}
+
+std::vector<std::string> Environment(const fs::path& host, const std::string& display) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
     bool replaced = false;
-    for (const char* name : {"XDG_CONFIG_HOME=", "TMPDIR=", "XDG_RUNTIME_DIR=", "QT_QPA_PLATFORM="})
+    for (const char* name : {"XDG_CONFIG_HOME=", "TMPDIR=", "XDG_RUNTIME_DIR=", "QT_QPA_PLATFORM=", "DISPLAY="})
       replaced = replaced || entry.starts_with(name);
     if (!replaced) env.push_back(entry);
   }
   env.push_back("XDG_CONFIG_HOME=" + (host / "config").string());
   env.push_back("TMPDIR=" + (host / "tmp").string());
   env.push_back("XDG_RUNTIME_DIR=" + (host / "runtime").string());
-  // On a display when asked for one; otherwise offscreen, as the tests and a bare CI shell run it.
-  const char* onDisplay = std::getenv("SORVIK_BENCH_DISPLAY");
-  if (!(onDisplay && std::strcmp(onDisplay, "1") == 0)) env.push_back("QT_QPA_PLATFORM=offscreen");
-
-  const fs::path plugin = host / "plugin";
-  const fs::path exe = plugin / "sorvik";
-  std::printf("whole process of the plug-in, %d books in %zu categories, measured from outside\n", kBooks,
-              std::size(kCategories));
-
-  // What a run costs without books: start-up, first activation, the index, closing.
-  ticks(false);
-  Measure fixed{};
-  constexpr int kFixedRuns = 3;
-  for (int i = 0; i < kFixedRuns; ++i) {
-    Measure m = Run(exe, {}, plugin, env, work / "fixed.out");
-    fixed.wall += m.wall / kFixedRuns;
-    fixed.user += m.user / kFixedRuns;
-    fixed.system += m.system / kFixedRuns;
-    fixed.maxRssKB = std::max(fixed.maxRssKB, m.maxRssKB);
-  }
-  Report("a run with no category ticked", fixed);
-
-  ticks(true);
-  const Measure whole = Run(exe, {}, plugin, env, work / "whole.out");
-  const int written = Lines(host / "QuirvoMas.csv");
-  Report("a run of all the books", whole);
-  const double perBook = (whole.Cpu() - fixed.Cpu()) / kBooks;
-  std::printf("  processor time per book            %6.2f ms\n", 1000.0 * perBook);
-  std::printf("  processor / wall, whole process    %5.2f %%   (target under 1 %%)\n",
-              100.0 * whole.Cpu() / whole.wall);
-
-  std::printf("  start-up (a run with no category ticked) %6.1f ms   (target under 60 ms)\n", 1000.0 * fixed.Cpu());
-
-  // wget: the index alone, then the index and every page of the run, one second apart. What the
-  // second costs beyond the first is what fetching those pages costs wget.
-  const fs::path wget = FindOnPath("wget");
-  if (wget.empty()) {
-    std::printf("  wget not found: no comparison (scripts/install-deps installs it)\n");
+  if (display.empty()) {
+    env.push_back("QT_QPA_PLATFORM=offscreen");
   } else {
-    const std::string index = server.Origin() + "/trc-japa/shinkan.htm";
-    std::ofstream(work / "urls.txt") << index << "\n";
-    const fs::path wgetDir = work / "wget";
-    fs::create_directories(wgetDir);
-    const std::vector<std::string> wgetArgs{
-        "-q", "--wait=1", "-x", "-P", wgetDir.string(), "-i", (work / "urls.txt").string()};
-    const Measure wgetOne = Run(wget, wgetArgs, wgetDir, env, work / "wget.out");
-    {
-      std::ofstream urls(work / "urls.txt");
-      urls << index << "\n";
-      for (const std::string& page : pages) urls << page << "\n";
+    env.push_back("DISPLAY=" + display);
+    env.push_back("QT_QPA_PLATFORM=xcb");
+  }
+  return env;
+}
+
+// A build's figures: per scheme its harvests and skip runs, and the skip runs on the display.
+struct Figures {
+  std::map<std::string, std::vector<double>> harvestCpu, skipCpu;
+  std::vector<double> displaySkipCpu;
+  long maxRssKB = 0;
+  long privateKB = 0;
+  bool ok = true;
+};
+
+}  // namespace
+
+int main() {
+  char tmpl[] = "/tmp/sorvik-process-bench-XXXXXX";
+  if (!mkdtemp(tmpl)) return 1;
+  const fs::path work = tmpl;
+  setenv("TMPDIR", work.c_str(), 1);
+  std::string why;
+  if (!OwnNetwork(why))
+    std::printf("(no network of its own: %s; another Sorvik running ends these runs)\n", why.c_str());
+  std::string noTls;
+  const bool tls = TrustTestAuthority(noTls);
+
+  struct Build {
+    std::string name;
+    fs::path exe;
+    Figures figures;
+  };
+  std::vector<Build> builds;
+  const char* other = std::getenv("SORVIK_EXE");
+  builds.push_back({"A", other && *other ? other : SORVIK_EXE, {}});
+  if (const char* vs = std::getenv("SORVIK_EXE_VS"); vs && *vs) builds.push_back({"B", vs, {}});
+  const char* repsText = std::getenv("SORVIK_BENCH_REPS");
+  const int reps = std::max(1, repsText ? std::atoi(repsText) : 3);
+  constexpr int kSkipRuns = 5;
+
+  std::vector<Scheme> schemes;
+  schemes.push_back({"http", nullptr, {}, {}, {}});
+  if (tls) {
+    schemes.push_back({"https", nullptr, {}, {}, {}});
+  } else {
+    std::printf("(https left out: the test authority cannot be trusted here: %s)\n", noTls.c_str());
+  }
+  for (Scheme& s : schemes) {
+    const fs::path site = work / (std::string("site-") + s.name);
+    fs::create_directories(site);
+    sorvik::fixture::FixtureOptions options;
+    if (std::string(s.name) == "https") {
+      options.Certificate = "localhost";
+      s.wgetExtra = {"--ca-certificate=" +
+                     (sorvik::fixture::FixtureServerProcess::TestCertificates() / "ca.pem").string()};
     }
-    const Measure wgetAll = Run(wget, wgetArgs, wgetDir, env, work / "wget.out");
-    Report("wget, the index alone", wgetOne);
-    Report("wget, the index and every page", wgetAll);
-    const double pagesFetched = static_cast<double>(pages.size());
-    const double sorvikPerPage = (whole.Cpu() - fixed.Cpu()) / pagesFetched;
-    const double wgetPerPage = (wgetAll.Cpu() - wgetOne.Cpu()) / pagesFetched;
-    std::printf(
-        "  processor time per page (%zu pages)  Sorvik %.2f ms, wget %.2f ms: %.1f times wget's   (aim: at most 2)\n",
-        pages.size(), 1000.0 * sorvikPerPage, 1000.0 * wgetPerPage, sorvikPerPage / wgetPerPage);
+    options.KeepAlive = true;
+    s.server = std::make_unique<sorvik::fixture::FixtureServerProcess>(site, fs::path{}, options);
+    s.pages = BuildSite(site, s.server->Origin());
+    s.index = ReadAll(site / "trc-japa/shinkan.htm");
   }
 
-  const bool ok = WIFEXITED(whole.status) && WEXITSTATUS(whole.status) == 0 && written == kBooks;
+  std::printf(
+      "whole process of the plug-in, %d books in %zu categories, run page in front, %d harvests a build "
+      "and scheme\n",
+      kBooks, std::size(kCategories), reps);
+  for (const Build& b : builds) std::printf("  %s: %s\n", b.name.c_str(), b.exe.c_str());
+
+  // wget: the index alone, then the index and every page, one second apart; what the second costs
+  // beyond the first is what fetching those pages costs wget.
+  std::map<std::string, double> wgetPerPage;
+  const fs::path wget = FindOnPath("wget");
+  for (const Scheme& s : schemes) {
+    if (wget.empty()) break;
+    const fs::path dir = work / (std::string("wget-") + s.name);
+    fs::create_directories(dir);
+    const std::string index = s.server->Origin() + "/trc-japa/shinkan.htm";
+    std::vector<std::string> args{"-q", "--wait=1", "-x", "-P", dir.string(), "-i", (dir / "urls.txt").string()};
+    args.insert(args.end(), s.wgetExtra.begin(), s.wgetExtra.end());
+    const std::vector<std::string> env = Environment(work, "");
+    std::vector<double> one;
+    for (int i = 0; i < 3; ++i) {
+      std::ofstream(dir / "urls.txt") << index << "\n";
+      one.push_back(Run(wget, args, dir, env, dir / "wget.out").Cpu());
+    }
+    {
+      std::ofstream urls(dir / "urls.txt");
+      urls << index << "\n";
+      for (const std::string& page : s.pages) urls << page << "\n";
+    }
+    const Measure all = Run(wget, args, dir, env, dir / "wget.out");
+    wgetPerPage[s.name] = (all.Cpu() - Median(one)) / static_cast<double>(s.pages.size());
+  }
+  if (wget.empty()) std::printf("  wget not found: no comparison (scripts/install-deps installs it)\n");
+
+  const VirtualDisplay display;
+  if (display.display().empty()) std::printf("  (no Xvfb: start-up on a display left out)\n");
+
+  // The builds in turn, round by round, so that a drift of the machine's speed touches both alike.
+  const fs::path host = work / "host";
+  for (int rep = 0; rep < reps; ++rep) {
+    for (Scheme& s : schemes) {
+      for (Build& b : builds) {
+        Figures& f = b.figures;
+        const fs::path plugin = MakeHost(host, b.exe, s, false);
+        const Measure m = Run(plugin / "sorvik", {}, plugin, Environment(host, ""), work / "whole.out", true);
+        const int written = Lines(host / "QuirvoMas.csv");
+        if (!WIFEXITED(m.status) || WEXITSTATUS(m.status) != 0 || written != kBooks) {
+          std::printf("  %s over %s wrote %d of %d books; its output:\n%s\n", b.name.c_str(), s.name, written, kBooks,
+                      ReadAll(work / "whole.out").c_str());
+          f.ok = false;
+        }
+        f.harvestCpu[s.name].push_back(m.Cpu());
+        f.maxRssKB = std::max(f.maxRssKB, m.maxRssKB);
+        f.privateKB = std::max(f.privateKB, m.privateKB);
+      }
+    }
+  }
+  for (int i = 0; i < kSkipRuns; ++i) {
+    for (Scheme& s : schemes) {
+      for (Build& b : builds) {
+        const fs::path plugin = MakeHost(host, b.exe, s, true);
+        b.figures.skipCpu[s.name].push_back(
+            Run(plugin / "sorvik", {}, plugin, Environment(host, ""), work / "skip.out").Cpu());
+        if (std::string(s.name) != "http" || display.display().empty()) continue;
+        const fs::path again = MakeHost(host, b.exe, s, true);
+        b.figures.displaySkipCpu.push_back(
+            Run(again / "sorvik", {}, again, Environment(host, display.display()), work / "skip.out").Cpu());
+      }
+    }
+  }
+
+  // Medians throughout; a page's cost is the harvest's beyond the skip run's.
+  auto perPage = [&](const Figures& f, const Scheme& s) {
+    const auto h = f.harvestCpu.find(s.name);
+    const auto k = f.skipCpu.find(s.name);
+    return (Median(h->second) - Median(k->second)) / static_cast<double>(s.pages.size());
+  };
+  std::vector<std::pair<std::string, std::vector<double>>> rows;
+  for (const Scheme& s : schemes) {
+    std::vector<double> ms, ratio;
+    for (const Build& b : builds) {
+      ms.push_back(1000 * perPage(b.figures, s));
+      if (wgetPerPage.count(s.name)) ratio.push_back(perPage(b.figures, s) / wgetPerPage[s.name]);
+    }
+    rows.push_back({std::string("per page over ") + s.name + ", ms", ms});
+    if (!ratio.empty()) rows.push_back({std::string("  times wget's (") + s.name + "; aim at most 2)", ratio});
+  }
+  std::vector<double> up, upDisplay, rss, priv;
+  for (const Build& b : builds) {
+    up.push_back(1000 * Median(b.figures.skipCpu.at("http")));
+    upDisplay.push_back(1000 * Median(b.figures.displaySkipCpu));
+    rss.push_back(static_cast<double>(b.figures.maxRssKB) / 1024);
+    priv.push_back(static_cast<double>(b.figures.privateKB) / 1024);
+  }
+  rows.push_back({"start-up offscreen, ms (aim 50)", up});
+  if (!display.display().empty()) rows.push_back({"start-up on Xvfb, ms (aim 60)", upDisplay});
+  rows.push_back({"peak RSS, MB", rss});
+  rows.push_back({"private memory at the peak, MB (aim 8)", priv});
+
+  for (const auto& [name, value] : wgetPerPage)
+    std::printf("  wget per page over %s: %.3f ms\n", name.c_str(), 1000 * value);
+  std::printf("  %-44s", "");
+  for (const Build& b : builds) std::printf(" %10s", b.name.c_str());
+  if (builds.size() == 2) std::printf(" %8s", "A/B");
+  std::printf("\n");
+  for (const auto& [name, values] : rows) {
+    std::printf("  %-44s", name.c_str());
+    for (double v : values) std::printf(" %10.3f", v);
+    if (values.size() == 2 && values[1] != 0) std::printf(" %8.2f", values[0] / values[1]);
+    std::printf("\n");
+  }
+  bool ok = true;
+  for (const Build& b : builds) ok = ok && b.figures.ok;
   if (!ok) {
-    // A copy of the plug-in already running makes this one end at once: nothing written.
-    std::printf("  the run wrote %d of %d books (is another copy running?); its output is in %s\n", written, kBooks,
-                (work / "whole.out").c_str());
+    std::printf("  a run did not write every book: the figures above do not count; files in %s\n", work.c_str());
     return 1;
   }
   fs::remove_all(work);

@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "books/master_file_end.h"
+#include "support/durable_file.h"
 #include "support/file_error.h"
 #include "support/file_io.h"
 
@@ -67,7 +68,11 @@ void TBookMasterFile::WriteLine(std::string_view line) {
 void TBookMasterFile::Close() {
   if (!file_.IsOpen()) return;
   TFileHandle file = std::move(file_);
+  // The size is taken before the sync, so that every byte it counts is one the sync covers.
+  const std::uint64_t size = file.Size();
   file.Sync();
+  // What the run's record needs on the disk before it counts this line is there now.
+  NoteSyncedSize(path_, size);
   file.Close();
 }
 

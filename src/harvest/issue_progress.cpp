@@ -152,7 +152,7 @@ bool TIssueProgress::Appending(std::string_view line) {
   }
   if (!keeping_) return true;
   // The lines before this one must be on the disk before a record that counts them done is.
-  SyncFile(masterPath_);
+  SyncFileUnlessSynced(masterPath_);
   record_->Categories[category_].NextEntry = entry_;
   record_->Pending = TPendingBook{category_, entry_, RegularFileSize(masterPath_).value_or(0), std::string(line)};
   // The line is not appended unnamed: the record left is the last one written, which the file
@@ -171,7 +171,7 @@ void TIssueProgress::EndCategory(bool scannedToItsEnd) {
   }
   if (scannedToItsEnd) c.Done = true;
   if (!keeping_) return;
-  SyncFile(masterPath_);
+  SyncFileUnlessSynced(masterPath_);
   // A record that cannot be written now is said once: by the next append, which then ends the
   // run, or by the run's last write.
   Write();

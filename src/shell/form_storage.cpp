@@ -23,10 +23,11 @@ void TFormStorage::Restore() {
 void TFormStorage::Save() {
   // Marked first: a failed write is reported once, and the window still closes.
   saved_ = true;
-  WriteProfileString(iniFileName_, kSection, "FormVersion", "0");
   const int page = view_.ActivePage();
-  WriteProfileString(iniFileName_, kSection, kActivePageKey,
-                     page == kRunPage || page == kSettingsPage ? kPageNames[page] : "");
+  // Both in one replacement of the file.
+  WriteProfileStrings(
+      iniFileName_, kSection,
+      {{"FormVersion", "0"}, {kActivePageKey, page == kRunPage || page == kSettingsPage ? kPageNames[page] : ""}});
 }
 
 }  // namespace sorvik

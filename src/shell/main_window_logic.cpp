@@ -144,6 +144,7 @@ void TMainWindowLogic::ReportMissingHostSettings(const std::string& path) {
 }
 
 void TMainWindowLogic::CloseAfterRun() {
+  ShowPendingNow();
   if (keepOpen_ && view_.IsOpen()) {
     // The reason stays the last thing the window says, whatever the run said after it.
     if (status_ != keptReason_) SetStatusText(keptReason_);
@@ -182,6 +183,7 @@ void TMainWindowLogic::SessionEnding() {
 
 void TMainWindowLogic::RunClosingSteps() {
   closing_ = true;
+  ShowPendingNow();
   // Each store reports its own failure; none of them may keep the window from closing.
   Guarded([this] {
     view_.SavePlacement();
@@ -307,18 +309,36 @@ void TMainWindowLogic::ProcessMessages() { view_.ProcessMessages(); }
 void TMainWindowLogic::Wait(double seconds) { view_.Wait(seconds); }
 
 void TMainWindowLogic::MemoClear() {
-  view_.MemoClear();
+  pending_.MemoClear();
   memoLines_ = 0;
+  ShowSoon();
 }
 
 void TMainWindowLogic::MemoAdd(const std::string& line) {
-  view_.MemoAdd(line);
+  pending_.MemoAdd(line);
   ++memoLines_;
+  ShowSoon();
 }
 
 void TMainWindowLogic::SetActivity(const std::string& text) {
   activity_ = text;
-  view_.SetActivity(text);
+  pending_.SetActivity(text);
+  ShowSoon();
+}
+
+void TMainWindowLogic::ShowSoon() {
+  if (showArmed_) return;
+  showArmed_ = true;
+  view_.ShowLater(kShowEveryMs);
+}
+
+void TMainWindowLogic::ShowPending() {
+  showArmed_ = false;
+  pending_.ShowOn(view_);
+}
+
+void TMainWindowLogic::ShowPendingNow() {
+  if (!pending_.Empty()) Guarded([this] { pending_.ShowOn(view_); });
 }
 
 void TMainWindowLogic::SetStatusText(const std::string& text) {
@@ -347,12 +367,16 @@ void TMainWindowLogic::DisableRunButtons() {
   SetButton(TRunButton::Pause, false);
 }
 
-void TMainWindowLogic::SetProgress(int done, int total) { view_.SetProgress(done, total); }
+void TMainWindowLogic::SetProgress(int done, int total) {
+  pending_.SetProgress(done, total);
+  ShowSoon();
+}
 
 void TMainWindowLogic::KeepWindowOpen() {
   keepOpen_ = true;
   keptReason_ = status_;
   memoLinesAtKeep_ = memoLines_;
+  ShowPendingNow();
   view_.ShowPage(kRunPage);
 }
 

@@ -13,6 +13,7 @@
 #include "harvest/page_fetcher.h"
 #include "shell/form_storage.h"
 #include "shell/main_window_view.h"
+#include "shell/pending_display.h"
 #include "support/log_file.h"
 
 namespace sorvik {
@@ -27,6 +28,9 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   // time to read the memo, yet a start nobody watches (a scheduled one) still ends and lets the
   // next start run.
   static constexpr int kKeptOpenMs = 60 * 1000;
+  // Memo, activity line and progress are shown at most this often during a run: a person reads
+  // no faster, and every showing repaints and lays out part of the window.
+  static constexpr int kShowEveryMs = 250;
 
   // `settingsMode` comes from the first command-line argument ("/c" in any letter case).
   // `fetcher` (HttpCli1 and Timer1) is aborted by Stop, Skip and closing and gets the proxy at
@@ -65,6 +69,9 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   void SpeedButtonURLClick();
   void SpeedButtonAboutClick();
   void EscapePressed();
+  // Shows the memo lines, activity text and progress held back since the last showing (the
+  // window calls it back after ShowLater).
+  void ShowPending();
 
   // Every exception that escapes an event handler ends here: status bar and log, never a dialog.
   void AppException(const std::string& message);
@@ -121,6 +128,9 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   void RunClosingSteps();
   void CloseAfterRun();
   void QuitWhenIdle();
+  void ShowSoon();
+  // Before the window closes or stays up for reading: it shows what the run last said.
+  void ShowPendingNow();
 
   TMainWindowView& view_;
   TPageFetcher& fetcher_;
@@ -146,6 +156,8 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   bool pluginIniUnread_ = false;
   std::function<void(TRunForm)> run_;
   std::function<void()> releaseHolds_;
+  TPendingDisplay pending_;
+  bool showArmed_ = false;
 };
 
 template <typename F>

@@ -65,6 +65,10 @@ class TMainWindowView {
   // closed by then.
   virtual void CloseLater(int milliseconds) = 0;
 
+  // Calls the logic's ShowPending, through the window's exception hook, `milliseconds` from now
+  // from the message loop.
+  virtual void ShowLater(int milliseconds) = 0;
+
   // Handles the pending messages and returns. WaitMessage first sleeps until one arrives.
   virtual void ProcessMessages() = 0;
   virtual void WaitMessage() = 0;

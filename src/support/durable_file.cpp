@@ -129,6 +129,29 @@ bool SyncFile(const std::string& path) {
   }
 }
 
+namespace {
+
+// The one file whose sync is noted; a run appends to one book master file.
+struct TSyncedSize {
+  std::string Path;
+  std::optional<std::uint64_t> Size;
+};
+
+TSyncedSize& LastSynced() {
+  static TSyncedSize synced;
+  return synced;
+}
+
+}  // namespace
+
+void NoteSyncedSize(const std::string& path, std::uint64_t size) { LastSynced() = {path, size}; }
+
+bool SyncFileUnlessSynced(const std::string& path) {
+  const TSyncedSize& synced = LastSynced();
+  if (synced.Size && synced.Path == path && RegularFileSize(path) == synced.Size) return true;
+  return SyncFile(path);
+}
+
 // The appender's own hold on the file (books/book_master_file.h): the cut takes the same, so it
 // fails, never waits, while an appender is at work, and keeps one from starting meanwhile.
 bool CutFileBack(const std::string& path, std::uint64_t size) {

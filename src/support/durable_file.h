@@ -54,6 +54,14 @@ bool RewriteFileInPlace(const std::string& path, std::string_view bytes);
 // the file cannot be opened or synced.
 bool SyncFile(const std::string& path);
 
+// The size at which this process has just put `path` on the disk itself (the book master file as
+// each line's appender closes it). SyncFileUnlessSynced then skips the sync while the file still
+// has that size: every byte this process wrote to it is on the disk already, and another sync
+// would only wait for the disk again.
+void NoteSyncedSize(const std::string& path, std::uint64_t size);
+// SyncFile, unless the file still has the size NoteSyncedSize last gave for that path.
+bool SyncFileUnlessSynced(const std::string& path);
+
 // Cuts the file back to `size` bytes, holding the exclusive lock its appenders take. False when it
 // cannot be locked or cut; a file not longer than `size` is left as it is.
 bool CutFileBack(const std::string& path, std::uint64_t size);

@@ -102,9 +102,13 @@ void WriteProfileStrings(const std::string& fileName, std::string_view section,
   // The rename is made durable by syncing the folder; a failure there loses nothing that a crash
   // could not also lose, so it is not reported. A file another program holds (an editor, a sync
   // tool) would otherwise lose the user's ticks at every close.
+  // A file that already says all of it is left alone: the window stores its page and ticks at
+  // every close, and they are mostly what they were.
+  std::string replacement = SetProfileValues(text, section, entries);
+  if (info.Kind != TPathKind::Missing && replacement == text) return;
   const TReplaceOptions options{
       .KeepPermissions = info.Kind != TPathKind::Missing, .FolderSyncMatters = false, .RewriteWhenHeld = true};
-  if (!ReplaceFileWhole(target, SetProfileValues(text, section, entries), options)) throw IniWriteError(fileName);
+  if (!ReplaceFileWhole(target, replacement, options)) throw IniWriteError(fileName);
 }
 
 }  // namespace sorvik

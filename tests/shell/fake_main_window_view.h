@@ -19,6 +19,8 @@ class TFakeMainWindowView : public TMainWindowView {
   std::deque<std::function<void()>> messages;
   // The window's own close handling (the logic's CloseRequested), run by Close.
   std::function<void()> onClose;
+  // The logic's ShowPending, run when the showing that ShowLater asked for falls due.
+  std::function<void()> onShow;
   // Runs as the placement is saved, e.g. to look at what is stored at that moment, or to throw.
   std::function<void()> onSavePlacement;
   // "SavePlacement", "Close", "Quit", "Repaint", "ShowAbout", in the order they happened.
@@ -31,6 +33,7 @@ class TFakeMainWindowView : public TMainWindowView {
   int progressTotal = 0;
   std::array<bool, 4> enabled{true, true, true, true};
   std::vector<std::string> memo;
+  std::size_t memoRoom = static_cast<std::size_t>(-1);  // lines the memo takes before it throws
   std::vector<std::string> categories;
   std::vector<bool> ticks;
   int page = kSettingsPage;
@@ -39,6 +42,9 @@ class TFakeMainWindowView : public TMainWindowView {
   int categoryFills = 0;
   double waited = 0;
   int closeLaterMs = 0;
+  // A ShowLater not yet run, and how many were asked for.
+  bool showDue = false;
+  int showLaters = 0;
 
   // The button states as a word: P(lay) S(kip) T(stop) U(pause) in capitals when enabled.
   std::string Buttons() const {
@@ -60,7 +66,10 @@ class TFakeMainWindowView : public TMainWindowView {
   bool ButtonHasFocus(TRunButton) const override { return false; }
   void FocusNextControl() override {}
   void MemoClear() override { memo.clear(); }
-  void MemoAdd(const std::string& line) override { memo.push_back(line); }
+  void MemoAdd(const std::string& line) override {
+    if (memo.size() >= memoRoom) throw std::runtime_error("Memo1: no room for another line");
+    memo.push_back(line);
+  }
   bool MemoHasFocus() const override { return memoFocus; }
   void SetCategories(const std::vector<std::string>& names) override {
     ++categoryFills;
@@ -89,6 +98,16 @@ class TFakeMainWindowView : public TMainWindowView {
     calls.push_back("CloseLater");
     closeLaterMs = milliseconds;
   }
+  void ShowLater(int) override {
+    showDue = true;
+    ++showLaters;
+  }
+  // The message loop's turn to run a showing that is due.
+  void RunDueShowing() {
+    if (!showDue) return;
+    showDue = false;
+    if (onShow) onShow();
+  }
   void ProcessMessages() override {
     while (!messages.empty()) HandleOne();
   }
@@ -100,6 +119,8 @@ class TFakeMainWindowView : public TMainWindowView {
   void Wait(double seconds) override {
     waited += seconds;
     ProcessMessages();
+    // A wait of a second outlasts the showing's delay.
+    RunDueShowing();
   }
 
  private:

@@ -29,6 +29,7 @@ class WindowLogic : public testing::Test {
     host_ = test::MakeHostLayout("host");
     test::WriteBytes(host_ / "Quirvo.ini", "[TSetup]\r\nDataDir_Text=" + (host_ / "data").string() + "\r\n");
     view_.onClose = [this] { logic_->CloseRequested(); };
+    view_.onShow = [this] { logic_->ShowPending(); };
   }
 
   TMainWindowLogic& Make(bool settingsMode) {
@@ -148,6 +149,7 @@ TEST_F(WindowLogic, SkipMarksTheActivityLineOnceAndLogsEveryPress) {
   logic.SetActivity(Sj("小説ダウンロード中..."));
   logic.ButtonSkipClick();
   logic.ButtonSkipClick();
+  view_.RunDueShowing();
   EXPECT_EQ(view_.activity, Sj("小説ダウンロード中...スキップ..."));
   EXPECT_TRUE(logic.FSkipRequested);
   const std::string log = Log();
@@ -240,6 +242,89 @@ TEST_F(WindowLogic, ARunThatKeepsTheWindowOpenClosesItOnlyLater) {
   EXPECT_EQ(Count("Quit"), 1);
   EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet1\r\n"));
 }
+
+// -- what a run shows
+
+// A run says many things in a burst (an activity text for every category, ticked or not); the
+// window gets what they add up to, in one showing.
+TEST_F(WindowLogic, ARunsUpdatesReachTheWindowTogetherAtTheNextShowing) {
+  TMainWindowLogic& logic = Make(false);
+  view_.memo = {"the previous run"};
+  run_ = [&](TRunForm form) {
+    form.Report.MemoClear();
+    for (int i = 0; i < 40; ++i) form.Report.SetActivity("category " + std::to_string(i));
+    form.Report.SetProgress(1, 5);
+    form.Report.MemoAdd("book 1");
+    form.Report.SetProgress(2, 5);
+    form.Report.MemoAdd("book 2");
+    EXPECT_THAT(view_.memo, ElementsAre("the previous run"));
+    EXPECT_EQ(view_.activity, "");
+    EXPECT_EQ(view_.progressTotal, 0);
+    EXPECT_EQ(view_.showLaters, 1);
+
+    form.Control.Wait(1);
+    EXPECT_THAT(view_.memo, ElementsAre("book 1", "book 2"));
+    EXPECT_EQ(view_.activity, "category 39");
+    EXPECT_EQ(view_.progressDone, 2);
+    EXPECT_EQ(view_.progressTotal, 5);
+    form.Report.MemoAdd("book 3");
+    EXPECT_EQ(view_.showLaters, 2);
+  };
+  logic.FormActivate();
+  EXPECT_THAT(view_.memo, ElementsAre("book 1", "book 2", "book 3"));
+}
+
+// However a run ends, the window shows its last words before it closes or stays up for reading,
+// without waiting for the next showing.
+struct LastWordsRow {
+  const char* name;
+  // The run's end after its last words; `view` is the window.
+  void (*end)(TRunForm& form, test::TFakeMainWindowView& view);
+  bool staysOpen;
+  friend void PrintTo(const LastWordsRow& r, std::ostream* os) { *os << r.name; }
+};
+
+const LastWordsRow kLastWordsRows[] = {
+    {"ItReturns", [](TRunForm&, test::TFakeMainWindowView&) {}, false},
+    {"ItKeepsTheWindowOpen", [](TRunForm& form, test::TFakeMainWindowView&) { form.Report.KeepWindowOpen(); }, true},
+    {"TheUserClosesTheWindow",
+     [](TRunForm& form, test::TFakeMainWindowView& view) {
+       view.messages.push_back([&view] { view.Close(); });
+       form.Control.ProcessMessages();
+     },
+     false},
+    {"ItFails", [](TRunForm&, test::TFakeMainWindowView&) { throw std::runtime_error("run broke"); }, false},
+};
+
+class LastWords : public WindowLogic, public testing::WithParamInterface<LastWordsRow> {};
+
+TEST_P(LastWords, AreShownBeforeTheWindowClosesOrStaysOpen) {
+  TMainWindowLogic& logic = Make(false);
+  std::vector<std::string> memoAtFirstStore;
+  std::string activityAtFirstStore = "(not stored)";
+  view_.onSavePlacement = [&] {
+    if (!memoAtFirstStore.empty()) return;
+    memoAtFirstStore = view_.memo;
+    activityAtFirstStore = view_.activity;
+  };
+  run_ = [&](TRunForm form) {
+    form.Report.SetActivity("last category");
+    form.Report.MemoAdd("last book");
+    GetParam().end(form, view_);
+  };
+  logic.Guarded([&] { logic.FormActivate(); });
+  EXPECT_TRUE(view_.showDue);  // the showing asked for never ran
+  EXPECT_THAT(view_.memo, ElementsAre("last book"));
+  EXPECT_EQ(view_.activity, "last category");
+  EXPECT_EQ(view_.open, GetParam().staysOpen);
+  if (!GetParam().staysOpen) {
+    EXPECT_THAT(memoAtFirstStore, ElementsAre("last book"));
+    EXPECT_EQ(activityAtFirstStore, "last category");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ends, LastWords, testing::ValuesIn(kLastWordsRows),
+                         [](const testing::TestParamInfo<LastWordsRow>& info) { return std::string(info.param.name); });
 
 // -- closing
 

@@ -185,6 +185,7 @@ TEST_F(MainWindow, SkipTwiceMarksTheActivityLineOnceAndLogsTwice) {
   window_->Click(TControl::ButtonSkip);
   window_->Click(TControl::ButtonSkip);
   EXPECT_EQ(window_->Logic().Activity(), Sj("小説ダウンロード中...スキップ..."));
+  EXPECT_TRUE(window_->WaitFor([this] { return window_->Text(TControl::Panel1) != ""; }, 5s));
   EXPECT_EQ(window_->Text(TControl::Panel1), "小説ダウンロード中...スキップ...");
   const std::string log = Log();
   const std::string line = Sj("スキップボタン押下") + "\r\n";
@@ -239,12 +240,15 @@ TEST_F(MainWindow, AButtonThatDisablesItselfHandsTheFocusToAControlThatCanTakeIt
 TEST_F(MainWindow, ProgressShowsTickedCategoriesDoneOnlyDuringARun) {
   TWindowDriver& w = Open(true);
   EXPECT_FALSE(w.Shown(TControl::RunProgress));
+  // Shown from the message loop, a few times a second at most: the last of a burst is what stays.
+  w.Logic().SetProgress(2, 3);
   w.Logic().SetProgress(1, 3);
-  EXPECT_TRUE(w.Shown(TControl::RunProgress));
+  EXPECT_FALSE(w.Shown(TControl::RunProgress));
+  EXPECT_TRUE(w.WaitFor([&] { return w.Shown(TControl::RunProgress); }, 5s));
   EXPECT_EQ(w.ProgressValue(), 1);
   EXPECT_EQ(w.ProgressMaximum(), 3);
   w.Logic().SetProgress(0, 0);
-  EXPECT_FALSE(w.Shown(TControl::RunProgress));
+  EXPECT_TRUE(w.WaitFor([&] { return !w.Shown(TControl::RunProgress); }, 5s));
 }
 
 // A status text longer than the bar is shown cut with an ellipsis, and whole again once it fits.

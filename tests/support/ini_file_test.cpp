@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "test_env.h"
@@ -218,6 +219,40 @@ TEST_F(IniFileOnDisk, SectionReadOnceAndEntriesWrittenInOneReplacement) {
   EXPECT_EQ(section.Value("Root"), std::nullopt);
   EXPECT_EQ(ReadProfileSection((dir_ / "none.ini").string(), "Setting").Value("count"), std::nullopt);
 }
+
+// The window stores its page and ticks at every close; a file that already says so is not
+// replaced. An old time stamp tells a file left alone from a replaced one.
+struct UnchangedRow {
+  const char* name;
+  std::vector<TProfileEntry> entries;
+  bool replaced;
+  friend void PrintTo(const UnchangedRow& r, std::ostream* os) { *os << r.name; }
+};
+
+const UnchangedRow kUnchangedRows[] = {
+    {"SameValues", {{"count", "3"}, {"Checked1", "False"}}, false},
+    {"SameValueInAnotherLetterCaseOfTheKey", {{"COUNT", "3"}}, false},
+    {"OneValueChanged", {{"count", "3"}, {"Checked1", "True"}}, true},
+    {"ANewKey", {{"Checked3", "True"}}, true},
+};
+
+class IniUnchanged : public IniFileOnDisk, public testing::WithParamInterface<UnchangedRow> {};
+
+TEST_P(IniUnchanged, IsLeftAloneAndAChangeReplacesIt) {
+  const std::string text = "[Setting]\r\ncount=3\r\nChecked0=True\r\nChecked1=False\r\n";
+  const fs::path file = dir_ / "trc.ini";
+  WriteBytes(file, text);
+  // Whole seconds: every file system keeps those as they are given.
+  const auto old =
+      std::chrono::floor<std::chrono::seconds>(fs::file_time_type::clock::now() - std::chrono::hours(24 * 365));
+  fs::last_write_time(file, old);
+  WriteProfileStrings(file.string(), "Setting", GetParam().entries);
+  EXPECT_EQ(fs::last_write_time(file) != old, GetParam().replaced);
+  EXPECT_EQ(ReadBytes(file) != text, GetParam().replaced);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, IniUnchanged, testing::ValuesIn(kUnchangedRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(IniFileOnDisk, RelativeNameResolvesAgainstCurrentDirectory) {
   fs::create_directory(dir_ / "plugin");

@@ -67,6 +67,32 @@ class FixedRowHeight : public QStyledItemDelegate {
   }
 };
 
+// A label whose size the window's layout decides alone. The activity line changes many times a
+// run; a size hint that followed the text would make the layout measure the text each time, and a
+// long text would widen the whole window.
+class FixedHintLabel : public QLabel {
+ public:
+  using QLabel::QLabel;
+  QSize sizeHint() const override { return {0, fontMetrics().height()}; }
+  QSize minimumSizeHint() const override { return {0, 0}; }
+};
+
+// The status bar lays itself out anew, and repaints the progress beside it, whenever a widget of
+// its own says its size may have changed, as a label does with every text; a download's text
+// changes several times a page. The status text therefore lies in a holder without a layout,
+// sized by the bar, which such a change of its label does not reach.
+class LabelHolder : public QWidget {
+ public:
+  explicit LabelHolder(QWidget* parent) : QWidget(parent), Label(new TElidedLabel(this)) {}
+  TElidedLabel* const Label;
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    Label->setGeometry(rect());
+  }
+};
+
 QToolButton* SpeedButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, const TDesignRect& place) {
   auto* b = new QToolButton(parent);
   b->setObjectName(name);
@@ -103,7 +129,7 @@ void TFormDLL::BuildComponents() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  Panel1 = new QLabel(this);
+  Panel1 = new FixedHintLabel(this);
   Panel1->setObjectName("Panel1");
   Panel1->setFixedHeight(kTopStripHeight);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -155,9 +181,10 @@ void TFormDLL::BuildComponents() {
   StatusBar1->setObjectName("StatusBar1");
   StatusBar1->setFixedHeight(kStatusBarHeight);
   StatusBar1->setSizeGripEnabled(false);
-  StatusText = new TElidedLabel(StatusBar1);
+  auto* statusHolder = new LabelHolder(StatusBar1);
+  StatusText = statusHolder->Label;
   StatusText->setObjectName("StatusText");
-  StatusBar1->addWidget(StatusText, 1);
+  StatusBar1->addWidget(statusHolder, 1);
   // A download reports every piece it receives, and each new text lays out and repaints the whole
   // status bar: the bar takes the newest text a quarter second after the first unshown one.
   statusShow_ = new QTimer(this);
@@ -321,6 +348,10 @@ void TFormDLL::CloseLater(int milliseconds) {
   QTimer::singleShot(milliseconds, this, [this] {
     if (isVisible()) close();
   });
+}
+
+void TFormDLL::ShowLater(int milliseconds) {
+  QTimer::singleShot(milliseconds, this, [this] { Forward([this] { logic_.ShowPending(); }); });
 }
 
 void TFormDLL::ProcessMessages() { QCoreApplication::processEvents(); }

@@ -89,6 +89,7 @@ class TFormDLL : public QWidget, private TMainWindowView {
   void Close() override;
   void Quit() override;
   void CloseLater(int milliseconds) override;
+  void ShowLater(int milliseconds) override;
   void ProcessMessages() override;
   void WaitMessage() override;
   void Wait(double seconds) override;

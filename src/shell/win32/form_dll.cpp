@@ -34,6 +34,8 @@ constexpr UINT_PTR kActivationTimer = 1;
 constexpr UINT kActivationDelayMs = 200;
 // CloseLater's.
 constexpr UINT_PTR kCloseTimer = 2;
+// ShowLater's.
+constexpr UINT_PTR kShowTimer = 3;
 
 std::wstring Text(const char* utf8) { return Widen(Utf8ToCp932(utf8)); }
 
@@ -268,6 +270,11 @@ LRESULT TFormDLL::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       return 0;
     case WM_TIMER:
+      if (wp == kShowTimer) {
+        KillTimer(window_, kShowTimer);
+        Forward([this] { logic_.ShowPending(); });
+        return 0;
+      }
       if (wp == kCloseTimer) {
         KillTimer(window_, kCloseTimer);
         if (open_) OnCloseRequest();
@@ -515,6 +522,8 @@ void TFormDLL::Quit() {
     EndMessageLoop(0);
   }
 }
+
+void TFormDLL::ShowLater(int milliseconds) { SetTimer(window_, kShowTimer, static_cast<UINT>(milliseconds), nullptr); }
 
 void TFormDLL::CloseLater(int milliseconds) {
   SetTimer(window_, kCloseTimer, static_cast<UINT>(milliseconds), nullptr);
