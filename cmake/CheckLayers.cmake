@@ -8,6 +8,8 @@
 #     src/harvest/http/win32/) and the two thin windows of the shell (src/shell/qt/ and
 #     src/shell/win32/) ask which platform they are built for (_WIN32, __linux__, Q_OS_...) or
 #     include a system's own headers (<windows.h>, <unistd.h>, <sys/...>, ...).
+#  4. Only those same folders include a header of a platform folder (".../qt/...", ".../win32/...",
+#     ".../posix/..."): a portable file reaches the platform through the unit's one header above it.
 # The build runs this before it compiles anything (the target sorvik_layer_rules), so a stray
 # include fails the build; the tests of tests/layers show that each rule can fail.
 cmake_minimum_required(VERSION 3.25)
@@ -44,6 +46,9 @@ foreach(source IN LISTS sources)
       list(FIND layers "${CMAKE_MATCH_1}" target_rank)
       if(target_rank GREATER rank)
         list(APPEND faults "src/${source}: ${layer} includes ${CMAKE_MATCH_1}, a layer above it: ${line}")
+      endif()
+      if(NOT in_platform AND line MATCHES "^[ \t]*#[ \t]*include[ \t]*\"[^\"]*/(qt|win32|posix)/")
+        list(APPEND faults "src/${source}: a platform folder's header outside the platform folders: ${line}")
       endif()
     elseif(line MATCHES "^[ \t]*#[ \t]*include[ \t]*<(Q[A-Za-z]*)")
       if(NOT qt_allowed)
