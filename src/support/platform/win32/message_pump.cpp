@@ -6,12 +6,10 @@
 #include <utility>
 
 #include "support/platform/windows_api.h"
+#include "support/wait_bounds.h"
 
 namespace sorvik {
 namespace {
-
-// Re-armed each round, so one arming never comes near INFINITE's value.
-constexpr std::chrono::milliseconds kLongestArming{std::chrono::hours(1)};
 
 // The GUI thread's pump state; only that thread ever touches it.
 std::function<void()> closeRequestHandler;
