@@ -12,10 +12,6 @@ namespace sorvik {
 
 bool FileExists(const std::string& path) { return ProbePath(path).Kind == TPathKind::Regular; }
 
-void DeleteFileQuietly(const std::string& path) { RemoveFileEntry(path); }
-
-void CreateFolder(const std::string& path) { MakeFolder(path); }
-
 // Made level by level, each parent found with FileNameStart, which never stops inside a
 // double-byte character (on Windows "\" is the second byte of many).
 int CreateFolders(const std::string& path) {

@@ -63,7 +63,7 @@ TEST(FileCallPath, FilesDeeperThanTheLimitAreMadeAppendedAndReplaced) {
   ASSERT_TRUE(ReplaceFileWhole(ini, "[Setting]\r\ncount=0\r\n"));
   EXPECT_EQ(ReadFileBytes(ini), "[Setting]\r\ncount=0\r\n");
   EXPECT_EQ(ProbePath(ini).Kind, TPathKind::Regular);
-  EXPECT_TRUE(RemoveFile(ini));
+  EXPECT_EQ(RemoveFileEntry(ini), 0);
   EXPECT_EQ(ProbePath(ini).Kind, TPathKind::Missing);
 }
 
