@@ -6,9 +6,14 @@
 #include "support/durable_file.h"
 #include "support/file_error.h"
 #include "support/file_io.h"
+#include "support/path_style.h"
 #include "support/platform/file_primitives.h"
 
 namespace sorvik {
+
+bool IsAbsolutePath(std::string_view path) { return IsAbsolutePathIn(kHostPathStyle, path); }
+
+std::size_t FileNameStart(std::string_view path) { return FileNameStartIn(kHostPathStyle, path); }
 
 bool FileExists(const std::string& path) { return ProbePath(path).Kind == TPathKind::Regular; }
 
