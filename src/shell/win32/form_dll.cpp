@@ -15,8 +15,8 @@
 #include "shell/window_design.h"
 #include "shell/window_texts.h"
 #include "support/cp932.h"
-#include "support/message_pump.h"
 #include "support/open_document.h"
+#include "support/platform/win32/message_pump.h"
 #include "support/platform/win32_text.h"
 #include "support/wait.h"
 

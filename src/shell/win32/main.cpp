@@ -9,7 +9,7 @@
 
 #include "shell/program_start.h"
 #include "shell/win32/form_dll.h"
-#include "support/message_pump.h"
+#include "support/platform/win32/message_pump.h"
 #include "support/platform/win32_text.h"
 
 namespace {

@@ -1,5 +1,5 @@
 // The one Win32 message loop of the GUI thread, with the one rule for WM_QUIT.
-#include "support/message_pump.h"
+#include "support/platform/win32/message_pump.h"
 
 #include <algorithm>
 #include <optional>

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "support/message_pump.h"
+#include "support/platform/win32/message_pump.h"
 #include "support/platform/windows_api.h"
 #include "support/wait_bounds.h"
 
