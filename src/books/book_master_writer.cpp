@@ -11,6 +11,7 @@
 #include "books/request_spacing.h"
 #include "support/file_names.h"
 #include "support/path_join.h"
+#include "support/platform/file_primitives.h"
 
 namespace sorvik {
 namespace {
@@ -77,7 +78,7 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
   TBookData& book = State.Book;
   ClearDetailFields(book);
 
-  DeleteFileQuietly(detailPath);
+  RemoveFileEntry(detailPath);
   std::string reason;
   const bool skipBefore = State.Form.Control.SkipRequested();
   const int bytes = FetchDetailPage(State, detailPath, reason);

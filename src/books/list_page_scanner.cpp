@@ -17,6 +17,7 @@
 #include "htmlpars/html_parser.h"
 #include "support/fixed_text.h"
 #include "support/marker_search.h"
+#include "support/platform/file_primitives.h"
 
 namespace sorvik {
 namespace {
@@ -84,10 +85,10 @@ void ScanListPage(const std::string& CategoryName, TRunState& State) {
                    WriteBookRecord(line, category, state);
                  });
   } catch (...) {
-    DeleteFileQuietly(detailPath);
+    RemoveFileEntry(detailPath);
     throw;
   }
-  DeleteFileQuietly(detailPath);
+  RemoveFileEntry(detailPath);
 }
 
 }  // namespace sorvik

@@ -47,7 +47,7 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
   HttpCli1->SetURL(url);
   // Made new, never opened through whatever is under the name: a link planted there would lead
   // the page's bytes into the file it points at.
-  DeleteFileQuietly(fileName);
+  RemoveFileEntry(fileName);
   TFileHandle file(fileName, TOpenMode::CreateNew);
   HttpCli1->SetRcvdFile(&file);
   FCurrentFile = FilePart(fileName);
@@ -86,7 +86,7 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
     // The last bytes may not have reached the disk: no page to report, and the file stays.
     if (result > 0) throw;
   }
-  if (result == 0) DeleteFileQuietly(fileName);
+  if (result == 0) RemoveFileEntry(fileName);
   return result;
 }
 

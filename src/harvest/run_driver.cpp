@@ -27,6 +27,7 @@
 #include "support/fixed_text.h"
 #include "support/log_texts.h"
 #include "support/path_join.h"
+#include "support/platform/file_primitives.h"
 #include "support/temp_dir.h"
 
 namespace sorvik {
@@ -99,8 +100,8 @@ namespace {
 // The run's one copy of the index page, gone however the run ends.
 class IndexCopy {
  public:
-  explicit IndexCopy(std::string path) : path_(std::move(path)) { DeleteFileQuietly(path_); }
-  ~IndexCopy() { DeleteFileQuietly(path_); }
+  explicit IndexCopy(std::string path) : path_(std::move(path)) { RemoveFileEntry(path_); }
+  ~IndexCopy() { RemoveFileEntry(path_); }
   IndexCopy(const IndexCopy&) = delete;
   IndexCopy& operator=(const IndexCopy&) = delete;
   const std::string& path() const { return path_; }
@@ -201,7 +202,7 @@ void HarvestCategories(TRunForm window) {
 
     const std::string url = ListPageUrl(root, state.IssueNumber, CategoryCodes[i]);
     form.Report.WriteLog(url + kLogListPageFetching.str(), false);
-    DeleteFileQuietly(listPage);
+    RemoveFileEntry(listPage);
     const bool fetched = form.Pages.DownloadFile(url, listPage) >= 1;
     const std::string movedTo = fetched ? form.Pages.LastFetchMovedTo() : std::string();
     if (!fetched || !movedTo.empty()) {
@@ -225,7 +226,7 @@ void HarvestCategories(TRunForm window) {
         ShowListPageFailed(form, i, unread, kLogListPageLeftDue);
       }
     }
-    DeleteFileQuietly(listPage);
+    RemoveFileEntry(listPage);
     ++done;
     form.Report.SetProgress(done, done + CountDueFrom(form.Control, progress, i + 1));
   }

@@ -167,9 +167,4 @@ bool CutFileBack(const std::string& path, std::uint64_t size) {
   }
 }
 
-bool RemoveFile(const std::string& path) {
-  const int error = RemoveFileEntry(path);
-  return error == 0 || error == ENOENT;
-}
-
 }  // namespace sorvik

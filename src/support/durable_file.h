@@ -66,7 +66,4 @@ bool SyncFileUnlessSynced(const std::string& path);
 // cannot be locked or cut; a file not longer than `size` is left as it is.
 bool CutFileBack(const std::string& path, std::uint64_t size);
 
-// Removes the file; false when a file stays there.
-bool RemoveFile(const std::string& path);
-
 }  // namespace sorvik

@@ -6,15 +6,16 @@
 #include "support/durable_file.h"
 #include "support/file_error.h"
 #include "support/file_io.h"
+#include "support/path_style.h"
 #include "support/platform/file_primitives.h"
 
 namespace sorvik {
 
+bool IsAbsolutePath(std::string_view path) { return IsAbsolutePathIn(kHostPathStyle, path); }
+
+std::size_t FileNameStart(std::string_view path) { return FileNameStartIn(kHostPathStyle, path); }
+
 bool FileExists(const std::string& path) { return ProbePath(path).Kind == TPathKind::Regular; }
-
-void DeleteFileQuietly(const std::string& path) { RemoveFileEntry(path); }
-
-void CreateFolder(const std::string& path) { MakeFolder(path); }
 
 // Made level by level, each parent found with FileNameStart, which never stops inside a
 // double-byte character (on Windows "\" is the second byte of many).

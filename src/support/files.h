@@ -22,12 +22,6 @@ std::string PathOfIniText(std::string_view text);
 // True for an existing regular file (following links, as opening it would).
 bool FileExists(const std::string& path);
 
-// Removes the file if it is there; a file that cannot be removed is left as it is.
-void DeleteFileQuietly(const std::string& path);
-
-// Creates the folder (one level); when it exists already or cannot be made, nothing is said.
-void CreateFolder(const std::string& path);
-
 // Makes the folder with every missing parent; 0 when it is there afterwards, else the system's
 // error number (a file in the way, no permission).
 int CreateFolders(const std::string& path);

@@ -1,280 +1,117 @@
-// The ini rules of the Windows profile functions over ini text: finding keys, setting keys.
+// The ini files on disk: read whole under the ini rules and a bound, a write replacing the file whole.
 #include "support/ini_file.h"
 
-#include <algorithm>
-#include <vector>
+#include <cerrno>
+#include <chrono>
+#include <thread>
 
-#include "support/cp932.h"
+#include "support/durable_file.h"
+#include "support/file_error.h"
+#include "support/held_file_retry.h"
 #include "support/log_texts.h"
+#include "support/platform/file_primitives.h"
 
 namespace sorvik {
 namespace {
 
-// One line of the text: [begin, contentEnd) is the line without its CR LF or LF, end is where the
-// next line starts.
-struct Line {
-  std::size_t begin;
-  std::size_t contentEnd;
-  std::size_t end;
-};
-
-enum class LineKind { kOther, kSection, kEntry };
-
-// What one line is. Every byte that decides the kind ("[", "]", "=", ";", quotes) lies below 0x40
-// except "[" and "]", and "]" can be the second byte of a double-byte character, so the section
-// name's end is found by walking characters.
-struct ParsedLine {
-  LineKind kind = LineKind::kOther;
-  std::string_view name;       // section name or key
-  std::size_t valueBegin = 0;  // entries: where the value's bytes start (after "=" and blanks)
-  std::string_view value;      // entries: the value without surrounding blanks
-};
-
-bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
-
-std::string_view TrimBlanks(std::string_view s) {
-  // A second byte of a double-byte character is 0x40 or above, so no blank is ever half of one.
-  std::size_t b = 0, e = s.size();
-  while (b < e && IsBlank(s[b])) ++b;
-  while (e > b && IsBlank(s[e - 1])) --e;
-  return s.substr(b, e - b);
+// The path goes in by hand, not through printf: it may hold "%".
+std::string TooLarge(const std::string& fileName) {
+  std::string text = kLogCannotRead.str();
+  text.replace(text.find("%s"), 2, fileName);
+  std::string why = kLogIniTooLarge.str();
+  why.replace(why.find("%d"), 2, std::to_string(kMaxIniFileSize));
+  return text + ": " + why;
 }
 
-char FoldAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-// Equal without regard to ASCII letter case; a double-byte character compares byte for byte, as
-// its second byte may look like a letter.
-bool NamesMatch(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (IsLeadByte(a[i]) && i + 1 < a.size()) {
-      if (a[i] != b[i] || a[i + 1] != b[i + 1]) return false;
-      ++i;
-    } else if (FoldAscii(a[i]) != FoldAscii(b[i])) {
-      return false;
+TFileHandle OpenWhileHeld(const std::string& fileName) {
+  for (const std::chrono::milliseconds delay : kHeldRetryDelays) {
+    try {
+      return TFileHandle(fileName, TOpenMode::Read);
+    } catch (const EFileError& e) {
+      if (e.Action() != TFileAction::HeldByAnother) throw;
     }
+    std::this_thread::sleep_for(delay);
   }
-  return true;
-}
-
-// The name with its ASCII letters in capitals, so that two names match exactly when their folded
-// forms are equal; the bytes of a double-byte character are kept as they are.
-std::string FoldName(std::string_view name) {
-  std::string folded(name);
-  for (std::size_t i = 0; i < folded.size(); ++i) {
-    if (IsLeadByte(folded[i]) && i + 1 < folded.size()) {
-      ++i;
-    } else {
-      folded[i] = FoldAscii(folded[i]);
-    }
-  }
-  return folded;
-}
-
-// Editors that save "UTF-8 with BOM" (Notepad among them) put these three bytes before the
-// first line; they belong to no line, or the section on the first line would not be found.
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-std::size_t ByteOrderMarkLength(std::string_view text) {
-  return text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
-}
-
-std::vector<Line> SplitLines(std::string_view text) {
-  std::vector<Line> lines;
-  std::size_t pos = ByteOrderMarkLength(text);
-  while (pos < text.size()) {
-    std::size_t nl = text.find('\n', pos);
-    std::size_t end = nl == std::string_view::npos ? text.size() : nl + 1;
-    std::size_t contentEnd = nl == std::string_view::npos ? text.size() : nl;
-    if (contentEnd > pos && text[contentEnd - 1] == '\r') --contentEnd;
-    lines.push_back({pos, contentEnd, end});
-    pos = end;
-  }
-  return lines;
-}
-
-ParsedLine ParseLine(std::string_view text, const Line& line) {
-  ParsedLine parsed;
-  std::string_view content = text.substr(line.begin, line.contentEnd - line.begin);
-  std::string_view trimmed = TrimBlanks(content);
-  if (trimmed.empty() || trimmed[0] == ';') return parsed;
-  if (trimmed[0] == '[') {
-    std::size_t close = std::string_view::npos;
-    for (std::size_t i = 1; i < trimmed.size(); i += CharLengthAt(trimmed, i)) {
-      if (trimmed[i] == ']') close = i;
-    }
-    if (close != std::string_view::npos) {
-      parsed.kind = LineKind::kSection;
-      parsed.name = trimmed.substr(1, close - 1);
-      return parsed;
-    }
-  }
-  std::size_t eq = content.find('=');
-  if (eq == std::string_view::npos) return parsed;
-  parsed.kind = LineKind::kEntry;
-  parsed.name = TrimBlanks(content.substr(0, eq));
-  std::size_t v = eq + 1;
-  while (v < content.size() && IsBlank(content[v])) ++v;
-  parsed.valueBegin = line.begin + v;
-  parsed.value = TrimBlanks(content.substr(v));
-  return parsed;
-}
-
-// Where a section and a key lie in the text; indexes into the line list.
-struct Location {
-  std::optional<std::size_t> section;  // the section's header line
-  std::optional<std::size_t> entry;    // the key's first entry line in that section
-  std::size_t lastContentLine = 0;     // the section's last non-blank line (its header at least)
-  std::optional<ParsedLine> entryParsed;
-};
-
-Location Locate(std::string_view text, const std::vector<Line>& lines, std::string_view section, std::string_view key) {
-  Location loc;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    ParsedLine p = ParseLine(text, lines[i]);
-    if (p.kind == LineKind::kSection) {
-      if (loc.section) break;  // the first section of the name is the only one consulted
-      if (NamesMatch(p.name, section)) {
-        loc.section = i;
-        loc.lastContentLine = i;
-      }
-      continue;
-    }
-    if (!loc.section) continue;
-    std::string_view content = text.substr(lines[i].begin, lines[i].contentEnd - lines[i].begin);
-    if (!TrimBlanks(content).empty()) loc.lastContentLine = i;
-    if (p.kind == LineKind::kEntry && !loc.entry && NamesMatch(p.name, key)) {
-      loc.entry = i;
-      loc.entryParsed = p;
-    }
-  }
-  return loc;
-}
-
-std::string_view LineEndOf(std::string_view text) {
-  std::size_t nl = text.find('\n');
-  if (nl == std::string_view::npos) return "\r\n";
-  return nl > 0 && text[nl - 1] == '\r' ? "\r\n" : "\n";
-}
-
-std::string StripQuotes(std::string_view value) {
-  if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0]) {
-    return std::string(value.substr(1, value.size() - 2));
-  }
-  return std::string(value);
+  return TFileHandle(fileName, TOpenMode::Read);
 }
 
 }  // namespace
 
 IniWriteError::IniWriteError(const std::string& fileName) : std::runtime_error(fileName + kLogIniNotWritten.str()) {}
 
-std::optional<std::string> FindProfileValue(std::string_view text, std::string_view section, std::string_view key) {
-  std::vector<Line> lines = SplitLines(text);
-  Location loc = Locate(text, lines, section, key);
-  if (!loc.entryParsed) return std::nullopt;
-  return StripQuotes(loc.entryParsed->value);
-}
-
-std::string SetProfileValue(std::string_view text, std::string_view section, std::string_view key,
-                            std::string_view value) {
-  return SetProfileValues(text, section, {{std::string(key), std::string(value)}});
-}
-
-std::string SetProfileValues(std::string_view text, std::string_view section,
-                             const std::vector<TProfileEntry>& entries) {
-  // Each key once, in its first place, with its last value.
-  std::vector<TProfileEntry> wanted;
-  std::unordered_map<std::string, std::size_t> index;
-  for (const TProfileEntry& e : entries) {
-    auto [it, added] = index.emplace(FoldName(e.Key), wanted.size());
-    if (added) {
-      wanted.push_back(e);
-    } else {
-      wanted[it->second].Value = e.Value;
+TIniFileText ReadIniFile(const std::string& fileName) {
+  const TPathInfo info = ProbePath(fileName);
+  if (info.Kind == TPathKind::Missing && (info.Error == ENOENT || info.Error == ENOTDIR)) return {};
+  if (info.Kind == TPathKind::Regular && info.Size > kMaxIniFileSize) return {std::nullopt, TooLarge(fileName)};
+  try {
+    const TFileHandle file = OpenWhileHeld(fileName);
+    if (!file.IsRegular()) throw EFileError(EINVAL, TFileAction::NotAFile, fileName);
+    // Read to the bound only, should the file have grown since it was measured.
+    std::string text;
+    char block[16 * 1024];
+    while (text.size() <= kMaxIniFileSize) {
+      const std::size_t n = file.ReadAt(block, sizeof block, text.size());
+      if (n == 0) break;
+      text.append(block, n);
     }
+    if (text.size() > kMaxIniFileSize) return {std::nullopt, TooLarge(fileName)};
+    return {std::move(text), {}};
+  } catch (const EFileError& e) {
+    // Gone between the look and the open: missing, as above.
+    if (e.Action() == TFileAction::Open && (e.code().value() == ENOENT || e.code().value() == ENOTDIR)) return {};
+    return {std::nullopt, e.what()};
   }
-
-  // Where the section lies and, for each wanted key, the value of its first entry there.
-  const std::vector<Line> lines = SplitLines(text);
-  std::optional<std::size_t> sectionLine;
-  std::size_t lastContentLine = 0;
-  struct Found {
-    std::size_t valueBegin;
-    std::size_t valueEnd;
-  };
-  std::vector<std::optional<Found>> found(wanted.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    ParsedLine p = ParseLine(text, lines[i]);
-    if (p.kind == LineKind::kSection) {
-      if (sectionLine) break;  // the first section of the name is the only one consulted
-      if (NamesMatch(p.name, section)) sectionLine = lastContentLine = i;
-      continue;
-    }
-    if (!sectionLine) continue;
-    if (!TrimBlanks(text.substr(lines[i].begin, lines[i].contentEnd - lines[i].begin)).empty()) lastContentLine = i;
-    if (p.kind != LineKind::kEntry) continue;
-    auto it = index.find(FoldName(p.name));
-    if (it != index.end() && !found[it->second]) found[it->second] = Found{p.valueBegin, lines[i].contentEnd};
-  }
-
-  const std::string_view eol = LineEndOf(text);
-  std::string added;
-  for (std::size_t k = 0; k < wanted.size(); ++k) {
-    if (!found[k]) added.append(wanted[k].Key).append("=").append(wanted[k].Value).append(eol);
-  }
-  std::string out;
-  out.reserve(text.size() + section.size() + added.size() + 64 * wanted.size());
-  if (!sectionLine) {
-    out.append(text);
-    if (text.size() > ByteOrderMarkLength(text) && text.back() != '\n') out.append(eol);
-    out.append("[").append(section).append("]").append(eol).append(added);
-    return out;
-  }
-
-  // The replaced values in the order they stand, then the added entries after the section's last
-  // non-blank line; every other byte is copied as it was.
-  std::vector<std::pair<Found, std::string_view>> edits;
-  for (std::size_t k = 0; k < wanted.size(); ++k) {
-    if (found[k]) edits.emplace_back(*found[k], wanted[k].Value);
-  }
-  std::sort(edits.begin(), edits.end(),
-            [](const auto& a, const auto& b) { return a.first.valueBegin < b.first.valueBegin; });
-  const Line& after = lines[lastContentLine];
-  std::size_t copied = 0;
-  for (const auto& [where, value] : edits) {
-    out.append(text.substr(copied, where.valueBegin - copied)).append(value);
-    copied = where.valueEnd;
-  }
-  if (!added.empty()) {
-    out.append(text.substr(copied, after.end - copied));
-    copied = after.end;
-    // The file's last line had no line end (a CR alone is none: it would join the new entry to it).
-    if (after.end == 0 || text[after.end - 1] != '\n') out.append(eol);
-    out.append(added);
-  }
-  out.append(text.substr(copied));
-  return out;
 }
 
-std::optional<std::string> TProfileSection::Value(std::string_view key) const {
-  auto it = values_.find(FoldName(key));
-  if (it == values_.end()) return std::nullopt;
-  return it->second;
+std::string ReadProfileString(const std::string& fileName, std::string_view section, std::string_view key,
+                              const std::string& fallback) {
+  const std::optional<std::string> text = ReadIniFile(fileName).Text;
+  if (!text) return fallback;
+  std::optional<std::string> value = FindProfileValue(*text, section, key);
+  return value ? *value : fallback;
 }
 
-TProfileSection FindProfileSection(std::string_view text, std::string_view section) {
-  TProfileSection result;
-  bool inside = false;
-  for (const Line& line : SplitLines(text)) {
-    ParsedLine p = ParseLine(text, line);
-    if (p.kind == LineKind::kSection) {
-      if (inside) break;
-      inside = NamesMatch(p.name, section);
-    } else if (inside && p.kind == LineKind::kEntry) {
-      result.values_.emplace(FoldName(p.name), StripQuotes(p.value));  // the first entry of a key wins
-    }
+TProfileSection ReadProfileSection(const std::string& fileName, std::string_view section) {
+  const std::optional<std::string> text = ReadIniFile(fileName).Text;
+  return text ? FindProfileSection(*text, section) : TProfileSection();
+}
+
+void WriteProfileString(const std::string& fileName, std::string_view section, std::string_view key,
+                        std::string_view value) {
+  WriteProfileStrings(fileName, section, {{std::string(key), std::string(value)}});
+}
+
+// Not the system's profile functions: they rewrite the file in place, so a full disk or a crash
+// part way leaves a file cut short, and several entries would mean as many rewrites. Here the file
+// is read once, every entry set in its bytes, and the file replaced whole.
+void WriteProfileStrings(const std::string& fileName, std::string_view section,
+                         const std::vector<TProfileEntry>& entries) {
+  // An ini that is a link of the user's is kept a link: the replacement lands where it points.
+  const std::string target = FollowedLink(fileName);
+  const TPathInfo info = ProbePath(target);
+  std::string text;
+  if (info.Kind == TPathKind::Missing) {
+    // Only a missing file is made anew; a path through a file is a failure.
+    if (info.Error != ENOENT) throw IniWriteError(fileName);
+  } else {
+    // The replacement would go through even for a file the user made read-only, as only the
+    // folder's permissions govern a rename; a file we may not write must stay as it is.
+    if (info.Kind != TPathKind::Regular || !MayWriteFile(target)) throw IniWriteError(fileName);
+    // What cannot be read (held, past the bound) is never replaced by what was made without it.
+    TIniFileText bytes = ReadIniFile(target);
+    if (!bytes.Text) throw IniWriteError(fileName);
+    text = std::move(*bytes.Text);
   }
-  return result;
+  // The rename is made durable by syncing the folder; a failure there loses nothing that a crash
+  // could not also lose, so it is not reported. A file another program holds (an editor, a sync
+  // tool) would otherwise lose the user's ticks at every close.
+  // A file that already says all of it is left alone: the window stores its page and ticks at
+  // every close, and they are mostly what they were.
+  std::string replacement = SetProfileValues(text, section, entries);
+  if (info.Kind != TPathKind::Missing && replacement == text) return;
+  const TReplaceOptions options{
+      .KeepPermissions = info.Kind != TPathKind::Missing, .FolderSyncMatters = false, .RewriteWhenHeld = true};
+  if (!ReplaceFileWhole(target, replacement, options)) throw IniWriteError(fileName);
 }
 
 }  // namespace sorvik

@@ -6,18 +6,20 @@
 namespace sorvik {
 
 // Takes the guard `name` for this user: true when this process now holds it, false when another
-// process (or an earlier call of this one) holds it or it cannot be set up. The guard is a
-// listening socket in the abstract Unix namespace, named by GuardSocketName: it needs no file
-// and no folder, does not depend on $XDG_RUNTIME_DIR or $TMPDIR, and the kernel frees it however
-// the process ends. When a process of another user holds the name (which only a deliberate
-// squatter can), this says so on standard error before answering false.
+// process (or an earlier call of this one) holds it or it cannot be set up. The guard needs no
+// file and no folder, and the system frees it however the process ends. On Linux it is a
+// listening socket in the abstract Unix namespace, named by GuardObjectName; it does not depend
+// on $XDG_RUNTIME_DIR or $TMPDIR, and when a process of another user holds the name (which only a
+// deliberate squatter can), this says so on standard error before answering false. On Windows it
+// is a named mutex of the user's session, made and tested in one call.
 bool CheckSingleInstance(const std::string& name);
 
 // Gives up the guard taken by CheckSingleInstance, if any.
 void ReleaseSingleInstance();
 
-// The abstract socket name for `name` and this user: `name` "." uid. No variable of the
-// environment changes it.
-std::string GuardSocketName(const std::string& name);
+// The name the system knows the guard `name` of this user by: on Linux the abstract socket's,
+// `name` "." uid; on Windows the mutex's, `name` itself (the session keeps users apart). No
+// variable of the environment changes it.
+std::string GuardObjectName(const std::string& name);
 
 }  // namespace sorvik

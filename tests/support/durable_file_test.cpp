@@ -3,8 +3,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cerrno>
 #include <filesystem>
 
+#include "support/platform/file_primitives.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -68,13 +70,14 @@ TEST(ReadFileRange, GivesWhatTheFileHasFromTheOffset) {
   EXPECT_FALSE(SyncFile(path + "-missing"));
 }
 
-TEST(RemoveFile, IsTrueOnceNoFileStaysThere) {
+TEST(RemoveFileEntry, RemovesAFileAndLeavesAFolder) {
   const fs::path dir = test::MakeDir("remove");
   test::WriteBytes(dir / "f", "x");
-  EXPECT_TRUE(RemoveFile((dir / "f").string()));
+  EXPECT_EQ(RemoveFileEntry((dir / "f").string()), 0);
   EXPECT_FALSE(fs::exists(dir / "f"));
-  EXPECT_TRUE(RemoveFile((dir / "f").string())) << "already gone";
-  EXPECT_FALSE(RemoveFile(dir.string())) << "a folder stays";
+  EXPECT_EQ(RemoveFileEntry((dir / "f").string()), ENOENT) << "already gone";
+  EXPECT_NE(RemoveFileEntry(dir.string()), 0) << "a folder stays";
+  EXPECT_TRUE(fs::is_directory(dir));
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The ini rules over text, on the table of tricky files that the Windows profile functions are held to.
+#include "support/ini_text.h"
+
 #include <gmock/gmock.h>
 
 #include "ini_cases.h"
-#include "support/ini_file.h"
 
 namespace sorvik {
 namespace {

@@ -1,15 +1,8 @@
 // The main of every plain test executable: private folders first, then the tests.
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 
-namespace sorvik::test {
-void SetUpTestProcess();
-void TearDownTestProcess();
-}  // namespace sorvik::test
+#include "test_run.h"
 
 int main(int argc, char** argv) {
-  sorvik::test::SetUpTestProcess();
-  testing::InitGoogleMock(&argc, argv);
-  int rc = RUN_ALL_TESTS();
-  sorvik::test::TearDownTestProcess();
-  return rc;
+  return sorvik::test::RunTestProcess(argc, argv, [] { return RUN_ALL_TESTS(); });
 }

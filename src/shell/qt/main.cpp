@@ -1,13 +1,11 @@
 // Program entry: one copy at a time, one main window, the mode from the first argument.
 #include <QIcon>
 #include <csignal>
-#include <optional>
 
-#include "harvest/run_lock.h"
 #include "shell/command_line.h"
+#include "shell/program_start.h"
 #include "shell/qt/application.h"
 #include "shell/qt/form_dll.h"
-#include "support/single_instance.h"
 
 int main(int argc, char** argv) {
   // Under a file size limit a write past it then fails with EFBIG instead of ending the process
@@ -16,14 +14,8 @@ int main(int argc, char** argv) {
   // Answered before the guard and the application object: a copy that only prints needs no
   // display, touches no file and does not keep a running plug-in from starting.
   if (sorvik::AnswerInformationRequest(argc, argv, stdout)) return 0;
-  if (!sorvik::CheckSingleInstance("QuirvoPlugIn")) return 0;
-  const bool settingsMode = sorvik::IsSettingsMode(argc > 1 ? argv[1] : "");
-  // A harvest whose data folder another run holds ends as a second copy does, before any window.
-  std::optional<sorvik::TRunLock> runLock;
-  if (!settingsMode && !sorvik::TakeStartingRunsLock(runLock)) {
-    sorvik::ReleaseSingleInstance();
-    return 0;
-  }
+  sorvik::TProgramStart start;
+  if (!start.Begin(argc > 1 ? argv[1] : "")) return 0;
   int rc = 0;
   {
     sorvik::TApplication app(argc, argv);
@@ -36,11 +28,8 @@ int main(int argc, char** argv) {
     // The window decides when the application ends: only once a run has unwound.
     sorvik::TApplication::setQuitOnLastWindowClosed(false);
 
-    sorvik::TFormDLL form(settingsMode);
-    form.Logic().SetHoldsRelease([&runLock] {
-      runLock.reset();
-      sorvik::ReleaseSingleInstance();
-    });
+    sorvik::TFormDLL form(start.SettingsMode());
+    form.Logic().SetHoldsRelease([&start] { start.Release(); });
     app.SetExceptionHook([&form](const std::string& message) { form.AppException(message); });
     sorvik::CloseOnTerminationSignals([&form] {
       if (form.isVisible()) form.close();
@@ -51,7 +40,6 @@ int main(int argc, char** argv) {
     rc = sorvik::TApplication::exec();
     app.SetExceptionHook(nullptr);
   }
-  sorvik::ReleaseSingleInstance();
   (void)rc;
   return 0;
 }

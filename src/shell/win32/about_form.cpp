@@ -109,22 +109,7 @@ void TAboutForm::BuildComponents() {
                           Place(127, 169, 75, 25), kBtnCancel, font);
   SetWindowSubclass(BtnCancel, OkKeysProc, 3, 0);
 
-  Hints = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                          GetModuleHandleW(nullptr), nullptr);
-  if (Hints) {
-    SendMessageW(Hints, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    std::wstring hint = Text(kHomePageHint);
-    for (HWND link : {Label3, Label4}) {
-      TTTOOLINFOW tool{};
-      tool.cbSize = sizeof tool;
-      tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-      tool.hwnd = window_;
-      tool.uId = reinterpret_cast<UINT_PTR>(link);
-      tool.lpszText = hint.data();
-      SendMessageW(Hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-    }
-  }
+  Hints = CreateHints(window_, font, window_, {Label3, Label4}, Text(kHomePageHint));
 }
 
 void TAboutForm::FormCreate() {

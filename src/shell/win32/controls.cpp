@@ -1,4 +1,4 @@
-// The Win32 windows' shared control helpers: the font, child windows, the panel class, key forwarding.
+// The Win32 windows' shared control helpers: the font, child windows, tooltips, the panel class, key forwarding.
 #include "shell/win32/controls.h"
 
 #include <commctrl.h>
@@ -110,6 +110,24 @@ bool RegisterControlClass(const wchar_t* className, WNDPROC proc, int extraBytes
   wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
   wc.lpszClassName = className;
   return RegisterClassExW(&wc) != 0;
+}
+
+HWND CreateHints(HWND owner, HFONT font, HWND parent, std::initializer_list<HWND> tools, std::wstring hint) {
+  HWND hints =
+      CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, owner, nullptr, GetModuleHandleW(nullptr), nullptr);
+  if (!hints) return nullptr;
+  SendMessageW(hints, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  for (HWND tool : tools) {
+    TTTOOLINFOW info{};
+    info.cbSize = sizeof info;
+    info.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+    info.hwnd = parent;
+    info.uId = reinterpret_cast<UINT_PTR>(tool);
+    info.lpszText = hint.data();
+    SendMessageW(hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&info));
+  }
+  return hints;
 }
 
 void RegisterPanelClass() {

@@ -1,9 +1,10 @@
 // What the Win32 windows' controls share: the designed font, child windows, panels, keys.
 #pragma once
 
-#include "support/platform/windows_api.h"
-
+#include <initializer_list>
 #include <string>
+
+#include "support/platform/windows_api.h"
 
 namespace sorvik::win32 {
 
@@ -41,6 +42,10 @@ bool RegisterControlClass(const wchar_t* className, WNDPROC proc, int extraBytes
 // centred, which hands its children's notices on to its own parent. Registered once per process.
 void RegisterPanelClass();
 HWND CreatePanel(HWND parent, RECT place, int id, HFONT font, bool loweredBevel);
+
+// A tooltip window of `owner` in `font` that shows `hint` over each of `tools`, children of
+// `parent`; null when the system could not make one (the window then works without hints).
+HWND CreateHints(HWND owner, HFONT font, HWND parent, std::initializer_list<HWND> tools, std::wstring hint);
 
 // Makes `control` send kMsgEscape to `window` for Esc and kMsgSwitchPage for Ctrl+Tab and
 // Ctrl+Shift+Tab, and move the focus for Tab and Shift+Tab to the next control of `window` that

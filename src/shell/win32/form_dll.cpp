@@ -15,8 +15,8 @@
 #include "shell/window_design.h"
 #include "shell/window_texts.h"
 #include "support/cp932.h"
-#include "support/message_pump.h"
 #include "support/open_document.h"
+#include "support/platform/win32/message_pump.h"
 #include "support/platform/win32_text.h"
 #include "support/wait.h"
 
@@ -141,20 +141,7 @@ void TFormDLL::BuildComponents() {
   RunProgress =
       CreateChild(StatusBar1, PROGRESS_CLASSW, L"", PBS_SMOOTH, Place(0, 3, kProgressWidth, 18), kRunProgress, nullptr);
 
-  Hints = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
-                          CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr,
-                          GetModuleHandleW(nullptr), nullptr);
-  if (Hints) {
-    SendMessageW(Hints, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
-    std::wstring hint = Text(kHomePageHint);
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
-    tool.hwnd = Panel1;
-    tool.uId = reinterpret_cast<UINT_PTR>(SpeedButtonURL);
-    tool.lpszText = hint.data();
-    SendMessageW(Hints, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
-  }
+  Hints = CreateHints(window_, font, Panel1, {SpeedButtonURL}, Text(kHomePageHint));
 
   for (HWND control : {PageControl1, Memo1, Setting.Handle(), ButtonPlay, ButtonSkip, ButtonStop, ButtonPause}) {
     ForwardKeys(control, window_);

@@ -5,15 +5,12 @@
 #include <objbase.h>
 #include <shellapi.h>
 
-#include <optional>
 #include <string>
 
-#include "harvest/run_lock.h"
-#include "shell/command_line.h"
+#include "shell/program_start.h"
 #include "shell/win32/form_dll.h"
-#include "support/message_pump.h"
+#include "support/platform/win32/message_pump.h"
 #include "support/platform/win32_text.h"
-#include "support/single_instance.h"
 
 namespace {
 
@@ -30,14 +27,8 @@ std::string FirstArgument() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
-  if (!sorvik::CheckSingleInstance("QuirvoPlugIn")) return 0;
-  const bool settingsMode = sorvik::IsSettingsMode(FirstArgument());
-  // A harvest whose data folder another run holds ends as a second copy does, before any window.
-  std::optional<sorvik::TRunLock> runLock;
-  if (!settingsMode && !sorvik::TakeStartingRunsLock(runLock)) {
-    sorvik::ReleaseSingleInstance();
-    return 0;
-  }
+  sorvik::TProgramStart start;
+  if (!start.Begin(FirstArgument())) return 0;
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES |
                                                      ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
@@ -46,11 +37,8 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
   // handlers that do without.
   const bool com = SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE));
   try {
-    sorvik::win32::TFormDLL form(settingsMode);
-    form.Logic().SetHoldsRelease([&runLock] {
-      runLock.reset();
-      sorvik::ReleaseSingleInstance();
-    });
+    sorvik::win32::TFormDLL form(start.SettingsMode());
+    form.Logic().SetHoldsRelease([&start] { start.Release(); });
     form.RestoreFormState();
     form.Show();
     // Runs until the window, once no run or wait is left to unwind, ends it.
@@ -61,6 +49,5 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     // Only the window's own making throws this far; without a window there is nothing to show.
   }
   if (com) CoUninitialize();
-  sorvik::ReleaseSingleInstance();
   return 0;
 }

@@ -8,6 +8,7 @@
 
 #include "e2e_fixture.h"
 #include "main_window_search.h"
+#include "placement_registry.h"
 #include "support/platform/windows_api.h"
 
 namespace sorvik {
@@ -53,23 +54,11 @@ namespace {
 
 using namespace e2e;
 
-constexpr const wchar_t* kPlacementKey = L"software\\Tavrel\\Quirvo\\TFormDLL";
-
-std::string Placement(const wchar_t* name) {
-  wchar_t value[256];
-  DWORD size = sizeof value;
-  if (RegGetValueW(HKEY_CURRENT_USER, kPlacementKey, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
-    return "<none>";
-  std::string out;
-  for (const wchar_t* c = value; *c; ++c) out += static_cast<char>(*c);
-  return out;
-}
-
 // The system ends the session while a detail page is still coming in: it asks, tells, and ends
 // the process as soon as the window has answered. By then the ticks and the placement are stored
 // and the log is closed.
 TEST_F(EndToEnd, TheSessionsEndDuringARunStoresEverythingBeforeTheProcessIsEnded) {
-  RegDeleteTreeW(HKEY_CURRENT_USER, kPlacementKey);
+  test::ForgetPlacement();
   LayHeldDetailSiteWithTwoTicks();
   auto run = StartRunHeldInTheDetailPage();
   ASSERT_TRUE(run);
@@ -86,7 +75,7 @@ TEST_F(EndToEnd, TheSessionsEndDuringARunStoresEverythingBeforeTheProcessIsEnded
   EXPECT_THAT(Cp932Lines(Log()), testing::ElementsAreArray(RunBlock({ListUrl(kComputers) + "ダウンロード"})));
   EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks({kComputers, kNovels}));
   EXPECT_EQ(IniSection(TrcIni(), "TFormDLL")["PageControl1_ActivePage"], "TabSheet2");
-  EXPECT_EQ(Placement(L"NormPos"), "168,102,536,339");
+  EXPECT_EQ(test::PlacementValue(L"NormPos"), "168,102,536,339");
   EXPECT_THAT(Cp932Lines(Master()), testing::IsEmpty());
 }
 
@@ -172,7 +161,7 @@ INSTANTIATE_TEST_SUITE_P(Loops, ClosedInAModalLoop,
 // Closed by its host each time, the window comes back at the same outer place: the placement
 // record keeps the frame, so nothing creeps from start to start.
 TEST_F(EndToEnd, ThePlacementSurvivesRestartsWithoutCreeping) {
-  RegDeleteTreeW(HKEY_CURRENT_USER, kPlacementKey);
+  test::ForgetPlacement();
   LaySite();
   std::vector<std::string> places;
   for (int start = 0; start < 3; ++start) {
@@ -194,7 +183,7 @@ TEST_F(EndToEnd, ThePlacementSurvivesRestartsWithoutCreeping) {
                      "x" + std::to_string(r.bottom - r.top));
     settings->RequestClose();
     ExpectCleanEnd(*settings, 20s);
-    EXPECT_EQ(Placement(L"NormPos"), "168,102,536,339") << start;
+    EXPECT_EQ(test::PlacementValue(L"NormPos"), "168,102,536,339") << start;
   }
   EXPECT_THAT(places, testing::Each(std::string("168,102 368x237")));
 }

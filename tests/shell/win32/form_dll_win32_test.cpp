@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "main_window_search.h"
+#include "placement_registry.h"
 #include "shell/win32/about_form.h"
 #include "shell/win32/control_ids.h"
 #include "shell/window_texts.h"
@@ -31,8 +32,6 @@ namespace {
 using namespace std::chrono_literals;
 using test::Sj;
 using testing::HasSubstr;
-
-constexpr const wchar_t* kPlacementKey = L"software\\Tavrel\\Quirvo\\TFormDLL";
 
 std::wstring WindowText(HWND w) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(w)) + 1, L'\0');
@@ -59,16 +58,6 @@ std::string Where(HWND w) {
   }
   return std::to_string(r.left) + "," + std::to_string(r.top) + " " + std::to_string(r.right - r.left) + "x" +
          std::to_string(r.bottom - r.top);
-}
-
-std::string RegistryText(const wchar_t* name) {
-  wchar_t value[256];
-  DWORD size = sizeof value;
-  if (RegGetValueW(HKEY_CURRENT_USER, kPlacementKey, name, RRF_RT_REG_SZ, nullptr, value, &size) != ERROR_SUCCESS)
-    return "<none>";
-  std::string out;
-  for (const wchar_t* c = value; *c; ++c) out += static_cast<char>(*c);
-  return out;
 }
 
 // The screen's dots per inch as Wine reads them when a process starts, set for the copies of
@@ -136,7 +125,7 @@ DWORD RunThisProgram(const std::string& filter, const wchar_t* variable, const s
 class Win32Window : public testing::Test {
  protected:
   void SetUp() override {
-    RegDeleteTreeW(HKEY_CURRENT_USER, kPlacementKey);
+    test::ForgetPlacement();
     host_ = test::MakeHostLayout("host");
     test::WriteBytes(host_ / "Quirvo.ini", "[TSetup]\r\nDataDir_Text=" + (host_ / "data").string() + "\\\r\n");
     // Nothing listens on port 9: a run there fails each fetch at once.
@@ -395,7 +384,7 @@ TEST_F(Win32Window, TheSessionsEndAfterACloseBeforeTheFirstActivationStoresNothi
   form_.reset();
   EXPECT_EQ(test::ReadBytes(host_ / "trc.ini"), ini);
   EXPECT_FALSE(std::filesystem::exists(host_ / "data" / "Quirvo.log"));
-  EXPECT_EQ(RegistryText(L"NormPos"), "<none>");
+  EXPECT_EQ(test::PlacementValue(L"NormPos"), "<none>");
 }
 
 // The system's own modal loops, entered in the window's thread as the system enters them, and

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "main_window_search.h"
+#include "placement_registry.h"
 #include "shell/win32/about_form.h"
 #include "shell/win32/control_ids.h"
 #include "shell/win32/form_dll.h"
@@ -15,8 +16,6 @@ namespace sorvik::test {
 namespace {
 
 using namespace sorvik::win32;
-
-constexpr const wchar_t* kPlacementKey = L"software\\Tavrel\\Quirvo\\TFormDLL";
 
 int Id(TControl control) {
   switch (control) {
@@ -222,7 +221,7 @@ class Win32WindowDriver : public TWindowDriver {
     GetClientRect(form_->Handle(), &client);
     return {0, 0, static_cast<int>(client.right), static_cast<int>(client.bottom)};
   }
-  void ForgetPlacement() override { RegDeleteTreeW(HKEY_CURRENT_USER, kPlacementKey); }
+  void ForgetPlacement() override { test::ForgetPlacement(); }
 
   const void* About() const override { return form_->AboutForm(); }
   bool AboutShown() const override { return form_->AboutForm() && IsWindowVisible(form_->AboutForm()->Handle()); }

@@ -10,6 +10,7 @@
 #include "support/files.h"
 #include "support/ini_file.h"
 #include "support/log_file.h"
+#include "support/platform/file_primitives.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -60,7 +61,7 @@ TEST_F(JapaneseFolder, BookMasterFileIsAppendedTo) {
 }
 
 TEST_F(JapaneseFolder, SavedIndexIsReplacedAndCompared) {
-  CreateFolder(Named("old"));
+  MakeFolder(Named("old"));
   ASSERT_TRUE(fs::is_directory(folder_ / "old"));
   test::WriteBytes(folder_ / "fresh.html", "<html>new</html>");
   test::WriteBytes(folder_ / "old" / "sorvik.html", "<html>old</html>");
@@ -77,7 +78,7 @@ TEST_F(JapaneseFolder, PageFilesAreCheckedOpenedAndDeleted) {
   EXPECT_EQ(ReadAll(TFileHandle(Named("ichiran.html"), TOpenMode::Read)), "page");
   AppendToFile(Named("ichiran.html"), "+more");
   EXPECT_EQ(test::ReadBytes(folder_ / "ichiran.html"), "page+more");
-  DeleteFileQuietly(Named("ichiran.html"));
+  RemoveFileEntry(Named("ichiran.html"));
   EXPECT_FALSE(fs::exists(folder_ / "ichiran.html"));
 }
 

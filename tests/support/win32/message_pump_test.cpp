@@ -1,12 +1,13 @@
 // The thread's message pump: waits nested in the outermost loop, and what a WM_QUIT from outside does there.
-#include "support/message_pump.h"
+#include "support/platform/win32/message_pump.h"
 
 #include <gmock/gmock.h>
-#include "support/platform/windows_api.h"
 
 #include <functional>
 #include <string>
 #include <vector>
+
+#include "support/platform/windows_api.h"
 
 namespace sorvik {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "support/message_pump.h"
+#include "support/platform/win32/message_pump.h"
 #include "support/platform/windows_api.h"
 
 namespace sorvik {

@@ -30,7 +30,7 @@
 #include <vector>
 
 #include "harvest/http/web_address.h"
-#include "support/message_pump.h"
+#include "support/platform/win32/message_pump.h"
 
 namespace sorvik {
 

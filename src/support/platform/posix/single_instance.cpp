@@ -70,12 +70,12 @@ void ReportSquatter(const std::string& socketName, uid_t holder) {
 
 }  // namespace
 
-std::string GuardSocketName(const std::string& name) { return name + "." + std::to_string(getuid()); }
+std::string GuardObjectName(const std::string& name) { return name + "." + std::to_string(getuid()); }
 
 bool CheckSingleInstance(const std::string& name) {
   Guard& guard = TheGuard();
   guard.name = name;
-  const std::string socketName = GuardSocketName(name);
+  const std::string socketName = GuardObjectName(name);
   const Address address(socketName);
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;

@@ -8,23 +8,18 @@
 #include <chrono>
 #include <thread>
 
+#include "support/wait_bounds.h"
+
 namespace sorvik {
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Beyond this the end moment would no longer fit the clock's range; nobody waits a century.
-constexpr double kLongestWait = 100.0 * 365 * 24 * 60 * 60;
-
-// Re-armed each round, so one arming never needs more than an int of milliseconds.
-constexpr std::chrono::milliseconds kLongestArming{std::chrono::hours(1)};
-
 }  // namespace
 
 void WaitSeconds(double seconds) {
   if (!(seconds > 0)) return;
-  const auto end =
-      Clock::now() + std::chrono::ceil<Clock::duration>(std::chrono::duration<double>(std::min(seconds, kLongestWait)));
+  const auto end = WaitEnd<Clock>(seconds);
   if (!QCoreApplication::instance()) {
     std::this_thread::sleep_until(end);
     return;

@@ -1,17 +1,15 @@
 // The one Win32 message loop of the GUI thread, with the one rule for WM_QUIT.
-#include "support/message_pump.h"
+#include "support/platform/win32/message_pump.h"
 
 #include <algorithm>
 #include <optional>
 #include <utility>
 
 #include "support/platform/windows_api.h"
+#include "support/wait_bounds.h"
 
 namespace sorvik {
 namespace {
-
-// Re-armed each round, so one arming never comes near INFINITE's value.
-constexpr std::chrono::milliseconds kLongestArming{std::chrono::hours(1)};
 
 // The GUI thread's pump state; only that thread ever touches it.
 std::function<void()> closeRequestHandler;

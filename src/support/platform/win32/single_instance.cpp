@@ -24,10 +24,12 @@ Guard& TheGuard() {
 // CreateMutexA alone answers both questions at once: it opens the mutex when another copy made
 // it and says so, so there is no moment between "is it there" and "make it" for a second copy to
 // slip into.
+std::string GuardObjectName(const std::string& name) { return name; }
+
 bool CheckSingleInstance(const std::string& name) {
   Guard& guard = TheGuard();
   guard.name = name;
-  HANDLE mutex = CreateMutexA(nullptr, FALSE, name.c_str());
+  HANDLE mutex = CreateMutexA(nullptr, FALSE, GuardObjectName(name).c_str());
   if (mutex == nullptr) return false;
   if (GetLastError() == ERROR_ALREADY_EXISTS) {
     CloseHandle(mutex);

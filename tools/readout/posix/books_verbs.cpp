@@ -16,11 +16,12 @@
 #include "books/list_page_scanner.h"
 #include "books/page_files.h"
 #include "books/quiet_run_form.h"
-#include "verbs.h"
 #include "raw_escape.h"
 #include "support/cp932.h"
 #include "support/date_time.h"
+#include "support/platform/file_primitives.h"
 #include "support/temp_dir.h"
+#include "verbs.h"
 
 namespace sorvik::inspect {
 namespace {
@@ -106,7 +107,7 @@ class TCapturedLine : public TBookLineSink {
 class TScratchPage {
  public:
   TScratchPage() : path_(GetTempDir() + "inspect-" + std::to_string(getpid()) + "-" + kDetailPageFile) {}
-  ~TScratchPage() { DeleteFileQuietly(path_); }
+  ~TScratchPage() { RemoveFileEntry(path_); }
   const std::string& Path() const { return path_; }
 
  private:
@@ -129,8 +130,8 @@ double ReadDate(const std::string& text) {
 int ReadCategory(const std::string& text) {
   if (text.empty() || text.size() > 2 || text.find_first_not_of("0123456789") != std::string::npos ||
       std::stoi(text) >= kCategoryCount) {
-    throw std::invalid_argument("--category wants the category's place in the check list, 0 to 39 (not its code), not " +
-                                text);
+    throw std::invalid_argument(
+        "--category wants the category's place in the check list, 0 to 39 (not its code), not " + text);
   }
   return std::stoi(text);
 }

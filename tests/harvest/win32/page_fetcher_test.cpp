@@ -1,13 +1,12 @@
 // DownloadFile with the WinINet client: the system's proxy ignored, and a WM_QUIT during the wait.
-#include "support/platform/windows_api.h"
-
 #include <cstdlib>
 #include <optional>
 #include <string>
 
 #include "page_fetcher_fixture.h"
 #include "support/file_error.h"
-#include "support/message_pump.h"
+#include "support/platform/win32/message_pump.h"
+#include "support/platform/windows_api.h"
 
 namespace sorvik {
 namespace {

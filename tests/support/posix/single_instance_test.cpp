@@ -152,7 +152,7 @@ TEST(SingleInstance, EachUserHasAGuardOfTheirOwn) {
 
 TEST(SingleInstance, NameHeldByAnotherUserRefusesAndSaysWho) {
   if (geteuid() != 0) GTEST_SKIP() << "needs root to run a process as another user";
-  const std::string ours = GuardSocketName(kGuard);
+  const std::string ours = GuardObjectName(kGuard);
   RunningCopy squatter([ours] { return setuid(kOtherUser) == 0 && Squat(ours); });
   ASSERT_TRUE(squatter.took());
   testing::internal::CaptureStderr();
