@@ -8,6 +8,7 @@
 #include "support/files.h"
 #include "support/platform/file_primitives.h"
 #include "support/platform/win32_text.h"
+#include "support/platform/windows_api.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -42,9 +43,31 @@ TEST(FileCallPath, LongPathsTakeTheExtendedFormOfTheirFullPath) {
   EXPECT_EQ(relative, L"\\\\?\\" + deep + L"\\trc.ini");
 }
 
+// Takes the deep folders away again through the extended path form: the test process's own
+// clean-up walks its folder with paths of the ordinary form, which cannot reach past MAX_PATH and
+// has been seen to go round such a tree for good.
+class DeepTreeRemover {
+ public:
+  DeepTreeRemover(std::string base, std::string deep) : base_(std::move(base)), deep_(std::move(deep)) {}
+  ~DeepTreeRemover() {
+    DeleteFileW(win32::FileCallPath(deep_ + "\\Quirvo.log").c_str());
+    for (std::string folder = deep_; folder.size() > base_.size(); folder.resize(folder.rfind('\\'))) {
+      RemoveDirectoryW(win32::FileCallPath(folder).c_str());
+    }
+  }
+  DeepTreeRemover(const DeepTreeRemover&) = delete;
+  DeepTreeRemover& operator=(const DeepTreeRemover&) = delete;
+
+ private:
+  std::string base_;
+  std::string deep_;
+};
+
 TEST(FileCallPath, FilesDeeperThanTheLimitAreMadeAppendedAndReplaced) {
-  const std::string deep = Deep(Base("long-path-files"));
+  const std::string base = Base("long-path-files");
+  const std::string deep = Deep(base);
   ASSERT_GT(deep.size(), 260u);
+  const DeepTreeRemover remover(base, deep);
   ASSERT_EQ(CreateFolders(deep), 0);
   const std::string log = deep + "\\Quirvo.log";
   {
@@ -63,7 +86,7 @@ TEST(FileCallPath, FilesDeeperThanTheLimitAreMadeAppendedAndReplaced) {
   ASSERT_TRUE(ReplaceFileWhole(ini, "[Setting]\r\ncount=0\r\n"));
   EXPECT_EQ(ReadFileBytes(ini), "[Setting]\r\ncount=0\r\n");
   EXPECT_EQ(ProbePath(ini).Kind, TPathKind::Regular);
-  EXPECT_TRUE(RemoveFile(ini));
+  EXPECT_EQ(RemoveFileEntry(ini), 0);
   EXPECT_EQ(ProbePath(ini).Kind, TPathKind::Missing);
 }
 
