@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "books/quiet_run_form.h"
+#include "books/run_ports/quiet_run_form.h"
 #include "harvest/page_fetcher.h"
 
 namespace sorvik::bench {

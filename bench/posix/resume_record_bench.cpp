@@ -8,7 +8,7 @@
 #include <string>
 
 #include "books/book_master_file.h"
-#include "books/quiet_run_form.h"
+#include "books/run_ports/quiet_run_form.h"
 #include "harvest/issue_progress.h"
 #include "support/cp932.h"
 

@@ -13,7 +13,7 @@
 #include <filesystem>
 #include <string>
 
-#include "books/quiet_run_form.h"
+#include "books/run_ports/quiet_run_form.h"
 #include "fixture_server_process.h"
 #include "harvest/page_fetcher.h"
 #include "peak_pages.h"

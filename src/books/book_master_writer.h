@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "books/book_master_file.h"
-#include "books/run_state.h"
+#include "books/run_ports/run_state.h"
 
 namespace sorvik {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "books/run_state.h"
+#include "books/run_ports/run_state.h"
 
 namespace sorvik {
 

@@ -4,7 +4,7 @@
 #include <functional>
 #include <string>
 
-#include "books/run_state.h"
+#include "books/run_ports/run_state.h"
 
 namespace sorvik {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "books/run_form.h"
+#include "books/run_ports/run_form.h"
 
 namespace sorvik {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "books/run_state.h"
+#include "books/run_ports/run_state.h"
 
 namespace sorvik {
 

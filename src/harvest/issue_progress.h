@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "books/book_progress.h"
-#include "books/run_form.h"
+#include "books/run_ports/run_form.h"
 #include "harvest/run_record.h"
 #include "harvest/written_books.h"
 

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "books/page_failure.h"
-#include "books/page_source.h"
-#include "books/run_control.h"
-#include "books/run_host.h"
-#include "books/run_report.h"
+#include "books/run_ports/page_source.h"
+#include "books/run_ports/run_control.h"
+#include "books/run_ports/run_host.h"
+#include "books/run_ports/run_report.h"
 #include "harvest/http/http_client.h"
 #include "harvest/http/timer.h"
 

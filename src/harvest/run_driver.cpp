@@ -10,7 +10,7 @@
 #include "books/categories.h"
 #include "books/list_page_scanner.h"
 #include "books/page_files.h"
-#include "books/run_state.h"
+#include "books/run_ports/run_state.h"
 #include "harvest/data_folder.h"
 #include "harvest/issue_discovery.h"
 #include "harvest/issue_progress.h"

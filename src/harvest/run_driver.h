@@ -1,7 +1,7 @@
 // One harvest run: the run wrapper and the category loop.
 #pragma once
 
-#include "books/run_form.h"
+#include "books/run_ports/run_form.h"
 
 namespace sorvik {
 

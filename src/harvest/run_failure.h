@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "books/run_form.h"
-#include "books/run_report.h"
+#include "books/run_ports/run_form.h"
+#include "books/run_ports/run_report.h"
 
 namespace sorvik {
 

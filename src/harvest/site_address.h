@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "books/run_host.h"
+#include "books/run_ports/run_host.h"
 
 namespace sorvik {
 

@@ -3,9 +3,9 @@
 
 #include <string>
 
-#include "books/page_source.h"
-#include "books/run_control.h"
-#include "books/run_form.h"
+#include "books/run_ports/page_source.h"
+#include "books/run_ports/run_control.h"
+#include "books/run_ports/run_form.h"
 
 namespace sorvik {
 

@@ -6,10 +6,10 @@
 #include <functional>
 #include <string>
 
-#include "books/run_control.h"
-#include "books/run_form.h"
-#include "books/run_host.h"
-#include "books/run_report.h"
+#include "books/run_ports/run_control.h"
+#include "books/run_ports/run_form.h"
+#include "books/run_ports/run_host.h"
+#include "books/run_ports/run_report.h"
 #include "harvest/page_fetcher.h"
 #include "shell/form_storage.h"
 #include "shell/main_window_view.h"

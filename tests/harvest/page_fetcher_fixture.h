@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "books/quiet_run_form.h"
+#include "books/run_ports/quiet_run_form.h"
 #include "fixture_server_process.h"
 #include "harvest/http/timer.h"
 #include "harvest/page_fetcher.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "books/quiet_run_form.h"
+#include "books/run_ports/quiet_run_form.h"
 #include "test_env.h"
 
 namespace sorvik::test {

@@ -5,7 +5,7 @@
 #include "shell/command_line.h"
 #include "shell/program_start.h"
 #include "shell/qt/application.h"
-#include "shell/qt/form_dll.h"
+#include "shell/qt/main_window.h"
 
 int main(int argc, char** argv) {
   // Under a file size limit a write past it then fails with EFBIG instead of ending the process

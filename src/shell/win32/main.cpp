@@ -8,7 +8,7 @@
 #include <string>
 
 #include "shell/program_start.h"
-#include "shell/win32/form_dll.h"
+#include "shell/win32/main_window.h"
 #include "support/platform/win32/message_pump.h"
 #include "support/platform/win32_text.h"
 

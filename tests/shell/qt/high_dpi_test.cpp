@@ -7,7 +7,7 @@
 #include <cstdlib>
 
 #include "shell/qt/application.h"
-#include "shell/qt/form_dll.h"
+#include "shell/qt/main_window.h"
 #include "test_env.h"
 
 namespace sorvik {

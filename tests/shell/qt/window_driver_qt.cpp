@@ -16,7 +16,7 @@
 #include <QUrl>
 
 #include "shell/qt/about_form.h"
-#include "shell/qt/form_dll.h"
+#include "shell/qt/main_window.h"
 #include "window_driver.h"
 
 namespace sorvik::test {

@@ -9,7 +9,7 @@
 #include "placement_registry.h"
 #include "shell/win32/about_form.h"
 #include "shell/win32/control_ids.h"
-#include "shell/win32/form_dll.h"
+#include "shell/win32/main_window.h"
 #include "window_driver.h"
 
 namespace sorvik::test {

@@ -15,7 +15,7 @@
 #include "books/detail_page.h"
 #include "books/list_page_scanner.h"
 #include "books/page_files.h"
-#include "books/quiet_run_form.h"
+#include "books/run_ports/quiet_run_form.h"
 #include "raw_escape.h"
 #include "support/cp932.h"
 #include "support/date_time.h"

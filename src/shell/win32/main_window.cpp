@@ -1,5 +1,5 @@
 // The main window on Windows: its controls, their layout, and the messages it forwards to the window logic.
-#include "shell/win32/form_dll.h"
+#include "shell/win32/main_window.h"
 
 #include <commctrl.h>
 

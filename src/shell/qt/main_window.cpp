@@ -1,5 +1,5 @@
 // The main window on Qt: its controls, and the events it forwards to the window logic.
-#include "shell/qt/form_dll.h"
+#include "shell/qt/main_window.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // icon, and the session's end. The cases both windows share are in ../window_contract_test.cpp.
 #include <gmock/gmock.h>
 
-#include "shell/win32/form_dll.h"
+#include "shell/win32/main_window.h"
 #include "support/platform/windows_api.h"
 // After windows.h, which it builds on.
 #include <commctrl.h>

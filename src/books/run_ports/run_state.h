@@ -5,7 +5,7 @@
 
 #include "books/book_data.h"
 #include "books/book_progress.h"
-#include "books/run_form.h"
+#include "books/run_ports/run_form.h"
 
 namespace sorvik {
 

@@ -3,10 +3,10 @@
 
 #include <concepts>
 
-#include "books/page_source.h"
-#include "books/run_control.h"
-#include "books/run_host.h"
-#include "books/run_report.h"
+#include "books/run_ports/page_source.h"
+#include "books/run_ports/run_control.h"
+#include "books/run_ports/run_host.h"
+#include "books/run_ports/run_report.h"
 
 namespace sorvik {
 
