@@ -16,14 +16,14 @@ constexpr const char* kPageNames[] = {"TabSheet1", "TabSheet2"};
 void TFormStorage::Restore() {
   const std::string page = ReadProfileString(iniFileName_, kSection, kActivePageKey, "");
   for (int i : {kRunPage, kSettingsPage}) {
-    if (page == kPageNames[i]) view_.ShowPage(i);
+    if (page == kPageNames[i]) pages_.ShowPage(i);
   }
 }
 
 void TFormStorage::Save() {
   // Marked first: a failed write is reported once, and the window still closes.
   saved_ = true;
-  const int page = view_.ActivePage();
+  const int page = pages_.ActivePage();
   // Both in one replacement of the file.
   WriteProfileStrings(
       iniFileName_, kSection,

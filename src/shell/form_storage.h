@@ -10,7 +10,7 @@ namespace sorvik {
 // Section "TFormDLL": "FormVersion" and "PageControl1_ActivePage" ("TabSheet1" or "TabSheet2").
 class TFormStorage {
  public:
-  TFormStorage(TMainWindowView& view, std::string iniFileName) : view_(view), iniFileName_(std::move(iniFileName)) {}
+  TFormStorage(TWindowPages& pages, std::string iniFileName) : pages_(pages), iniFileName_(std::move(iniFileName)) {}
 
   const std::string& IniFileName() const { return iniFileName_; }
   void SetIniFileName(std::string iniFileName) { iniFileName_ = std::move(iniFileName); }
@@ -22,7 +22,7 @@ class TFormStorage {
   bool Saved() const { return saved_; }
 
  private:
-  TMainWindowView& view_;
+  TWindowPages& pages_;
   std::string iniFileName_;
   bool saved_ = false;
 };

@@ -45,7 +45,12 @@ class TFlagScope {
 
 TMainWindowLogic::TMainWindowLogic(TMainWindowView& view, TPageFetcher& fetcher, bool settingsMode)
     : FormStorage1(view, JoinPath(ExecutableFolder(), kPluginIniFile)),
-      view_(view),
+      display_(view),
+      buttons_(view),
+      categories_(view),
+      pages_(view),
+      lifetime_(view),
+      waits_(view),
       fetcher_(fetcher),
       settingsMode_(settingsMode),
       run_(ExecuteRun) {}
@@ -64,8 +69,8 @@ void TMainWindowLogic::FormCreate() {
 }
 
 void TMainWindowLogic::SetButton(TRunButton button, bool enabled) {
-  if (!enabled && view_.ButtonHasFocus(button)) view_.FocusNextControl();
-  view_.EnableButton(button, enabled);
+  if (!enabled && buttons_.ButtonHasFocus(button)) buttons_.FocusNextControl();
+  buttons_.EnableButton(button, enabled);
 }
 
 void TMainWindowLogic::FormActivate() {
@@ -90,7 +95,7 @@ void TMainWindowLogic::FormActivate() {
 
   std::vector<std::string> names;
   for (const JText& name : CategoryNames) names.push_back(name.str());
-  view_.SetCategories(names);
+  categories_.SetCategories(names);
   LoadCategorySelection();
   if (settingsProblem_.empty()) settingsProblem_ = ReadIniFile(JoinPath(ExecutableDir(), kHostSettingsFile)).Problem;
 
@@ -100,11 +105,11 @@ void TMainWindowLogic::FormActivate() {
   } else {
     fetcher_.SetProxy("", "");
   }
-  view_.Repaint();
+  pages_.Repaint();
 
   if (settingsMode_) {
-    view_.ShowPage(kSettingsPage);
-    view_.SetCaption(kSettingsCaption);
+    pages_.ShowPage(kSettingsPage);
+    display_.SetCaption(kSettingsCaption);
     if (!settingsProblem_.empty()) {
       SetStatusText(settingsProblem_);
       LogFile1.WriteLog(settingsProblem_, true);
@@ -145,14 +150,14 @@ void TMainWindowLogic::ReportMissingHostSettings(const std::string& path) {
 
 void TMainWindowLogic::CloseAfterRun() {
   ShowPendingNow();
-  if (keepOpen_ && view_.IsOpen()) {
+  if (keepOpen_ && lifetime_.IsOpen()) {
     // The reason stays the last thing the window says, whatever the run said after it.
     if (status_ != keptReason_) SetStatusText(keptReason_);
     if (memoLines_ != memoLinesAtKeep_ && !keptReason_.empty()) Guarded([this] { MemoAdd(keptReason_); });
     if (releaseHolds_) Guarded([this] { releaseHolds_(); });
-    view_.CloseLater(kKeptOpenMs);
-  } else if (view_.IsOpen()) {
-    view_.Close();
+    lifetime_.CloseLater(kKeptOpenMs);
+  } else if (lifetime_.IsOpen()) {
+    lifetime_.Close();
   } else {
     // Closed by the user during the run: the closing steps run a second time now it has unwound.
     RunClosingSteps();
@@ -186,7 +191,7 @@ void TMainWindowLogic::RunClosingSteps() {
   ShowPendingNow();
   // Each store reports its own failure; none of them may keep the window from closing.
   Guarded([this] {
-    view_.SavePlacement();
+    lifetime_.SavePlacement();
     placementSaved_ = true;
   });
   Guarded([this] {
@@ -207,7 +212,7 @@ void TMainWindowLogic::QuitWhenIdle() {
   // Quitting ends every nested wait of the thread at once, so it waits until no run and no pause
   // wait is inside one; each of them calls back here as it unwinds.
   if (running_ || pausing_) return;
-  view_.Quit();
+  lifetime_.Quit();
 }
 
 void TMainWindowLogic::FormDestroy() {
@@ -216,7 +221,7 @@ void TMainWindowLogic::FormDestroy() {
   // left to hear of a failure.
   if (!placementSaved_) {
     try {
-      view_.SavePlacement();
+      lifetime_.SavePlacement();
     } catch (...) {
     }
   }
@@ -240,18 +245,18 @@ void TMainWindowLogic::AppException(const std::string& message) {
 }
 
 void TMainWindowLogic::LoadCategorySelection() {
-  std::vector<bool> ticks(static_cast<std::size_t>(view_.CategoryCount()));
-  for (std::size_t i = 0; i < ticks.size(); ++i) ticks[i] = view_.CategoryChecked(static_cast<int>(i));
+  std::vector<bool> ticks(static_cast<std::size_t>(categories_.CategoryCount()));
+  for (std::size_t i = 0; i < ticks.size(); ++i) ticks[i] = categories_.CategoryChecked(static_cast<int>(i));
   settingsProblem_ = sorvik::LoadCategorySelection(ticks, FormStorage1.IniFileName());
   pluginIniUnread_ = !settingsProblem_.empty();
-  for (std::size_t i = 0; i < ticks.size(); ++i) view_.SetCategoryChecked(static_cast<int>(i), ticks[i]);
+  for (std::size_t i = 0; i < ticks.size(); ++i) categories_.SetCategoryChecked(static_cast<int>(i), ticks[i]);
 }
 
 void TMainWindowLogic::SaveCategorySelection() {
   // Ticks that were never read from the file would be stored over what the user ticked there.
   if (pluginIniUnread_) return;
-  std::vector<bool> ticks(static_cast<std::size_t>(view_.CategoryCount()));
-  for (std::size_t i = 0; i < ticks.size(); ++i) ticks[i] = view_.CategoryChecked(static_cast<int>(i));
+  std::vector<bool> ticks(static_cast<std::size_t>(categories_.CategoryCount()));
+  for (std::size_t i = 0; i < ticks.size(); ++i) ticks[i] = categories_.CategoryChecked(static_cast<int>(i));
   sorvik::SaveCategorySelection(ticks, FormStorage1.IniFileName());
 }
 
@@ -264,7 +269,7 @@ void TMainWindowLogic::ButtonPauseClick() {
   {
     TFlagScope pausing(pausing_);
     // Sleeps until the next message instead of spinning; the flags are tested before each one.
-    while (FPaused && !FStopRequested && !FSkipRequested) view_.WaitMessage();
+    while (FPaused && !FStopRequested && !FSkipRequested) waits_.WaitMessage();
   }
   SetButton(TRunButton::Play, false);
   SetButton(TRunButton::Pause, true);
@@ -287,26 +292,26 @@ void TMainWindowLogic::ButtonStopClick() {
 
 void TMainWindowLogic::EscapePressed() {
   // Stop and Skip are both the window's cancel button; the memo keeps Esc for itself.
-  if (view_.MemoHasFocus()) return;
-  if (view_.ButtonEnabled(TRunButton::Stop)) {
+  if (display_.MemoHasFocus()) return;
+  if (buttons_.ButtonEnabled(TRunButton::Stop)) {
     ButtonStopClick();
-  } else if (view_.ButtonEnabled(TRunButton::Skip)) {
+  } else if (buttons_.ButtonEnabled(TRunButton::Skip)) {
     ButtonSkipClick();
   }
 }
 
 void TMainWindowLogic::SpeedButtonURLClick() { OpenDocument(HomePageUrl(SiteRoot(*this))); }
 
-void TMainWindowLogic::SpeedButtonAboutClick() { view_.ShowAbout(); }
+void TMainWindowLogic::SpeedButtonAboutClick() { pages_.ShowAbout(); }
 
 void TMainWindowLogic::ClearRunRequests() {
   FStopRequested = false;
   FSkipRequested = false;
 }
 
-void TMainWindowLogic::ProcessMessages() { view_.ProcessMessages(); }
+void TMainWindowLogic::ProcessMessages() { waits_.ProcessMessages(); }
 
-void TMainWindowLogic::Wait(double seconds) { view_.Wait(seconds); }
+void TMainWindowLogic::Wait(double seconds) { waits_.Wait(seconds); }
 
 void TMainWindowLogic::MemoClear() {
   pending_.MemoClear();
@@ -329,25 +334,25 @@ void TMainWindowLogic::SetActivity(const std::string& text) {
 void TMainWindowLogic::ShowSoon() {
   if (showArmed_) return;
   showArmed_ = true;
-  view_.ShowLater(kShowEveryMs);
+  lifetime_.ShowLater(kShowEveryMs);
 }
 
 void TMainWindowLogic::ShowPending() {
   showArmed_ = false;
-  pending_.ShowOn(view_);
+  pending_.ShowOn(display_);
 }
 
 void TMainWindowLogic::ShowPendingNow() {
-  if (!pending_.Empty()) Guarded([this] { pending_.ShowOn(view_); });
+  if (!pending_.Empty()) Guarded([this] { pending_.ShowOn(display_); });
 }
 
 void TMainWindowLogic::SetStatusText(const std::string& text) {
   status_ = text;
-  view_.SetStatusText(text);
+  display_.SetStatusText(text);
 }
 
 bool TMainWindowLogic::CategoryChecked(int index) const {
-  return index >= 0 && index < view_.CategoryCount() && view_.CategoryChecked(index);
+  return index >= 0 && index < categories_.CategoryCount() && categories_.CategoryChecked(index);
 }
 
 void TMainWindowLogic::WriteLog(const std::string& text, bool error) { LogFile1.WriteLog(text, error); }
@@ -377,7 +382,7 @@ void TMainWindowLogic::KeepWindowOpen() {
   keptReason_ = status_;
   memoLinesAtKeep_ = memoLines_;
   ShowPendingNow();
-  view_.ShowPage(kRunPage);
+  pages_.ShowPage(kRunPage);
 }
 
 }  // namespace sorvik

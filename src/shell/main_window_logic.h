@@ -132,7 +132,13 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   // Before the window closes or stays up for reading: it shows what the run last said.
   void ShowPendingNow();
 
-  TMainWindowView& view_;
+  // The window, one role at a time: each step names the part of the window it works on.
+  TRunDisplay& display_;
+  TRunButtons& buttons_;
+  TCategoryList& categories_;
+  TWindowPages& pages_;
+  TWindowLifetime& lifetime_;
+  TMessageWaits& waits_;
   TPageFetcher& fetcher_;
   bool settingsMode_;
   bool running_ = false;

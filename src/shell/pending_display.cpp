@@ -25,27 +25,27 @@ void TPendingDisplay::SetProgress(int done, int total) {
   progressTotal_ = total;
 }
 
-void TPendingDisplay::ShowOn(TMainWindowView& view) {
+void TPendingDisplay::ShowOn(TRunDisplay& display) {
   // Taken out first: whatever the view throws, nothing is shown twice.
   TPendingDisplay shown = std::move(*this);
   *this = TPendingDisplay();
   std::exception_ptr refused;
-  if (shown.memoCleared_) view.MemoClear();
+  if (shown.memoCleared_) display.MemoClear();
   for (const std::string& line : shown.memoLines_) {
     try {
-      view.MemoAdd(line);
+      display.MemoAdd(line);
     } catch (...) {
-      view.MemoClear();
+      display.MemoClear();
       try {
-        view.MemoAdd(line);
+        display.MemoAdd(line);
       } catch (...) {
         refused = std::current_exception();
         break;
       }
     }
   }
-  if (shown.activitySet_) view.SetActivity(shown.activity_);
-  if (shown.progressSet_) view.SetProgress(shown.progressDone_, shown.progressTotal_);
+  if (shown.activitySet_) display.SetActivity(shown.activity_);
+  if (shown.progressSet_) display.SetProgress(shown.progressDone_, shown.progressTotal_);
   if (refused) std::rethrow_exception(refused);
 }
 

@@ -21,10 +21,10 @@ class TPendingDisplay {
 
   bool Empty() const { return !memoCleared_ && memoLines_.empty() && !activitySet_ && !progressSet_; }
 
-  // Shows what is pending on `view` and forgets it. A line the memo refuses empties the memo and
+  // Shows what is pending on `display` and forgets it. A line the memo refuses empties the memo and
   // is added again; should the emptied memo refuse it too, that exception leaves here, after the
   // activity line and the progress have been shown.
-  void ShowOn(TMainWindowView& view);
+  void ShowOn(TRunDisplay& display);
 
  private:
   bool memoCleared_ = false;
