@@ -9,6 +9,22 @@ namespace sorvik {
 // The four run buttons, in their tab order.
 enum class TRunButton { Play, Skip, Stop, Pause };
 
+// Of a window's four button controls, the one that stands for `button`.
+template <typename Control>
+Control RunButtonControl(TRunButton button, Control play, Control skip, Control stop, Control pause) {
+  switch (button) {
+    case TRunButton::Play:
+      return play;
+    case TRunButton::Skip:
+      return skip;
+    case TRunButton::Stop:
+      return stop;
+    case TRunButton::Pause:
+      break;
+  }
+  return pause;
+}
+
 // The pages of PageControl1: TabSheet1 ("動作状況", the memo) and TabSheet2 ("設定", the check list).
 inline constexpr int kRunPage = 0;
 inline constexpr int kSettingsPage = 1;

@@ -240,17 +240,7 @@ void TFormDLL::closeEvent(QCloseEvent* e) {
 }
 
 QPushButton* TFormDLL::Button(TRunButton button) const {
-  switch (button) {
-    case TRunButton::Play:
-      return ButtonPlay;
-    case TRunButton::Skip:
-      return ButtonSkip;
-    case TRunButton::Stop:
-      return ButtonStop;
-    case TRunButton::Pause:
-      break;
-  }
-  return ButtonPause;
+  return RunButtonControl(button, ButtonPlay, ButtonSkip, ButtonStop, ButtonPause);
 }
 
 void TFormDLL::SetCaption(const std::string& text) { setWindowTitle(Show(text)); }

@@ -371,17 +371,7 @@ void TFormDLL::EndSystemModalLoop() {
 }
 
 HWND TFormDLL::Button(TRunButton button) const {
-  switch (button) {
-    case TRunButton::Play:
-      return ButtonPlay;
-    case TRunButton::Skip:
-      return ButtonSkip;
-    case TRunButton::Stop:
-      return ButtonStop;
-    case TRunButton::Pause:
-      break;
-  }
-  return ButtonPause;
+  return RunButtonControl(button, ButtonPlay, ButtonSkip, ButtonStop, ButtonPause);
 }
 
 void TFormDLL::SetCaption(const std::string& text) { SetWindowTextW(window_, Widen(text).c_str()); }
