@@ -6,6 +6,7 @@
 // $SORVIK_EXE measures another build in place of this one; $SORVIK_EXE_VS adds a second build,
 // run in turn with the first (A B A B ...), so that a before-and-after comparison shares one
 // machine state. $SORVIK_BENCH_REPS sets how many harvests each build makes per scheme (3).
+// $SORVIK_BENCH_PERF=folder also records one harvest and one skip run per scheme under perf there.
 #include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
@@ -549,6 +550,24 @@ int main() {
     for (double v : values) std::printf(" %10.3f", v);
     if (values.size() == 2 && values[1] != 0) std::printf(" %8.2f", values[0] / values[1]);
     std::printf("\n");
+  }
+  // Where a page's time goes: one harvest and one skip run of the first build per scheme under
+  // perf, kept for `perf report` (or `perf diff skip-http.data harvest-http.data`).
+  if (const char* perfDir = std::getenv("SORVIK_BENCH_PERF"); perfDir && *perfDir) {
+    const fs::path perf = FindOnPath("perf");
+    fs::create_directories(perfDir);
+    for (Scheme& s : schemes) {
+      for (const bool skip : {false, true}) {
+        if (perf.empty()) break;
+        const fs::path plugin = MakeHost(host, builds.front().exe, s, skip);
+        const fs::path data = fs::path(perfDir) / (std::string(skip ? "skip-" : "harvest-") + s.name + ".data");
+        Run(perf, {"record", "-q", "-F", "10000", "--call-graph", "dwarf,16384", "-o", data.string(), "--",
+                   (plugin / "sorvik").string()},
+            plugin, Environment(host, ""), work / "perf.out");
+        std::printf("  perf profile: %s\n", data.c_str());
+      }
+    }
+    if (perf.empty()) std::printf("  (no perf: no profiles)\n");
   }
   bool ok = true;
   for (const Build& b : builds) ok = ok && b.figures.ok;
