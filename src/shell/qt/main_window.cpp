@@ -12,6 +12,7 @@
 #include <QProgressBar>
 #include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStyle>
@@ -23,6 +24,7 @@
 
 #include "shell/qt/about_form.h"
 #include "shell/qt/application.h"
+#include "shell/qt/plain_scroll_bar_style.h"
 #include "shell/window_design.h"
 #include "shell/window_texts.h"
 #include "support/cp932.h"
@@ -147,6 +149,12 @@ void TFormDLL::BuildComponents() {
   Memo1->setObjectName("Memo1");
   Memo1->setReadOnly(true);
   Memo1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+  // Nobody undoes a log: the history would only keep a copy of every line added.
+  Memo1->setUndoRedoEnabled(false);
+  auto* memoBars = new TPlainScrollBarStyle;
+  memoBars->setParent(Memo1);
+  Memo1->verticalScrollBar()->setStyle(memoBars);
+  Memo1->horizontalScrollBar()->setStyle(memoBars);
   (new QVBoxLayout(TabSheet1))->addWidget(Memo1);
   TabSheet1->layout()->setContentsMargins(0, 0, 0, 0);
   TabSheet2 = new QWidget;
