@@ -6,7 +6,8 @@
 // $SORVIK_EXE measures another build in place of this one; $SORVIK_EXE_VS adds a second build,
 // run in turn with the first (A B A B ...), so that a before-and-after comparison shares one
 // machine state. $SORVIK_BENCH_REPS sets how many harvests each build makes per scheme (3).
-// $SORVIK_BENCH_PERF=folder also records one harvest and one skip run per scheme under perf there.
+// $SORVIK_BENCH_PERF=folder also records one harvest and one skip run per scheme under perf there,
+// and a skip run on the virtual display.
 #include <fcntl.h>
 #include <net/if.h>
 #include <sched.h>
@@ -566,6 +567,14 @@ int main() {
             plugin, Environment(host, ""), work / "perf.out");
         std::printf("  perf profile: %s\n", data.c_str());
       }
+    }
+    if (!perf.empty() && !display.display().empty()) {
+      const fs::path plugin = MakeHost(host, builds.front().exe, schemes.front(), true);
+      const fs::path data = fs::path(perfDir) / "skip-xvfb.data";
+      Run(perf, {"record", "-q", "-F", "10000", "--call-graph", "dwarf,16384", "-o", data.string(), "--",
+                 (plugin / "sorvik").string()},
+          plugin, Environment(host, display.display()), work / "perf.out");
+      std::printf("  perf profile: %s\n", data.c_str());
     }
     if (perf.empty()) std::printf("  (no perf: no profiles)\n");
   }
