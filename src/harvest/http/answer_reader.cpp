@@ -112,7 +112,7 @@ bool TAnswerReader::GatherLine(const char*& at, const char* end, std::size_t lim
   if (inHead) {
     headBytes_ += taken;
     if (headBytes_ > limit) {
-      Fail(TTransferFailure::PageTooLarge, HeadTooLargePhrase());
+      Fail(TTransferFailure::HeadTooLarge, HeadTooLargePhrase());
       return false;
     }
   } else if (line_.size() + taken > limit) {

@@ -89,6 +89,8 @@ class TAnswerReader {
   const TNoAnswer& Failure() const { return failure_; }
   // The answer is whole and neither side asked to close: the next request may use the connection.
   bool MayKeepConnection() const { return state_ == TState::Done && keep_; }
+  // From the head on: whether the connection may be kept once the body is read to its end.
+  bool KeepsConnectionAfterBody() const { return keep_; }
 
  private:
   enum class TFraming { None, Length, Chunked, UntilClose };

@@ -11,6 +11,10 @@ namespace sorvik {
 // How many redirects one GET follows before it gives up.
 inline constexpr int kMaxRedirects = 50;
 
+// A redirect's body is read and thrown away so that its connection can carry the next request,
+// when it ends before the close and within this many bytes; else the connection is given up.
+inline constexpr std::size_t kMaxRedirectBody = 64 * 1024;
+
 struct TAnswerVerdict {
   enum class TKind {
     Page,    // the body is the answer (whatever its status: an error page is read and thrown away)

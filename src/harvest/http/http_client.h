@@ -38,6 +38,7 @@ enum class TTransferFailure {
   CompressedBody,
   PageTooLarge,  // past the page bounds
   PageTooLong,
+  HeadTooLarge,  // an answer's status line and headers past their bound
   Other,
 };
 

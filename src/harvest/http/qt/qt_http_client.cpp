@@ -128,7 +128,9 @@ void TQtHttpClient::Exchange(const TAddressParts& to) {
     }
     break;
   }
-  if (!Stopped() && !noAnswer_ && reader_.State() == TAnswerReader::TState::Failed) {
+  // A redirect whose thrown-away body fails is still followed: its head said all it had to.
+  const bool followed = verdict_.Kind == TAnswerVerdict::TKind::Follow;
+  if (!Stopped() && !noAnswer_ && !followed && reader_.State() == TAnswerReader::TState::Failed) {
     // A connection that failed before the answer's first byte says why itself, unless it only closed.
     const bool socketSays = !reader_.Began() && socketDown_ && socketError_ != QAbstractSocket::RemoteHostClosedError;
     noAnswer_ = socketSays ? SocketFailure(false) : reader_.Failure();
@@ -205,23 +207,23 @@ void TQtHttpClient::Converse(const std::string& request, TAnswerReader::TRequest
   verdict_ = TAnswerVerdict();
   extra_ = false;
   socket_->write(request.data(), static_cast<qint64>(request.size()));
+  redirectBody_ = 0;
   reading_ = true;
-  const auto follow = [this] { return verdict_.Kind == TAnswerVerdict::TKind::Follow; };
-  Wait([&] { return Stopped() || reader_.Over() || socketDown_ || follow(); });
+  Wait([&] { return Stopped() || reader_.Over() || socketDown_; });
   reading_ = false;
-  if (Stopped() || reader_.Over() || follow()) return;
+  if (Stopped() || reader_.Over()) return;
   // The connection is gone: what it held is read first, then the close ends the body or cuts it short.
   reading_ = true;
   OnReadable();
   reading_ = false;
-  if (Stopped() || reader_.Over() || follow()) return;
+  if (Stopped() || reader_.Over()) return;
   reader_.Close();
 }
 
 void TQtHttpClient::OnReadable() {
   if (!reading_ || feeding_ || !socket_) return;
   feeding_ = true;
-  while (!Stopped() && !reader_.Over() && verdict_.Kind != TAnswerVerdict::TKind::Follow) {
+  while (!Stopped() && !reader_.Over()) {
     const qint64 n = socket_->read(buffer_.data(), static_cast<qint64>(buffer_.size()));
     if (n <= 0) break;
     const std::size_t used = reader_.Feed(buffer_.data(), static_cast<std::size_t>(n), *this);
@@ -230,7 +232,7 @@ void TQtHttpClient::OnReadable() {
   feeding_ = false;
   // An answer we cannot read ends here: nothing more of it is taken in while the wait unwinds.
   if (reader_.State() == TAnswerReader::TState::Failed && socket_) socket_->abort();
-  if (Stopped() || reader_.Over() || verdict_.Kind == TAnswerVerdict::TKind::Follow) Wake();
+  if (Stopped() || reader_.Over()) Wake();
 }
 
 void TQtHttpClient::OnSocketDown(QTcpSocket* socket, QAbstractSocket::SocketError error) {
@@ -244,14 +246,20 @@ void TQtHttpClient::OnSocketDown(QTcpSocket* socket, QAbstractSocket::SocketErro
 bool TQtHttpClient::OnHead(const TAnswerHead& head) {
   if (tunnel_) return head.Status / 100 == 2;
   verdict_ = WeighAnswer(head, address_, redirects_);
+  // A redirect's body is read only to keep its connection; one that runs to the close is not.
+  if (verdict_.Kind == TAnswerVerdict::TKind::Follow) return reader_.KeepsConnectionAfterBody();
   if (verdict_.Kind != TAnswerVerdict::TKind::Refuse) return true;
   Fail(std::make_exception_ptr(NoAnswer(verdict_.Refusal)));
   return false;
 }
 
 bool TQtHttpClient::OnBody(const char* data, std::size_t size) {
-  // A redirect's body and a refused tunnel's are no page.
-  if (tunnel_ || verdict_.Kind != TAnswerVerdict::TKind::Page) return true;
+  // A refused tunnel's body and a redirect's are no page.
+  if (tunnel_) return true;
+  if (verdict_.Kind == TAnswerVerdict::TKind::Follow) {
+    redirectBody_ += size;
+    return redirectBody_ <= kMaxRedirectBody;
+  }
   if (std::exception_ptr error = TakeBody(data, size)) {
     Fail(error);
     return false;

@@ -87,6 +87,7 @@ class TQtHttpClient final : public THttpClient, private TAnswerSink {
   std::string socketErrorText_;
   std::string address_;  // the address asked for, percent-encoded
   int redirects_ = 0;
+  std::size_t redirectBody_ = 0;  // bytes of a redirect's body thrown away
   TAnswerVerdict verdict_;
 };
 
