@@ -138,13 +138,13 @@ std::size_t TAnswerReader::Feed(const char* data, std::size_t size, TAnswerSink&
     }
     const bool inHead = state_ == TState::Head || chunkStep_ == TChunkStep::Trailer;
     if (!GatherLine(at, end, inHead ? kMaxHeadBytes : kMaxChunkLine)) continue;
-    const std::string line = std::move(line_);
-    line_.clear();
+    // Taken where it lies, so the one buffer serves every line; nothing below changes it but a failure.
     if (state_ == TState::Head) {
-      TakeHeadLine(line, sink);
+      TakeHeadLine(line_, sink);
     } else {
-      TakeChunkLine(line);
+      TakeChunkLine(line_);
     }
+    line_.clear();
   }
   return static_cast<std::size_t>(at - data);
 }
