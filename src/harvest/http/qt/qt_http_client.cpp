@@ -72,6 +72,14 @@ void TQtHttpClient::Get() {
   QEventLoop loop;
   loop_ = &loop;
   inGet_ = true;
+  // Whatever leaves the wait, no signal finds the loop or an abort finds a request afterwards.
+  struct TWaitOver {
+    TQtHttpClient& client;
+    ~TWaitOver() {
+      client.loop_ = nullptr;
+      client.inGet_ = false;
+    }
+  } waitOver{*this};
   // The page's time bound counts its head too, also while nothing arrives.
   QTimer deadline;
   deadline.setSingleShot(true);
@@ -87,8 +95,6 @@ void TQtHttpClient::Get() {
     parts = SplitAddress(address);  // the verdict has checked it
   }
   deadline.stop();
-  loop_ = nullptr;
-  inGet_ = false;
 
   const bool headCame = reader_.HeadCame();
   Conclude(failure_, aborted_, headCame ? reader_.Head().Status : 0,
@@ -106,9 +112,10 @@ void TQtHttpClient::Abort() {
 void TQtHttpClient::Exchange(const TAddressParts& to) {
   const TRoute route{to.Scheme, to.Host, to.Port, proxyHost_, proxyPort_};
   // A kept connection serves only while it is open, leads to the same place and holds no stray byte.
-  bool kept = socket_ && route_ == route && !socketDown_ && socket_->state() == QAbstractSocket::ConnectedState &&
-              socket_->bytesAvailable() == 0;
+  bool kept = socket_ && reusable_ && route_ == route && !socketDown_ &&
+              socket_->state() == QAbstractSocket::ConnectedState && socket_->bytesAvailable() == 0;
   if (!kept) Drop();
+  reusable_ = false;
   const bool toProxy = !proxyHost_.empty() && to.Scheme == "http";
   for (bool sentAgain = false;; sentAgain = true) {
     reader_ = TAnswerReader();
@@ -135,7 +142,11 @@ void TQtHttpClient::Exchange(const TAddressParts& to) {
     const bool socketSays = !reader_.Began() && socketDown_ && socketError_ != QAbstractSocket::RemoteHostClosedError;
     noAnswer_ = socketSays ? SocketFailure(false) : reader_.Failure();
   }
-  if (Stopped() || !reader_.MayKeepConnection() || extra_ || socketDown_) Drop();
+  if (Stopped() || !reader_.MayKeepConnection() || extra_ || socketDown_) {
+    Drop();
+  } else {
+    reusable_ = true;
+  }
 }
 
 bool TQtHttpClient::Connect(const TAddressParts& to) {

@@ -67,6 +67,7 @@ class TQtHttpClient final : public THttpClient, private TAnswerSink {
   int proxyPort_ = 0;
   std::unique_ptr<QTcpSocket> socket_;  // the open connection (a QSslSocket for https:), or none
   TRoute route_;                        // where socket_ leads
+  bool reusable_ = false;               // its last answer was read whole and it may carry the next
   std::vector<char> buffer_;
   QEventLoop* loop_ = nullptr;  // the wait of Get(), only while it runs
   bool inGet_ = false;
