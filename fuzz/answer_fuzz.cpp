@@ -58,8 +58,13 @@ Outcome Read(std::string_view bytes, std::size_t step, bool close, TAnswerReader
   SORVIK_CHECK(reader.HeadCame() == (sink.heads == 1));
   // Every byte before the final head is a head's: no more than the bound is ever taken for them.
   if (!reader.HeadCame()) SORVIK_CHECK(used <= kMaxHeadBytes);
-  return {reader.State(), sink.heads, sink.body, reader.MayKeepConnection(), used,
-          reader.HeadCame() ? reader.Head().Status : 0, reader.HeadCame() ? reader.Head().Reason : ""};
+  return {reader.State(),
+          sink.heads,
+          sink.body,
+          reader.MayKeepConnection(),
+          used,
+          reader.HeadCame() ? reader.Head().Status : 0,
+          reader.HeadCame() ? reader.Head().Reason : ""};
 }
 
 }  // namespace

@@ -131,28 +131,28 @@ const AnswerRow kAnswerRows[] = {
     {"BlankLinesBeforeTheStatusLine", "\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", false, State::Done, 200,
      "OK", ""},
     {"SameLengthTwice", "HTTP/1.1 200 OK\r\nContent-Length: 3, 3\r\n\r\nabc", false, State::Done, 200, "OK", "abc"},
-    {"BytesAfterTheAnswer", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokEXTRA", false, State::Done, 200, "OK",
-     "ok", true, 5},
-    {"TunnelOpened", "HTTP/1.1 200 Connection established\r\n\r\n", false, State::Done, 200,
-     "Connection established", "", true, 0, "", Kind::Connect},
+    {"BytesAfterTheAnswer", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nokEXTRA", false, State::Done, 200, "OK", "ok",
+     true, 5},
+    {"TunnelOpened", "HTTP/1.1 200 Connection established\r\n\r\n", false, State::Done, 200, "Connection established",
+     "", true, 0, "", Kind::Connect},
     {"TunnelRefusedWithABody", "HTTP/1.1 403 Forbidden\r\nContent-Length: 2\r\n\r\nno", false, State::Done, 403,
      "Forbidden", "no", true, 0, "", Kind::Connect},
 
-    {"TwoLengths", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd", false, State::Failed, 0,
-     "", "", false, 0, kMalformed},
+    {"TwoLengths", "HTTP/1.1 200 OK\r\nContent-Length: 3\r\nContent-Length: 4\r\n\r\nabcd", false, State::Failed, 0, "",
+     "", false, 0, kMalformed},
     {"NegativeLength", "HTTP/1.1 200 OK\r\nContent-Length: -1\r\n\r\n", false, State::Failed, 0, "", "", false, 0,
      kMalformed},
     {"NoHttpAtAll", "<html>hello</html>\r\n", false, State::Failed, 0, "", "", false, 0, kMalformed},
     {"TwoDigitStatus", "HTTP/1.1 20 OK\r\n\r\n", false, State::Failed, 0, "", "", false, 0, kMalformed},
     {"HttpTwo", "HTTP/2 200\r\n\r\n", false, State::Failed, 0, "", "", false, 0, kMalformed},
-    {"FieldWithoutColon", "HTTP/1.1 200 OK\r\nContent-Length 5\r\n\r\nhello", false, State::Failed, 0, "", "", false,
+    {"FieldWithoutColon", "HTTP/1.1 200 OK\r\nContent-Length 5\r\n\r\nhello", false, State::Failed, 0, "", "", false, 0,
+     kMalformed},
+    {"BlankBeforeColon", "HTTP/1.1 200 OK\r\nContent-Length : 5\r\n\r\nhello", false, State::Failed, 0, "", "", false,
      0, kMalformed},
-    {"BlankBeforeColon", "HTTP/1.1 200 OK\r\nContent-Length : 5\r\n\r\nhello", false, State::Failed, 0, "", "",
-     false, 0, kMalformed},
     {"ProtocolSwitch", "HTTP/1.1 101 Switching Protocols\r\nUpgrade: x\r\n\r\nxx", false, State::Failed, 0, "", "",
      false, 0, kMalformed},
-    {"BadChunkSize", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false, State::Failed, 200, "OK",
-     "", false, 0, kMalformed},
+    {"BadChunkSize", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", false, State::Failed, 200, "OK", "",
+     false, 0, kMalformed},
     {"ChunkWithoutItsLineEnd", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nabXY\r\n0\r\n\r\n", false,
      State::Failed, 200, "OK", "ab", false, 0, kMalformed},
     {"ChunkTooLargeToCount", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1000000000000000\r\n", false,
@@ -163,8 +163,8 @@ const AnswerRow kAnswerRows[] = {
     {"CutInTheHead", "HTTP/1.1 200 OK\r\nConte", true, State::Failed, 0, "", "", false, 0, kCut},
     {"CutInAChunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nhel", true, State::Failed, 200, "OK",
      "hel", false, 0, kCut},
-    {"CutBeforeTheLastChunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n", true,
-     State::Failed, 200, "OK", "ab", false, 0, kCut},
+    {"CutBeforeTheLastChunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nab\r\n", true, State::Failed,
+     200, "OK", "ab", false, 0, kCut},
     {"ClosedWithoutAByte", "", true, State::Failed, 0, "", "", false, 0, kCut},
 };
 
@@ -182,7 +182,8 @@ class AnswerTable : public testing::TestWithParam<AnswerRow> {
     EXPECT_EQ(got.began, !row.bytes.empty());
     if (row.state == State::Failed) {
       EXPECT_EQ(got.phrase, row.phrase);
-      EXPECT_EQ(got.failure, std::string(row.phrase) == kCut ? TTransferFailure::ConnectionLost : TTransferFailure::Other);
+      EXPECT_EQ(got.failure,
+                std::string(row.phrase) == kCut ? TTransferFailure::ConnectionLost : TTransferFailure::Other);
     } else {
       EXPECT_EQ(got.unused, row.unused);
     }
@@ -288,7 +289,9 @@ TEST_P(EndlessHead, FailsOnceItPassesTheBound) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, EndlessHead, testing::ValuesIn(kEndlessHeads),
-                         [](const testing::TestParamInfo<EndlessHeadRow>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<EndlessHeadRow>& info) {
+                           return std::string(info.param.name);
+                         });
 
 TEST(AnswerReader, AnEndlessChunkLineIsMalformed) {
   const std::string head = "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;";

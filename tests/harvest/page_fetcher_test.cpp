@@ -379,9 +379,10 @@ TEST_F(PageFetcherTest, AnEndlessHeadFailsItsFetchAndNoOther) {
     form_.hostSettings["TimeOut_Text"] = timeOut;
     EXPECT_EQ(Fetch(server_.Url(std::string("/x?endless-head=") + kind)), 0) << kind;
     EXPECT_FALSE(fs::exists(Target()));
-    EXPECT_THAT(fetcher_.LastFetchFailure().Reason,
-                testing::AnyOf(test::Sj(*timeOut == '1' ? kTimedOutAfterOne : "ページが届き終わらないため打ち切りました"),
-                               test::Sj(kHeadTooLargeReason)))
+    EXPECT_THAT(
+        fetcher_.LastFetchFailure().Reason,
+        testing::AnyOf(test::Sj(*timeOut == '1' ? kTimedOutAfterOne : "ページが届き終わらないため打ち切りました"),
+                       test::Sj(kHeadTooLargeReason)))
         << kind;
     EXPECT_EQ(Fetch(server_.Url("/x?size=10")), 10) << kind;
   }

@@ -215,8 +215,9 @@ TEST_P(HostileSite, StopsEarlyAndTheNextRunEndsAsOneUninterrupted) {
   // The index, then at most the pages in a row that nothing answered.
   EXPECT_LE(bad->Fetched.size(), GetParam().indexToo ? 1u : 4u);
   const HostileRow& row = GetParam();
-  EXPECT_THAT(bad->Log, Contains(testing::AnyOf(testing::HasSubstr(Sj(row.reason)),
-                                                testing::HasSubstr(Sj(row.boundedReason ? row.boundedReason : row.reason)))));
+  EXPECT_THAT(bad->Log,
+              Contains(testing::AnyOf(testing::HasSubstr(Sj(row.reason)),
+                                      testing::HasSubstr(Sj(row.boundedReason ? row.boundedReason : row.reason)))));
   EXPECT_FALSE(std::filesystem::exists(host_ / "QuirvoMas.csv"));
   Harvest(host_, false);
   EXPECT_EQ(Master(), test::ReadBytes(reference / "QuirvoMas.csv"));

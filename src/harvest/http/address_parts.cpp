@@ -47,8 +47,8 @@ std::optional<TAddressParts> SplitAddress(const std::string& url) {
     const std::size_t close = authority.find(']');
     if (close == std::string::npos) return std::nullopt;
     parts.Host = authority.substr(1, close - 1);
-    if (parts.Host.empty() || !std::all_of(parts.Host.begin(), parts.Host.end(),
-                                           [](char c) { return IsHex(c) || c == ':' || c == '.'; }))
+    if (parts.Host.empty() ||
+        !std::all_of(parts.Host.begin(), parts.Host.end(), [](char c) { return IsHex(c) || c == ':' || c == '.'; }))
       return std::nullopt;
     const std::string rest = authority.substr(close + 1);
     if (!rest.empty() && rest.front() != ':') return std::nullopt;

@@ -22,9 +22,8 @@ constexpr std::size_t kMaxChunkLine = 4096;
 char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameLetters(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return Lower(x) == Lower(y);
-         });
+  return a.size() == b.size() &&
+         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Lower(x) == Lower(y); });
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -251,7 +250,8 @@ void TAnswerReader::TakeChunkLine(std::string_view line) {
         size = size * 16 + static_cast<std::uint64_t>(HexValue(line[at++]));
       }
       std::string_view rest = Trimmed(line.substr(at));
-      if (at == 0 || (!rest.empty() && rest.front() != ';')) return Fail(TTransferFailure::Other, kMalformedAnswerPhrase);
+      if (at == 0 || (!rest.empty() && rest.front() != ';'))
+        return Fail(TTransferFailure::Other, kMalformedAnswerPhrase);
       left_ = size;
       chunkStep_ = size == 0 ? TChunkStep::Trailer : TChunkStep::Data;
       return;

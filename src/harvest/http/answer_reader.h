@@ -1,4 +1,5 @@
-// TAnswerReader: an HTTP/1.1 answer read from bytes as they arrive: head, framing, body, whether the connection may stay.
+// TAnswerReader: an HTTP/1.1 answer read from bytes as they arrive: head, framing, body, whether the connection may
+// stay.
 #pragma once
 
 #include <cstddef>

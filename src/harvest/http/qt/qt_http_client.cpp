@@ -97,8 +97,8 @@ void TQtHttpClient::Get() {
   deadline.stop();
 
   const bool headCame = reader_.HeadCame();
-  Conclude(failure_, aborted_, headCame ? reader_.Head().Status : 0,
-           headCame ? reader_.Head().Reason : std::string(), noAnswer_);
+  Conclude(failure_, aborted_, headCame ? reader_.Head().Status : 0, headCame ? reader_.Head().Reason : std::string(),
+           noAnswer_);
 }
 
 void TQtHttpClient::Abort() {

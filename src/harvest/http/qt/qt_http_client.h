@@ -79,10 +79,10 @@ class TQtHttpClient final : public THttpClient, private TAnswerSink {
 
   // Of the answer being read.
   TAnswerReader reader_;
-  bool reading_ = false;   // what arrives goes to reader_
-  bool feeding_ = false;   // inside OnReadable
-  bool tunnel_ = false;    // the answer is the proxy's to a CONNECT
-  bool extra_ = false;     // bytes came after the whole answer
+  bool reading_ = false;  // what arrives goes to reader_
+  bool feeding_ = false;  // inside OnReadable
+  bool tunnel_ = false;   // the answer is the proxy's to a CONNECT
+  bool extra_ = false;    // bytes came after the whole answer
   bool socketDown_ = false;
   QAbstractSocket::SocketError socketError_ = QAbstractSocket::UnknownSocketError;
   std::string socketErrorText_;
