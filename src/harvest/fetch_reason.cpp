@@ -31,6 +31,7 @@ const JText kTooManyRedirects{"転送が多すぎます"};
 const JText kCompressed{"圧縮されたページは受け取りません"};
 const JText kPageTooLarge{"ページが大きすぎるため打ち切りました"};
 const JText kPageTooLong{"ページが届き終わらないため打ち切りました"};
+const JText kHeadTooLarge{"応答のヘッダーが大きすぎるため打ち切りました"};
 const JText kNetworkError{"ネットワークのエラー: "};
 const JText kTimedOut{" 秒間応答がないため打ち切りました"};
 const JText kEmptyPage{"ページが空でした"};
@@ -75,6 +76,8 @@ const std::string& FixedReason(TTransferFailure failure) {
       return kPageTooLarge;
     case TTransferFailure::PageTooLong:
       return kPageTooLong;
+    case TTransferFailure::HeadTooLarge:
+      return kHeadTooLarge;
     default:
       return kNetworkError;
   }

@@ -369,8 +369,9 @@ TEST_F(PageFetcherTest, SaysWhereARedirectLed) {
   EXPECT_EQ(fetcher_.LastFetchMovedTo(), "");
 }
 
-// A head without end fails its own fetch, by the time-out or, with none set, by the page's time
-// bound, and no other: the next page comes as ever.
+// A head without end fails its own fetch, and no other: the next page comes as ever. The Qt
+// build's client ends it at the head's size bound (its own test says so); WinINet reads heads
+// itself, and there the time-out or, with none set, the page's time bound ends it.
 TEST_F(PageFetcherTest, AnEndlessHeadFailsItsFetchAndNoOther) {
   fetcher_.HttpCli1->SetPageLimits({.MaxTime = std::chrono::seconds(2)});
   const std::pair<const char*, const char*> heads[] = {{"block", "1"}, {"line", "0"}, {"status", "1"}};
@@ -378,8 +379,10 @@ TEST_F(PageFetcherTest, AnEndlessHeadFailsItsFetchAndNoOther) {
     form_.hostSettings["TimeOut_Text"] = timeOut;
     EXPECT_EQ(Fetch(server_.Url(std::string("/x?endless-head=") + kind)), 0) << kind;
     EXPECT_FALSE(fs::exists(Target()));
-    EXPECT_EQ(fetcher_.LastFetchFailure().Reason,
-              test::Sj(*timeOut == '1' ? kTimedOutAfterOne : "ページが届き終わらないため打ち切りました"))
+    EXPECT_THAT(
+        fetcher_.LastFetchFailure().Reason,
+        testing::AnyOf(test::Sj(*timeOut == '1' ? kTimedOutAfterOne : "ページが届き終わらないため打ち切りました"),
+                       test::Sj(kHeadTooLargeReason)))
         << kind;
     EXPECT_EQ(Fetch(server_.Url("/x?size=10")), 10) << kind;
   }

@@ -170,6 +170,9 @@ struct HostileRow {
   const char* fault;   // added to the query of every page the fault applies to
   bool indexToo;       // the index answers so as well; else only the list pages do
   const char* reason;  // UTF-8, of the last page that went unanswered
+  // UTF-8, the same where the client bounds a head's size (the Qt build's); WinINet reads heads
+  // itself and ends an endless one by the time-out. Null: `reason` on every platform.
+  const char* boundedReason = nullptr;
   friend void PrintTo(const HostileRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -211,7 +214,10 @@ TEST_P(HostileSite, StopsEarlyAndTheNextRunEndsAsOneUninterrupted) {
   auto bad = Harvest(host_, true);
   // The index, then at most the pages in a row that nothing answered.
   EXPECT_LE(bad->Fetched.size(), GetParam().indexToo ? 1u : 4u);
-  EXPECT_THAT(bad->Log, Contains(testing::HasSubstr(Sj(GetParam().reason))));
+  const HostileRow& row = GetParam();
+  EXPECT_THAT(bad->Log,
+              Contains(testing::AnyOf(testing::HasSubstr(Sj(row.reason)),
+                                      testing::HasSubstr(Sj(row.boundedReason ? row.boundedReason : row.reason)))));
   EXPECT_FALSE(std::filesystem::exists(host_ / "QuirvoMas.csv"));
   Harvest(host_, false);
   EXPECT_EQ(Master(), test::ReadBytes(reference / "QuirvoMas.csv"));
@@ -223,8 +229,10 @@ INSTANTIATE_TEST_SUITE_P(
                                "1 秒間応答がないため打ち切りました"},
                     HostileRow{"SilentAfterTheIndex", "silence-before-headers=4000", false,
                                "サイトが応答しないため中断します (残りは次の実行で取得します): 1 秒間応答がないため"},
-                    HostileRow{"EndlessHeaders", "endless-head=block", true, "1 秒間応答がないため打ち切りました"},
-                    HostileRow{"EndlessStatusLine", "endless-head=status", true, "1 秒間応答がないため打ち切りました"}),
+                    HostileRow{"EndlessHeaders", "endless-head=block", true, "1 秒間応答がないため打ち切りました",
+                               "応答のヘッダーが大きすぎるため打ち切りました"},
+                    HostileRow{"EndlessStatusLine", "endless-head=status", true, "1 秒間応答がないため打ち切りました",
+                               "応答のヘッダーが大きすぎるため打ち切りました"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

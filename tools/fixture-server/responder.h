@@ -46,6 +46,10 @@ class TConnection;
 //                                    the rest only once __release/NAME is there (at most ten minutes
 //                                    later); a released hold holds nothing. NAME: letters, digits,
 //                                    "-" and "_". A test waits for the first file and writes the second.
+//   ?drop-next=1                     (with --keep-alive) the answer keeps the connection open, and
+//                                    the next request on it is read and never answered: the
+//                                    connection closes without a byte, as when a server ends an idle
+//                                    connection just as the client reuses it
 //   GET /__proxy-log                 the absolute addresses of every proxy request so far, one a line
 //   CONNECT localhost:PORT           (as a proxy) a tunnel to that port of 127.0.0.1, for a client's
 //                                    https request; recorded as "CONNECT localhost:PORT"; no other
@@ -67,8 +71,15 @@ struct TServerContext {
   std::vector<std::string> ProxyLog;
 };
 
-// Answers one parsed request on the connection. True when it stays open for the next request.
-bool Respond(TConnection& conn, const TRequest& req, TServerContext& ctx);
+// What becomes of the connection after an answer.
+enum class TAfterAnswer {
+  Close,
+  KeepOpen,
+  CloseAtNextRequest,  // ?drop-next: read the next request, then close without answering it
+};
+
+// Answers one parsed request on the connection.
+TAfterAnswer Respond(TConnection& conn, const TRequest& req, TServerContext& ctx);
 
 // Answers a head that is no request we understand.
 void RespondBadRequest(TConnection& conn);

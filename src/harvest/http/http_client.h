@@ -38,6 +38,7 @@ enum class TTransferFailure {
   CompressedBody,
   PageTooLarge,  // past the page bounds
   PageTooLong,
+  HeadTooLarge,  // an answer's status line and headers past their bound
   Other,
 };
 
@@ -183,7 +184,7 @@ class THttpClient {
   std::chrono::steady_clock::time_point started_;
 };
 
-// The client of this platform: Qt's network access on Linux, WinINet on Windows.
+// The client of this platform: our own HTTP/1.1 over Qt's sockets on Linux, WinINet on Windows.
 std::unique_ptr<THttpClient> NewHttpClient();
 
 }  // namespace sorvik

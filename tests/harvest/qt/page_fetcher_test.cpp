@@ -1,13 +1,16 @@
-// DownloadFile with the Qt client: the environment's proxy ignored, and a body that cannot be written.
+// DownloadFile with the Qt client: the environment's proxy ignored, a body that cannot be written, the kept
+// connection and the head's size bound.
 #include <sys/resource.h>
 
 #include <QNetworkProxyFactory>
+#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "page_fetcher_fixture.h"
+#include "test_env.h"
 
 namespace sorvik {
 namespace {
@@ -47,6 +50,57 @@ TEST_F(PageFetcherTest, WriteFailurePassesToTheCallerAndLeavesTheFile) {
   EXPECT_FALSE(fetcher_.Timer1->IsActive());
   // The client holds no stream afterwards: the next fetch stores its page.
   EXPECT_EQ(Fetch(server_.Url("/x?size=10")), 10);
+}
+
+// Without a time-out and with a long time bound, only the head's size bound can end these: each
+// fails at once with its own reason, and the next page comes as ever.
+TEST_F(PageFetcherTest, AnEndlessHeadFailsAtItsSizeBound) {
+  form_.hostSettings["TimeOut_Text"] = "0";
+  fetcher_.HttpCli1->SetPageLimits({.MaxTime = std::chrono::seconds(20)});
+  for (const char* kind : {"block", "line", "status"}) {
+    EXPECT_EQ(Fetch(server_.Url(std::string("/x?endless-head=") + kind)), 0) << kind;
+    EXPECT_EQ(form_.status.back(), "ichiran.html: 404 Answer head larger than 65536 bytes") << kind;
+    EXPECT_EQ(fetcher_.LastFetchFailure().Reason, test::Sj(kHeadTooLargeReason)) << kind;
+    EXPECT_FALSE(fs::exists(Target()));
+    EXPECT_EQ(Fetch(server_.Url("/x?size=10")), 10) << kind;
+  }
+}
+
+class KeptConnection : public PageFetcherTest {
+ protected:
+  fixture::FixtureServerProcess keeping_{site_, {}, {.Certificate = "", .KeepAlive = true}};
+};
+
+// Pages of one site come over one connection; another port is another connection.
+TEST_F(KeptConnection, CarriesEveryRequestToTheSamePlace) {
+  EXPECT_EQ(Fetch(keeping_.Url("/x?size=10")), 10);
+  EXPECT_EQ(Fetch(keeping_.Url("/page.html")), static_cast<int>(PageBytes().size()));
+  EXPECT_EQ(Fetch(keeping_.Url("/x?redirect=%2Fy%3Fsize%3D30")), 30);
+  EXPECT_EQ(Fetch(keeping_.Url("/x?status=404")), 0);
+  EXPECT_EQ(Fetch(keeping_.Url("/x?size=40")), 40);
+  EXPECT_EQ(keeping_.Connections(), 1);
+
+  EXPECT_EQ(Fetch(server_.Url("/x?size=10")), 10);
+  EXPECT_EQ(Fetch(keeping_.Url("/x?size=10")), 10);
+  EXPECT_EQ(keeping_.Connections(), 2);
+}
+
+// The server closes the kept connection just as the next request goes out on it, before any byte
+// of the answer: the request is sent once more on a new connection and its page comes.
+TEST_F(KeptConnection, ARequestTheServerClosedUnansweredIsSentOnceMore) {
+  EXPECT_EQ(Fetch(keeping_.Url("/a?size=10&drop-next=1")), 10);
+  EXPECT_EQ(Fetch(keeping_.Url("/b?size=20")), 20);
+  EXPECT_EQ(keeping_.Connections(), 2);
+  EXPECT_TRUE(keeping_.WaitUntilAnswered("/b", std::chrono::seconds(10)));
+  EXPECT_THAT(keeping_.AnsweredRequests(), testing::ElementsAre("/a", "/b"));
+}
+
+// Once a byte of the answer came, a cut connection is the answer: the request is not sent again.
+TEST_F(KeptConnection, AnAnswerCutShortIsNeverSentAgain) {
+  EXPECT_EQ(Fetch(keeping_.Url("/a?size=10")), 10);
+  EXPECT_EQ(Fetch(keeping_.Url("/b?size=100000&cut-after=5000")), 0);
+  EXPECT_EQ(fetcher_.LastFetchFailure().Reason, test::Sj("接続が途中で切れました"));
+  EXPECT_EQ(keeping_.Connections(), 1);
 }
 
 }  // namespace

@@ -81,14 +81,18 @@ void Serve(int fd, TServerContext* ctx) {
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
     if (!conn.Open()) return;
     std::string head;
+    bool dropNext = false;
     while (sorvik::fixture::ReadRequestHead(conn, head)) {
+      if (dropNext) return;
       sorvik::fixture::TRequest req;
       if (!sorvik::fixture::ParseRequest(head, req)) {
         sorvik::fixture::RespondBadRequest(conn);
         return;
       }
       if (req.Tunnel) return sorvik::fixture::Tunnel(conn, req, *ctx);
-      if (!sorvik::fixture::Respond(conn, req, *ctx)) return;
+      const sorvik::fixture::TAfterAnswer after = sorvik::fixture::Respond(conn, req, *ctx);
+      if (after == sorvik::fixture::TAfterAnswer::Close) return;
+      dropNext = after == sorvik::fixture::TAfterAnswer::CloseAtNextRequest;
     }
   } catch (const std::exception& e) {
     std::fprintf(stderr, "sorvik-fixture-server: %s\n", e.what());

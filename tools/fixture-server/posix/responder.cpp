@@ -447,21 +447,27 @@ bool SendEndlessHead(TConnection& conn, const std::string& kind) {
 
 }  // namespace
 
-bool Respond(TConnection& conn, const TRequest& req, TServerContext& ctx) {
-  if (auto head = req.Query.find("endless-head"); head != req.Query.end()) return SendEndlessHead(conn, head->second);
+TAfterAnswer Respond(TConnection& conn, const TRequest& req, TServerContext& ctx) {
+  if (auto head = req.Query.find("endless-head"); head != req.Query.end()) {
+    SendEndlessHead(conn, head->second);
+    return TAfterAnswer::Close;
+  }
   if (req.Absolute) RecordProxyRequest(ctx, req.Target);
   TDelivery d;
   TAnswer a;
   if (!ReadDelivery(req, d)) {
     SetError(a, 400);
     a.Reason = "Bad Parameter";
-    return Deliver(conn, req, a, TDelivery{}, false);
+    Deliver(conn, req, a, TDelivery{}, false);
+    return TAfterAnswer::Close;
   }
   SleepMs(d.SilenceBefore);
   BuildAnswer(req, ctx, a);
   const bool open = Deliver(conn, req, a, d, KeepsOpen(req, ctx, d), ctx.Root);
   RecordAnswer(ctx, req);
-  return open;
+  if (!open) return TAfterAnswer::Close;
+  const auto drop = req.Query.find("drop-next");
+  return drop != req.Query.end() && drop->second == "1" ? TAfterAnswer::CloseAtNextRequest : TAfterAnswer::KeepOpen;
 }
 
 void RespondBadRequest(TConnection& conn) {

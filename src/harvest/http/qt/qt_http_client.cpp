@@ -1,32 +1,29 @@
-// The page fetcher's HTTP client: one GET at a time through a nested event loop, body to a file.
+// The page fetcher's HTTP client on Qt's sockets: connect, tunnel, TLS, send, read in large pieces, wait.
 #include "harvest/http/qt/qt_http_client.h"
 
 #include <QEventLoop>
 #include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QSslError>
+#include <QSslSocket>
+#include <QTcpSocket>
 #include <QTimer>
-#include <QUrl>
 #include <algorithm>
-#include <memory>
-#include <optional>
-#include <vector>
 
+#include "harvest/http/request_text.h"
 #include "harvest/http/web_address.h"
 #include "support/cp932.h"
 
 namespace sorvik {
 namespace {
 
-// Small enough that memory stays flat however large the page, large enough to keep the
-// per-chunk work (one write, one progress text) rare.
-constexpr qint64 kChunkSize = 64 * 1024;
+// Large enough that a page comes in a few reads, small enough to sit in the cache.
+constexpr std::size_t kChunkSize = 64 * 1024;
 
 std::string Cp932(const QString& text) { return Utf8ToCp932(text.toUtf8().toStdString()); }
 
-// Qt would also read file:, qrc: and other schemes; the same rules as every client's decide.
-std::string SchemeOf(const QUrl& url) { return Cp932(url.scheme().toLower()); }
+QString Latin1(const std::string& text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 TTransferFailure CertificateProblem(QSslError::SslError error) {
   switch (error) {
@@ -48,217 +45,288 @@ TTransferFailure CertificateProblem(QSslError::SslError error) {
   }
 }
 
-TTransferFailure FailureOf(QNetworkReply::NetworkError error) {
-  switch (error) {
-    case QNetworkReply::HostNotFoundError:
-      return TTransferFailure::NameNotResolved;
-    case QNetworkReply::ConnectionRefusedError:
-      return TTransferFailure::ConnectionRefused;
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-      return TTransferFailure::ConnectionLost;
-    case QNetworkReply::TimeoutError:
-      return TTransferFailure::NetworkTimeOut;
-    case QNetworkReply::ProxyConnectionRefusedError:
-    case QNetworkReply::ProxyConnectionClosedError:
-    case QNetworkReply::ProxyNotFoundError:
-    case QNetworkReply::ProxyTimeoutError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-    case QNetworkReply::UnknownProxyError:
-      return TTransferFailure::ProxyFailed;
-    case QNetworkReply::SslHandshakeFailedError:
-      return TTransferFailure::TlsFailed;
-    case QNetworkReply::TooManyRedirectsError:
-      return TTransferFailure::TooManyRedirects;
-    case QNetworkReply::InsecureRedirectError:
-      return TTransferFailure::InsecureRedirect;
-    // A redirect to file: or the like, which Qt refuses before asking us.
-    case QNetworkReply::ProtocolUnknownError:
-      return TTransferFailure::UnsupportedScheme;
-    default:
-      return TTransferFailure::Other;
-  }
-}
-
-// Managers given up with a reply their network thread may still be reading live as long as the
-// process: destroying one waits for that thread, which a hostile answer may hold for good. They
-// stay reachable here, so that what outlives them is kept on purpose, not lost.
-std::vector<QNetworkAccessManager*>& RetiredManagers() {
-  static auto* retired = new std::vector<QNetworkAccessManager*>();
-  return *retired;
-}
-
 }  // namespace
 
-std::unique_ptr<QNetworkAccessManager> NewManager(const QNetworkProxy& proxy) {
-  auto manager = std::make_unique<QNetworkAccessManager>();
-  manager->setProxy(proxy);
-  manager->setAutoDeleteReplies(false);
-  return manager;
-}
+TQtHttpClient::TQtHttpClient() : buffer_(kChunkSize) {}
 
-TQtHttpClient::TQtHttpClient() : manager_(NewManager(QNetworkProxy(QNetworkProxy::NoProxy))) {}
-
-TQtHttpClient::~TQtHttpClient() = default;
-
-// Qt reads an answer's head in its network thread in a loop that ends only when no byte is
-// waiting: a head that never ends, sent fast, keeps that thread from ever taking the abort, and
-// every later request of the same manager would wait behind it. The request that met it is given
-// up with its manager; the next request gets a new one, with the same proxy.
-void TQtHttpClient::RetireManager() {
-  const QNetworkProxy proxy = manager_->proxy();
-  RetiredManagers().push_back(manager_.release());
-  manager_ = NewManager(proxy);
-}
+TQtHttpClient::~TQtHttpClient() { Drop(); }
 
 void TQtHttpClient::SetProxy(const std::string& host, const std::string& port) {
-  if (host.empty()) {
-    // An explicit "no proxy": the manager then consults neither the system nor http_proxy.
-    manager_->setProxy(QNetworkProxy(QNetworkProxy::NoProxy));
-    return;
-  }
-  const int number = ProxyPortNumber(port);
-  manager_->setProxy(QNetworkProxy(QNetworkProxy::HttpProxy,
-                                   QString::fromLatin1(host.data(), static_cast<qsizetype>(host.size())),
-                                   static_cast<quint16>(number)));
+  proxyHost_ = host;
+  proxyPort_ = host.empty() ? 0 : ProxyPortNumber(port);
 }
 
 void TQtHttpClient::Get() {
   ResetResponse();
   aborted_ = false;
-  headReceived_ = false;
-  encodingChecked_ = false;
   failure_ = nullptr;
+  noAnswer_.reset();
   certificateProblem_.reset();
 
-  const QUrl url = QUrl::fromEncoded(QByteArray::fromStdString(PercentEncodedAddress(url_)));
-  if (!IsWebScheme(SchemeOf(url)))
-    throw NoAnswer({TTransferFailure::UnsupportedScheme, UnsupportedSchemePhrase(SchemeOf(url))});
-  if (!url.isValid() || url.host().isEmpty()) throw NoAnswer({TTransferFailure::InvalidAddress, kInvalidAddressPhrase});
+  std::string address = PercentEncodedAddress(url_);
+  const std::string scheme = AddressScheme(address);
+  if (!IsWebScheme(scheme)) throw NoAnswer({TTransferFailure::UnsupportedScheme, UnsupportedSchemePhrase(scheme)});
+  std::optional<TAddressParts> parts = SplitAddress(address);
+  if (!parts) throw NoAnswer({TTransferFailure::InvalidAddress, kInvalidAddressPhrase});
 
-  QNetworkRequest request(url);
-  request.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(kAgent));
-  request.setRawHeader("Accept", QByteArray(kAccept));
-  // Qt would otherwise ask for gzip and deflate by itself and expand the body as it comes, which
-  // a hostile page can make endless; our pages are small text and need no compression.
-  request.setRawHeader("Accept-Encoding", QByteArray("identity"));
-  // Each redirect is checked like the first address, and never from https down to http.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::UserVerifiedRedirectPolicy);
-  // A cookie a page sets must not change what the next page looks like.
-  request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
-  request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
-
-  std::unique_ptr<QNetworkReply> reply(manager_->get(request));
-  // Qt's tunnel through an HTTP proxy (CONNECT, for https:) stalls at times once a bounded read
-  // buffer has filled and been drained, until the time-out ends the fetch. There the body is
-  // left unbounded: it is still written to the file as it comes.
-  const bool tunnelled = manager_->proxy().type() != QNetworkProxy::NoProxy && SchemeOf(url) == "https";
-  if (!tunnelled) reply->setReadBufferSize(kChunkSize);
-  reply_ = reply.get();
   QEventLoop loop;
   loop_ = &loop;
+  inGet_ = true;
+  // Whatever leaves the wait, no signal finds the loop or an abort finds a request afterwards.
+  struct TWaitOver {
+    TQtHttpClient& client;
+    ~TWaitOver() {
+      client.loop_ = nullptr;
+      client.inGet_ = false;
+    }
+  } waitOver{*this};
   // The page's time bound counts its head too, also while nothing arrives.
   QTimer deadline;
   deadline.setSingleShot(true);
   QObject::connect(&deadline, &QTimer::timeout, &loop, [this] { Fail(std::make_exception_ptr(OutOfTime())); });
   deadline.start(PageLimits().MaxTime);
-  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, &loop, [this] {
-    headReceived_ = true;
-    CheckEncoding();
-  });
-  QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, [this] { DrainBody(); });
-  QObject::connect(reply.get(), &QNetworkReply::redirected, &loop, [this, from = url](const QUrl& to) mutable {
-    if (!IsWebScheme(SchemeOf(to))) {
-      Fail(std::make_exception_ptr(
-          NoAnswer({TTransferFailure::UnsupportedScheme, UnsupportedSchemePhrase(SchemeOf(to))})));
-    } else if (IsInsecureRedirect(SchemeOf(from), SchemeOf(to))) {
-      Fail(std::make_exception_ptr(NoAnswer({TTransferFailure::InsecureRedirect, kInsecureRedirectPhrase})));
-    } else {
-      from = to;
-      emit reply_->redirectAllowed();
-    }
-  });
-  // Only noted: the handshake then fails with Qt's own verdict, which nothing here overrides.
-  QObject::connect(reply.get(), &QNetworkReply::sslErrors, &loop, [this](const QList<QSslError>& errors) {
-    for (const QSslError& e : errors) {
-      const TTransferFailure problem = CertificateProblem(e.error());
-      certificateProblem_ = certificateProblem_ ? std::min(*certificateProblem_, problem) : problem;
-    }
-  });
-  QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
-  if (!reply->isFinished()) loop.exec();
-  loop_ = nullptr;
-  deadline.stop();
-  if (!reply->isFinished() || ((aborted_ || failure_) && !headReceived_)) {
-    // Given up before its head came whole: the manager's thread may still be held by it.
-    reply_ = nullptr;
-    QObject::disconnect(reply.get(), nullptr, nullptr, nullptr);
-    reply.release();  // a child of the retired manager
-    RetireManager();
-    Conclude(failure_, aborted_ || !failure_, 0, std::string(), std::nullopt);
-    return;
-  }
-  DrainBody();  // whatever arrived together with the end
-  reply_ = nullptr;
-  finalUrl_ = reply->url().toEncoded().toStdString();
 
-  // A reply without a status (no connection at all) leaves none: 0 and no phrase.
-  const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-  // Qt keeps the phrase's bytes as Latin-1 characters, so this gives them back unchanged.
-  std::string reason =
-      status.isValid()
-          ? reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString().toLatin1().toStdString()
-          : std::string();
-  std::optional<TNoAnswer> noAnswer;
-  if (reply->error() != QNetworkReply::NoError) {
-    TTransferFailure why = FailureOf(reply->error());
-    if (why == TTransferFailure::TlsFailed && certificateProblem_) why = *certificateProblem_;
-    noAnswer = TNoAnswer{why, Cp932(reply->errorString())};
+  for (redirects_ = 0;; ++redirects_) {
+    address_ = address;
+    Exchange(*parts);
+    if (Stopped() || noAnswer_ || verdict_.Kind != TAnswerVerdict::TKind::Follow) break;
+    address = verdict_.Target;
+    finalUrl_ = address;
+    parts = SplitAddress(address);  // the verdict has checked it
   }
-  Conclude(failure_, aborted_, status.isValid() ? status.toInt() : 0, std::move(reason), noAnswer);
+  deadline.stop();
+
+  const bool headCame = reader_.HeadCame();
+  Conclude(failure_, aborted_, headCame ? reader_.Head().Status : 0, headCame ? reader_.Head().Reason : std::string(),
+           noAnswer_);
 }
 
 void TQtHttpClient::Abort() {
-  if (!reply_ || reply_->isFinished()) return;
+  if (!inGet_ || aborted_) return;
   aborted_ = true;
-  reply_->abort();
-  // The wait ends now, whether or not the network thread has taken the abort yet.
-  if (loop_) loop_->quit();
+  // Qt lets a socket be aborted from inside its own signals; it is deleted once the wait is over.
+  if (socket_) socket_->abort();
+  Wake();
 }
 
-// A server may compress the body although we asked it not to. We store pages as they come, so a
-// body we would have to expand first is no page: the fetch ends at once, with the reason.
-void TQtHttpClient::CheckEncoding() {
-  if (!reply_ || failure_ || encodingChecked_) return;
-  const int status = reply_->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-  // A redirect's body is never read, and an error's is thrown away with its status.
-  if (status >= 300) return;
-  encodingChecked_ = true;
-  const QByteArray encoding = reply_->rawHeader("Content-Encoding").trimmed().toLower();
-  if (encoding.isEmpty() || encoding == "identity") return;
-  Fail(std::make_exception_ptr(
-      NoAnswer({TTransferFailure::CompressedBody, UnsupportedEncodingPhrase(encoding.toStdString())})));
-}
-
-void TQtHttpClient::DrainBody() {
-  CheckEncoding();
-  char buf[kChunkSize];
-  while (reply_ && !aborted_ && !failure_) {
-    const qint64 n = reply_->read(buf, sizeof buf);
-    if (n <= 0) return;
-    // Nothing may be thrown through Qt's event loop: kept for Get() to raise.
-    if (std::exception_ptr error = TakeBody(buf, static_cast<std::size_t>(n))) {
-      Fail(error);
-      return;
+void TQtHttpClient::Exchange(const TAddressParts& to) {
+  const TRoute route{to.Scheme, to.Host, to.Port, proxyHost_, proxyPort_};
+  // A kept connection serves only while it is open, leads to the same place and holds no stray byte.
+  bool kept = socket_ && reusable_ && route_ == route && !socketDown_ &&
+              socket_->state() == QAbstractSocket::ConnectedState && socket_->bytesAvailable() == 0;
+  if (!kept) Drop();
+  reusable_ = false;
+  const bool toProxy = !proxyHost_.empty() && to.Scheme == "http";
+  for (bool sentAgain = false;; sentAgain = true) {
+    reader_ = TAnswerReader();
+    verdict_ = TAnswerVerdict();
+    if (!socket_) {
+      route_ = route;
+      if (!Connect(to)) {
+        reader_ = TAnswerReader();  // not the proxy's answer to the tunnel
+        break;
+      }
     }
+    Converse(GetRequestText(to, toProxy), TAnswerReader::TRequestKind::Get);
+    if (!Stopped() && SendOnceMore(kept, reader_, sentAgain)) {
+      Drop();
+      kept = false;
+      continue;
+    }
+    break;
   }
+  // A redirect whose thrown-away body fails is still followed: its head said all it had to.
+  const bool followed = verdict_.Kind == TAnswerVerdict::TKind::Follow;
+  if (!Stopped() && !noAnswer_ && !followed && reader_.State() == TAnswerReader::TState::Failed) {
+    // A connection that failed before the answer's first byte says why itself, unless it only closed.
+    const bool socketSays = !reader_.Began() && socketDown_ && socketError_ != QAbstractSocket::RemoteHostClosedError;
+    noAnswer_ = socketSays ? SocketFailure(false) : reader_.Failure();
+  }
+  if (Stopped() || !reader_.MayKeepConnection() || extra_ || socketDown_) {
+    Drop();
+  } else {
+    reusable_ = true;
+  }
+}
+
+bool TQtHttpClient::Connect(const TAddressParts& to) {
+  const bool tls = to.Scheme == "https";
+  const bool proxied = !proxyHost_.empty();
+  socket_ = tls ? std::make_unique<QSslSocket>() : std::make_unique<QTcpSocket>();
+  socketDown_ = false;
+  socketError_ = QAbstractSocket::UnknownSocketError;
+  socketErrorText_.clear();
+  QTcpSocket* const socket = socket_.get();
+  // Never a proxy of Qt's choosing: none unless one is set, and that one spoken to by us.
+  socket->setProxy(QNetworkProxy::NoProxy);
+  QObject::connect(socket, &QTcpSocket::connected, socket, [this] { Wake(); });
+  QObject::connect(socket, &QTcpSocket::readyRead, socket, [this] { OnReadable(); });
+  QObject::connect(socket, &QTcpSocket::errorOccurred, socket,
+                   [this, socket](QAbstractSocket::SocketError error) { OnSocketDown(socket, error); });
+  QObject::connect(socket, &QTcpSocket::disconnected, socket,
+                   [this, socket] { OnSocketDown(socket, QAbstractSocket::RemoteHostClosedError); });
+  if (tls) {
+    auto* const ssl = static_cast<QSslSocket*>(socket);
+    QObject::connect(ssl, &QSslSocket::encrypted, ssl, [this] { Wake(); });
+    // Only noted: the handshake then fails with Qt's own verdict, which nothing here overrides.
+    QObject::connect(ssl, &QSslSocket::sslErrors, ssl, [this](const QList<QSslError>& errors) {
+      for (const QSslError& e : errors) {
+        const TTransferFailure problem = CertificateProblem(e.error());
+        certificateProblem_ = certificateProblem_ ? std::min(*certificateProblem_, problem) : problem;
+      }
+    });
+  }
+
+  socket->connectToHost(Latin1(proxied ? proxyHost_ : to.Host), static_cast<quint16>(proxied ? proxyPort_ : to.Port));
+  Wait([&] { return Stopped() || socketDown_ || socket->state() == QAbstractSocket::ConnectedState; });
+  if (Stopped()) return false;
+  if (socketDown_) {
+    noAnswer_ = SocketFailure(true);
+    return false;
+  }
+  if (!tls) return true;
+  if (proxied && !OpenTunnel(to)) return false;
+  auto* const ssl = static_cast<QSslSocket*>(socket);
+  ssl->setPeerVerifyName(Latin1(to.Host));
+  ssl->startClientEncryption();
+  Wait([&] { return Stopped() || socketDown_ || ssl->isEncrypted(); });
+  if (Stopped()) return false;
+  if (socketDown_) {
+    TNoAnswer why = SocketFailure(false);
+    why.Failure = certificateProblem_ ? *certificateProblem_ : TTransferFailure::TlsFailed;
+    noAnswer_ = why;
+    return false;
+  }
+  return true;
+}
+
+bool TQtHttpClient::OpenTunnel(const TAddressParts& to) {
+  tunnel_ = true;
+  Converse(ConnectRequestText(to), TAnswerReader::TRequestKind::Connect);
+  tunnel_ = false;
+  if (Stopped()) return false;
+  if (reader_.State() == TAnswerReader::TState::Done && !extra_ && reader_.Head().Status / 100 == 2) return true;
+  std::string why = "Proxy refused the tunnel";
+  if (reader_.State() != TAnswerReader::TState::Head && reader_.State() != TAnswerReader::TState::Failed)
+    why += ": " + std::to_string(reader_.Head().Status) + " " + reader_.Head().Reason;
+  noAnswer_ = TNoAnswer{TTransferFailure::ProxyFailed, why};
+  return false;
+}
+
+void TQtHttpClient::Converse(const std::string& request, TAnswerReader::TRequestKind kind) {
+  reader_ = TAnswerReader(kind);
+  verdict_ = TAnswerVerdict();
+  extra_ = false;
+  socket_->write(request.data(), static_cast<qint64>(request.size()));
+  redirectBody_ = 0;
+  reading_ = true;
+  Wait([&] { return Stopped() || reader_.Over() || socketDown_; });
+  reading_ = false;
+  if (Stopped() || reader_.Over()) return;
+  // The connection is gone: what it held is read first, then the close ends the body or cuts it short.
+  reading_ = true;
+  OnReadable();
+  reading_ = false;
+  if (Stopped() || reader_.Over()) return;
+  reader_.Close();
+}
+
+void TQtHttpClient::OnReadable() {
+  if (!reading_ || feeding_ || !socket_) return;
+  feeding_ = true;
+  while (!Stopped() && !reader_.Over()) {
+    const qint64 n = socket_->read(buffer_.data(), static_cast<qint64>(buffer_.size()));
+    if (n <= 0) break;
+    const std::size_t used = reader_.Feed(buffer_.data(), static_cast<std::size_t>(n), *this);
+    if (used < static_cast<std::size_t>(n)) extra_ = true;
+  }
+  feeding_ = false;
+  // An answer we cannot read ends here: nothing more of it is taken in while the wait unwinds.
+  if (reader_.State() == TAnswerReader::TState::Failed && socket_) socket_->abort();
+  if (Stopped() || reader_.Over()) Wake();
+}
+
+void TQtHttpClient::OnSocketDown(QTcpSocket* socket, QAbstractSocket::SocketError error) {
+  if (socket != socket_.get() || socketDown_) return;
+  socketDown_ = true;
+  socketError_ = error;
+  socketErrorText_ = Cp932(socket->errorString());
+  Wake();
+}
+
+bool TQtHttpClient::OnHead(const TAnswerHead& head) {
+  if (tunnel_) return head.Status / 100 == 2;
+  verdict_ = WeighAnswer(head, address_, redirects_);
+  // A redirect's body is read only to keep its connection; one that runs to the close is not.
+  if (verdict_.Kind == TAnswerVerdict::TKind::Follow) return reader_.KeepsConnectionAfterBody();
+  if (verdict_.Kind != TAnswerVerdict::TKind::Refuse) return true;
+  Fail(std::make_exception_ptr(NoAnswer(verdict_.Refusal)));
+  return false;
+}
+
+bool TQtHttpClient::OnBody(const char* data, std::size_t size) {
+  // A refused tunnel's body and a redirect's are no page.
+  if (tunnel_) return true;
+  if (verdict_.Kind == TAnswerVerdict::TKind::Follow) {
+    redirectBody_ += size;
+    return redirectBody_ <= kMaxRedirectBody;
+  }
+  if (std::exception_ptr error = TakeBody(data, size)) {
+    Fail(error);
+    return false;
+  }
+  return !Stopped();
+}
+
+template <class F>
+void TQtHttpClient::Wait(F done) {
+  while (!done()) loop_->exec();
+}
+
+void TQtHttpClient::Wake() {
+  if (loop_) loop_->quit();
 }
 
 void TQtHttpClient::Fail(std::exception_ptr error) {
   if (!failure_) failure_ = std::move(error);
-  if (reply_ && !reply_->isFinished()) reply_->abort();
-  if (loop_) loop_->quit();
+  if (socket_) socket_->abort();
+  Wake();
+}
+
+void TQtHttpClient::Drop() {
+  if (!socket_) return;
+  std::unique_ptr<QTcpSocket> socket = std::move(socket_);
+  QObject::disconnect(socket.get(), nullptr, socket.get(), nullptr);
+  socket->abort();
+  socketDown_ = false;
+}
+
+TNoAnswer TQtHttpClient::SocketFailure(bool connecting) const {
+  TTransferFailure why = TTransferFailure::Other;
+  const bool proxied = !proxyHost_.empty();
+  switch (socketError_) {
+    case QAbstractSocket::HostNotFoundError:
+      why = proxied ? TTransferFailure::ProxyFailed : TTransferFailure::NameNotResolved;
+      break;
+    case QAbstractSocket::ConnectionRefusedError:
+      why = proxied ? TTransferFailure::ProxyFailed : TTransferFailure::ConnectionRefused;
+      break;
+    case QAbstractSocket::RemoteHostClosedError:
+    case QAbstractSocket::NetworkError:
+      why = connecting && proxied ? TTransferFailure::ProxyFailed : TTransferFailure::ConnectionLost;
+      break;
+    case QAbstractSocket::SocketTimeoutError:
+      why = TTransferFailure::NetworkTimeOut;
+      break;
+    case QAbstractSocket::SslHandshakeFailedError:
+    case QAbstractSocket::SslInternalError:
+    case QAbstractSocket::SslInvalidUserDataError:
+      why = TTransferFailure::TlsFailed;
+      break;
+    default:
+      break;
+  }
+  return {why, socketErrorText_.empty() ? std::string("Network error") : socketErrorText_};
 }
 
 std::unique_ptr<THttpClient> NewHttpClient() { return std::make_unique<TQtHttpClient>(); }
