@@ -8,9 +8,6 @@
 
 namespace sorvik {
 
-// How many redirects one GET follows before it gives up.
-inline constexpr int kMaxRedirects = 50;
-
 // A redirect's body is read and thrown away so that its connection can carry the next request,
 // when it ends before the close and within this many bytes; else the connection is given up.
 inline constexpr std::size_t kMaxRedirectBody = 64 * 1024;

@@ -75,6 +75,9 @@ inline constexpr const char* kAbortedPhrase = "Connection aborted on request";
 inline constexpr const char* kAgent = "Mozilla/3.0 (compatible)";
 inline constexpr const char* kAccept = "image/gif, image/x-xbitmap, image/jpeg, image/pjpeg, */*";
 
+// How many redirects one GET follows before it gives up, on every platform's client.
+inline constexpr int kMaxRedirects = 50;
+
 // The phrase of a final answer whose body comes in a content encoding (gzip, br, ...).
 std::string UnsupportedEncodingPhrase(const std::string& encoding);
 

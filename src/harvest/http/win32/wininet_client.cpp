@@ -75,8 +75,6 @@ constexpr std::size_t kBytesAhead = 2 * kPieceSize;
 // A read that took this long waited for the network; data this old is told to the GUI thread.
 constexpr auto kWaited = std::chrono::milliseconds(1);
 constexpr auto kLongestUntold = std::chrono::milliseconds(5);
-// As many as the Qt build's client follows (kMaxRedirects), so both give up on the same loops.
-constexpr int kMaxRedirects = 50;
 
 // The cache is neither read nor written, no cookie is sent or kept, no log-on dialog or
 // automatic answer to an authentication request, no redirect followed behind our back.
