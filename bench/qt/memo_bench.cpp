@@ -18,8 +18,10 @@ struct Memo {
     edit.setReadOnly(true);
     edit.setUndoRedoEnabled(false);
     if (plainBars) {
-      edit.verticalScrollBar()->setStyle(&bars);
-      edit.horizontalScrollBar()->setStyle(&bars);
+      for (QScrollBar* bar : {edit.verticalScrollBar(), edit.horizontalScrollBar()}) {
+        bar->setStyle(&bars);
+        bar->setAttribute(Qt::WA_OpaquePaintEvent);
+      }
     }
     edit.resize(560, 300);
     edit.show();

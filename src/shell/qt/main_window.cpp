@@ -153,8 +153,11 @@ void TFormDLL::BuildComponents() {
   Memo1->setUndoRedoEnabled(false);
   auto* memoBars = new TPlainScrollBarStyle;
   memoBars->setParent(Memo1);
-  Memo1->verticalScrollBar()->setStyle(memoBars);
-  Memo1->horizontalScrollBar()->setStyle(memoBars);
+  for (QScrollBar* bar : {Memo1->verticalScrollBar(), Memo1->horizontalScrollBar()}) {
+    bar->setStyle(memoBars);
+    // It fills all of itself, so a moved handle repaints the bar alone, not the pages beneath.
+    bar->setAttribute(Qt::WA_OpaquePaintEvent);
+  }
   (new QVBoxLayout(TabSheet1))->addWidget(Memo1);
   TabSheet1->layout()->setContentsMargins(0, 0, 0, 0);
   TabSheet2 = new QWidget;
