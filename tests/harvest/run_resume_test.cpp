@@ -16,8 +16,11 @@
 #include "harvest/run_record.h"
 #include "support/cp932.h"
 #include "support/date_time.h"
+#include "support/durable_steps.h"
+#include "support/file_error.h"
 #include "support/file_names.h"
 #include "support/path_join.h"
+#include "durable_step_seam.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -102,6 +105,9 @@ class RunWindow : public test::FakeRunForm {
     FakeRunForm::MemoAdd(line);
     if (IsTitle(line) && At(Moment::AfterAppend, ++titles_)) End();
   }
+
+  // A kill at a call the run makes below the window: nothing of the run reaches the window after it.
+  void Kill() { killed_ = true; }
 
   std::vector<std::string> detailFetches;
 
@@ -234,6 +240,8 @@ class Resume : public testing::Test {
     return fs::exists(p) ? test::ReadBytes(p) : "";
   }
   fs::path Record() const { return host_ / "data" / kRunRecordFile; }
+  // The book master file as the run names it in its file calls.
+  std::string MasterPath() const { return JoinPath((host_ / "plugin").string() + "/", kBookMasterFile); }
   std::string SkipLine(int issue) const {
     return kRoot + "/" + (issue == 7 ? "0007" : "0008") + "/japa/t_a.htm" + Sj("スキップ");
   }
@@ -482,10 +490,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DamagedRecordRow{"Garbage", [](const std::string&) { return std::string("\x81\x40garbage"); },
                          "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
-        DamagedRecordRow{"CutShort", [](const std::string& r) { return r.substr(0, r.size() / 2); },
+        // Within its snapshot: entries cut off at the end read as appends that never finished.
+        DamagedRecordRow{"CutShortInItsSnapshot",
+                         [](const std::string& r) { return r.substr(0, r.find("\ncheck ") / 2); },
                          "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         DamagedRecordRow{"FromAnotherVersion",
-                         [](const std::string& r) { return "Sorvik run record 3" + r.substr(r.find('\n')); },
+                         [](const std::string& r) { return "Sorvik run record 4" + r.substr(r.find('\n')); },
                          "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         // A pending book at a place no append began: refused whole, and nothing cut.
         DamagedRecordRow{"PendingInsideALine", [](const std::string& r) { return WithPending(r, 20, "x"); },
@@ -541,12 +551,14 @@ TEST_F(Resume, RecordThatCannotBeWrittenFirstMeansNothingIsAppended) {
 // The record stops taking writes after a category's last book (a full disk): the run ends before
 // its next append with one clear line, and none saying it goes on.
 TEST_F(Resume, ARecordThatStopsTakingWritesEndsTheRunWithOneClearLine) {
-  prepare_ = [this](RunWindow& w) {
-    w.OnMemoAdd = [this](const std::string& line) {
-      if (line != Sj("本A3")) return;
-      fs::remove(Record());
-      fs::create_directories(Record() / "full");
-    };
+  bool full = false;
+  const test::TDurableStepWatch disk([&](TDurableStep step, const std::string& path) {
+    if (full && step == TDurableStep::Append && path == Record().string()) {
+      throw EFileError(ENOSPC, TFileAction::Write, path);
+    }
+  });
+  prepare_ = [&](RunWindow& w) {
+    w.OnMemoAdd = [&](const std::string& line) { full = full || line == Sj("本A3"); };
   };
   RunWindow& run = Run();
   const std::string record = (host_ / "data").string() + kSeparator + "old" + kSeparator + "sorvik.resume";
@@ -557,9 +569,117 @@ TEST_F(Resume, ARecordThatStopsTakingWritesEndsTheRunWithOneClearLine) {
                           "ERROR " + record + Sj(" に書き込めません: 取得記録を残せないため何も追加しません")));
   EXPECT_EQ(Lines(Master()).size(), 3u);
   prepare_ = nullptr;
-  fs::remove_all(Record());
+  full = false;
   Run();
   EXPECT_EQ(Master(), reference_);
+}
+
+// -- Kills at the calls that decide what the files hold after a crash: before each sync, data
+// sync, rename, truncate and append of the record and the book master file.
+
+enum class FileOf { Record, Master };
+
+struct StepKillRow {
+  std::string name;
+  FileOf file;
+  TDurableStep step;
+  int nth;  // counted from 1 within the killed run, on that file
+  // The killed run mends what a run killed inside its second append left (the line cut short).
+  bool afterAHalfWrittenLine = false;
+  friend void PrintTo(const StepKillRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class KilledAtACall : public Resume, public testing::WithParamInterface<StepKillRow> {
+ protected:
+  // The calls of one run on the record (its replacements included) and on the book master file.
+  bool IsOf(FileOf file, const std::string& path) const {
+    if (file == FileOf::Master) return path == MasterPath();
+    return path.rfind(Record().string(), 0) == 0;
+  }
+  void LeaveAHalfWrittenLine() {
+    Run({Way::Kill, Moment::AfterAppend, 2});
+    std::string master = Master();
+    master.resize(master.rfind("\r\n", master.size() - 3) + 2 + 25);
+    test::WriteBytes(host_ / "QuirvoMas.csv", master);
+  }
+};
+
+TEST_P(KilledAtACall, TheNextRunEndsAsOneUninterruptedRun) {
+  const StepKillRow& row = GetParam();
+  if (row.afterAHalfWrittenLine) LeaveAHalfWrittenLine();
+  RunWindow* window = nullptr;
+  int seen = 0;
+  bool killed = false;
+  prepare_ = [&](RunWindow& w) { window = &w; };
+  {
+    const test::TDurableStepWatch watch([&](TDurableStep step, const std::string& path) {
+      if (killed) throw Killed{};  // nothing of the run after a kill
+      if (step != row.step || !IsOf(row.file, path) || ++seen != row.nth) return;
+      killed = true;
+      window->Kill();
+      throw Killed{};
+    });
+    Run();
+  }
+  prepare_ = nullptr;
+  ASSERT_TRUE(killed) << "the run made fewer such calls";
+  Run();
+  EXPECT_EQ(Master(), reference_);
+  EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
+  EXPECT_EQ(Master(), reference_);
+}
+
+// Every such call of a whole harvest of the issue's six books (the counts are checked below), and
+// the first of each kind in a run that mends a half-written line.
+std::vector<StepKillRow> EveryDurableCall() {
+  struct Kind {
+    const char* name;
+    FileOf file;
+    TDurableStep step;
+    int count;
+  };
+  const Kind kinds[] = {{"RecordSnapshotSync", FileOf::Record, TDurableStep::Sync, 1},
+                        {"RecordSnapshotRename", FileOf::Record, TDurableStep::Rename, 1},
+                        {"RecordFolderSync", FileOf::Record, TDurableStep::FolderSync, 1},
+                        {"RecordAppend", FileOf::Record, TDurableStep::Append, kBookCount + 1},
+                        {"RecordDataSync", FileOf::Record, TDurableStep::DataSync, kBookCount + 1},
+                        {"MasterAppend", FileOf::Master, TDurableStep::Append, kBookCount},
+                        {"MasterSync", FileOf::Master, TDurableStep::Sync, kBookCount + 1}};
+  std::vector<StepKillRow> rows;
+  for (const Kind& k : kinds) {
+    for (int n = 1; n <= k.count; ++n) rows.push_back({k.name + std::string("No") + std::to_string(n), k.file, k.step, n});
+  }
+  rows.push_back({"MendingMasterTruncate", FileOf::Master, TDurableStep::Truncate, 1, true});
+  rows.push_back({"MendingMasterSyncOfTheCut", FileOf::Master, TDurableStep::Sync, 1, true});
+  rows.push_back({"MendingRecordSnapshotRename", FileOf::Record, TDurableStep::Rename, 1, true});
+  rows.push_back({"MendingRecordAppend", FileOf::Record, TDurableStep::Append, 1, true});
+  rows.push_back({"MendingMasterAppend", FileOf::Master, TDurableStep::Append, 1, true});
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, KilledAtACall, testing::ValuesIn(EveryDurableCall()),
+                         [](const auto& info) { return info.param.name; });
+
+// What a harvest costs the disk: a book is one append and one data sync of the record beside the
+// master file's own append and sync; the record is replaced whole once, as the run begins, and a
+// category's end rides on the next book's entry or the run's end.
+TEST_F(Resume, ABookCostsTheRecordOneAppendAndOneDataSync) {
+  std::map<std::pair<bool, TDurableStep>, int> calls;
+  {
+    const test::TDurableStepWatch watch([&](TDurableStep step, const std::string& path) {
+      const bool master = path == MasterPath();
+      if (master || path.rfind(Record().string(), 0) == 0) ++calls[{master, step}];
+    });
+    Run();
+  }
+  EXPECT_EQ(Master(), reference_);
+  const std::map<std::pair<bool, TDurableStep>, int> expected = {
+      {{false, TDurableStep::Sync}, 1},         {{false, TDurableStep::Rename}, 1},
+      {{false, TDurableStep::FolderSync}, 1},   {{false, TDurableStep::Append}, kBookCount + 1},
+      {{false, TDurableStep::DataSync}, kBookCount + 1}, {{true, TDurableStep::Append}, kBookCount},
+      // Each line's own, and one of what the file held before the run's first entry counts it.
+      {{true, TDurableStep::Sync}, kBookCount + 1}};
+  EXPECT_EQ(calls, expected);
 }
 
 // -- What the site answers, across runs: a bad run (or two), then a good one. Whatever the site
