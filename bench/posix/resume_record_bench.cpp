@@ -1,5 +1,6 @@
 // What keeping the record costs per book: one append alone, and the same append with the
-// record's steps around it (the master file synced, the record replaced whole and synced).
+// record's steps around it (the master file synced where it must be, an entry appended to the
+// record and data-synced).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
