@@ -240,7 +240,8 @@ class Resume : public testing::Test {
     return fs::exists(p) ? test::ReadBytes(p) : "";
   }
   fs::path Record() const { return host_ / "data" / kRunRecordFile; }
-  // The book master file as the run names it in its file calls.
+  // The record and the book master file as the run names them in its file calls.
+  std::string RecordPath() const { return RunRecordPath((host_ / "data").string()); }
   std::string MasterPath() const { return JoinPath((host_ / "plugin").string() + "/", kBookMasterFile); }
   std::string SkipLine(int issue) const {
     return kRoot + "/" + (issue == 7 ? "0007" : "0008") + "/japa/t_a.htm" + Sj("スキップ");
@@ -553,7 +554,7 @@ TEST_F(Resume, RecordThatCannotBeWrittenFirstMeansNothingIsAppended) {
 TEST_F(Resume, ARecordThatStopsTakingWritesEndsTheRunWithOneClearLine) {
   bool full = false;
   const test::TDurableStepWatch disk([&](TDurableStep step, const std::string& path) {
-    if (full && step == TDurableStep::Append && path == Record().string()) {
+    if (full && step == TDurableStep::Append && path == RecordPath()) {
       throw EFileError(ENOSPC, TFileAction::Write, path);
     }
   });
@@ -583,7 +584,7 @@ struct StepKillRow {
   std::string name;
   FileOf file;
   TDurableStep step;
-  int nth;  // counted from 1 within the killed run, on that file
+  int nth;  // counted from 1 within the killed run, on that file; -1 for the last one
   // The killed run mends what a run killed inside its second append left (the line cut short).
   bool afterAHalfWrittenLine = false;
   friend void PrintTo(const StepKillRow& r, std::ostream* os) { *os << r.name; }
@@ -594,7 +595,7 @@ class KilledAtACall : public Resume, public testing::WithParamInterface<StepKill
   // The calls of one run on the record (its replacements included) and on the book master file.
   bool IsOf(FileOf file, const std::string& path) const {
     if (file == FileOf::Master) return path == MasterPath();
-    return path.rfind(Record().string(), 0) == 0;
+    return path.rfind(RecordPath(), 0) == 0;
   }
   void LeaveAHalfWrittenLine() {
     Run({Way::Kill, Moment::AfterAppend, 2});
@@ -607,6 +608,21 @@ class KilledAtACall : public Resume, public testing::WithParamInterface<StepKill
 TEST_P(KilledAtACall, TheNextRunEndsAsOneUninterruptedRun) {
   const StepKillRow& row = GetParam();
   if (row.afterAHalfWrittenLine) LeaveAHalfWrittenLine();
+  int nth = row.nth;
+  if (nth < 0) {
+    // The last one: counted in a whole run in a host of its own.
+    const fs::path host = host_;
+    host_ = test::MakeHostLayout("counted");
+    WriteTrcIni();
+    nth = 0;
+    {
+      const test::TDurableStepWatch count([&](TDurableStep step, const std::string& path) {
+        if (step == row.step && IsOf(row.file, path)) ++nth;
+      });
+      Run();
+    }
+    host_ = host;
+  }
   RunWindow* window = nullptr;
   int seen = 0;
   bool killed = false;
@@ -614,7 +630,7 @@ TEST_P(KilledAtACall, TheNextRunEndsAsOneUninterruptedRun) {
   {
     const test::TDurableStepWatch watch([&](TDurableStep step, const std::string& path) {
       if (killed) throw Killed{};  // nothing of the run after a kill
-      if (step != row.step || !IsOf(row.file, path) || ++seen != row.nth) return;
+      if (step != row.step || !IsOf(row.file, path) || ++seen != nth) return;
       killed = true;
       window->Kill();
       throw Killed{};
@@ -644,11 +660,13 @@ std::vector<StepKillRow> EveryDurableCall() {
                         {"RecordAppend", FileOf::Record, TDurableStep::Append, kBookCount + 1},
                         {"RecordDataSync", FileOf::Record, TDurableStep::DataSync, kBookCount + 1},
                         {"MasterAppend", FileOf::Master, TDurableStep::Append, kBookCount},
-                        {"MasterSync", FileOf::Master, TDurableStep::Sync, kBookCount + 1}};
+                        {"MasterSync", FileOf::Master, TDurableStep::Sync, kBookCount}};
   std::vector<StepKillRow> rows;
   for (const Kind& k : kinds) {
     for (int n = 1; n <= k.count; ++n) rows.push_back({k.name + std::string("No") + std::to_string(n), k.file, k.step, n});
   }
+  // Linux also syncs the file the first book's open made before the first entry counts it.
+  rows.push_back({"MasterSyncLast", FileOf::Master, TDurableStep::Sync, -1});
   rows.push_back({"MendingMasterTruncate", FileOf::Master, TDurableStep::Truncate, 1, true});
   rows.push_back({"MendingMasterSyncOfTheCut", FileOf::Master, TDurableStep::Sync, 1, true});
   rows.push_back({"MendingRecordSnapshotRename", FileOf::Record, TDurableStep::Rename, 1, true});
@@ -668,17 +686,20 @@ TEST_F(Resume, ABookCostsTheRecordOneAppendAndOneDataSync) {
   {
     const test::TDurableStepWatch watch([&](TDurableStep step, const std::string& path) {
       const bool master = path == MasterPath();
-      if (master || path.rfind(Record().string(), 0) == 0) ++calls[{master, step}];
+      if (master || path.rfind(RecordPath(), 0) == 0) ++calls[{master, step}];
     });
     Run();
   }
   EXPECT_EQ(Master(), reference_);
+  // Each line's own close, and on Linux one more of the file the first book's open made, before
+  // the first entry counts it (Windows cannot open it to sync while the appender holds it).
+  const int masterSyncs = calls[{true, TDurableStep::Sync}];
+  EXPECT_THAT(masterSyncs, testing::AnyOf(kBookCount, kBookCount + 1));
+  calls.erase({true, TDurableStep::Sync});
   const std::map<std::pair<bool, TDurableStep>, int> expected = {
       {{false, TDurableStep::Sync}, 1},         {{false, TDurableStep::Rename}, 1},
       {{false, TDurableStep::FolderSync}, 1},   {{false, TDurableStep::Append}, kBookCount + 1},
-      {{false, TDurableStep::DataSync}, kBookCount + 1}, {{true, TDurableStep::Append}, kBookCount},
-      // Each line's own, and one of what the file held before the run's first entry counts it.
-      {{true, TDurableStep::Sync}, kBookCount + 1}};
+      {{false, TDurableStep::DataSync}, kBookCount + 1}, {{true, TDurableStep::Append}, kBookCount}};
   EXPECT_EQ(calls, expected);
 }
 
