@@ -12,7 +12,7 @@ bool TRecordJournal::Start(const TRunRecord& record) {
   const std::string snapshot = FormatRunRecord(record);
   if (!ReplaceFileWhole(path_, snapshot)) return false;
   try {
-    file_.emplace(path_, TOpenMode::AppendJournal);
+    file_.emplace(path_, TOpenMode::Journal);
     if (!file_->IsRegular()) {
       file_.reset();
       return false;

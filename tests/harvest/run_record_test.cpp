@@ -242,64 +242,67 @@ TEST_P(TornJournal, ReadsAsTheStateBeforeTheAppendOrNotAtAll) {
 
 constexpr int kLastStep = 3;
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TornJournal,
-    testing::Values(
-        TornRow{"CutAtEveryByteOfTheLastEntry",
-                [](const std::string& j, const std::vector<std::size_t>& ends) {
-                  std::vector<std::pair<std::string, int>> texts;
-                  for (std::size_t at = ends[kLastStep - 1]; at < ends[kLastStep]; ++at)
-                    texts.emplace_back(j.substr(0, at), kLastStep - 1);
-                  texts.emplace_back(j, kLastStep);
-                  return texts;
-                }},
-        TornRow{"CutAtEveryByteOfAnEntryWithALongLine",
-                [](const std::string& j, const std::vector<std::size_t>& ends) {
-                  std::vector<std::pair<std::string, int>> texts;
-                  for (std::size_t at = ends[1]; at < ends[2]; ++at) texts.emplace_back(j.substr(0, at), 1);
-                  return texts;
-                }},
-        TornRow{"LastEntryFailingItsCheck",
-                [](const std::string& j, const std::vector<std::size_t>&) {
-                  std::string bad = j;
-                  bad[bad.size() - 2] = bad[bad.size() - 2] == '0' ? '1' : '0';
-                  return std::vector<std::pair<std::string, int>>{{bad, kLastStep - 1}};
-                }},
-        TornRow{"LastEntryWithAByteChanged",
-                [](const std::string& j, const std::vector<std::size_t>&) {
-                  return std::vector<std::pair<std::string, int>>{
-                      {Replaced(j, "category 39 next 3", "category 39 next 4"), kLastStep - 1}};
-                }},
-        // A power cut can leave the size an append gave without its bytes.
-        TornRow{"LastEntryAsZeros",
-                [](const std::string& j, const std::vector<std::size_t>& ends) {
-                  std::string zeros = j;
-                  std::fill(zeros.begin() + static_cast<std::ptrdiff_t>(ends[kLastStep - 1]), zeros.end(), '\0');
-                  return std::vector<std::pair<std::string, int>>{{zeros, kLastStep - 1}};
-                }},
-        // Bytes after a failing entry: the file was damaged where no append was going on, and the
-        // entries after it may count lines the state before it does not.
-        TornRow{"AnEntryAfterABadOne",
-                [](const std::string& j, const std::vector<std::size_t>& ends) {
-                  std::string bad = j;
-                  bad[ends[2] - 2] = bad[ends[2] - 2] == '0' ? '1' : '0';
-                  return std::vector<std::pair<std::string, int>>{{bad, -1}};
-                }},
-        TornRow{"AnEntryAfterACutOne",
-                [](const std::string& j, const std::vector<std::size_t>& ends) {
-                  return std::vector<std::pair<std::string, int>>{{j.substr(0, ends[2] - 5) + j.substr(ends[2]), -1}};
-                }},
-        TornRow{"EntriesInAnotherOrder",
-                [](const std::string& j, const std::vector<std::size_t>& ends) {
-                  const std::string swapped = j.substr(0, ends[0]) + j.substr(ends[1], ends[2] - ends[1]) +
-                                              j.substr(ends[0], ends[1] - ends[0]) + j.substr(ends[2]);
-                  return std::vector<std::pair<std::string, int>>{{swapped, -1}};
-                }},
-        TornRow{"ASnapshotCutShort",
-                [](const std::string& j, const std::vector<std::size_t>& ends) {
-                  return std::vector<std::pair<std::string, int>>{{j.substr(0, ends[0] - 1), -1}};
-                }}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TornJournal,
+                         testing::Values(
+                             TornRow{"CutAtEveryByteOfTheLastEntry",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       std::vector<std::pair<std::string, int>> texts;
+                                       for (std::size_t at = ends[kLastStep - 1]; at < ends[kLastStep]; ++at)
+                                         texts.emplace_back(j.substr(0, at), kLastStep - 1);
+                                       texts.emplace_back(j, kLastStep);
+                                       return texts;
+                                     }},
+                             TornRow{"CutAtEveryByteOfAnEntryWithALongLine",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       std::vector<std::pair<std::string, int>> texts;
+                                       for (std::size_t at = ends[1]; at < ends[2]; ++at)
+                                         texts.emplace_back(j.substr(0, at), 1);
+                                       return texts;
+                                     }},
+                             TornRow{"LastEntryFailingItsCheck",
+                                     [](const std::string& j, const std::vector<std::size_t>&) {
+                                       std::string bad = j;
+                                       bad[bad.size() - 2] = bad[bad.size() - 2] == '0' ? '1' : '0';
+                                       return std::vector<std::pair<std::string, int>>{{bad, kLastStep - 1}};
+                                     }},
+                             TornRow{"LastEntryWithAByteChanged",
+                                     [](const std::string& j, const std::vector<std::size_t>&) {
+                                       return std::vector<std::pair<std::string, int>>{
+                                           {Replaced(j, "category 39 next 3", "category 39 next 4"), kLastStep - 1}};
+                                     }},
+                             // A power cut can leave the size an append gave without its bytes.
+                             TornRow{"LastEntryAsZeros",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       std::string zeros = j;
+                                       std::fill(zeros.begin() + static_cast<std::ptrdiff_t>(ends[kLastStep - 1]),
+                                                 zeros.end(), '\0');
+                                       return std::vector<std::pair<std::string, int>>{{zeros, kLastStep - 1}};
+                                     }},
+                             // Bytes after a failing entry: the file was damaged where no append was going on, and the
+                             // entries after it may count lines the state before it does not.
+                             TornRow{"AnEntryAfterABadOne",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       std::string bad = j;
+                                       bad[ends[2] - 2] = bad[ends[2] - 2] == '0' ? '1' : '0';
+                                       return std::vector<std::pair<std::string, int>>{{bad, -1}};
+                                     }},
+                             TornRow{"AnEntryAfterACutOne",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       return std::vector<std::pair<std::string, int>>{
+                                           {j.substr(0, ends[2] - 5) + j.substr(ends[2]), -1}};
+                                     }},
+                             TornRow{"EntriesInAnotherOrder",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       const std::string swapped =
+                                           j.substr(0, ends[0]) + j.substr(ends[1], ends[2] - ends[1]) +
+                                           j.substr(ends[0], ends[1] - ends[0]) + j.substr(ends[2]);
+                                       return std::vector<std::pair<std::string, int>>{{swapped, -1}};
+                                     }},
+                             TornRow{"ASnapshotCutShort",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       return std::vector<std::pair<std::string, int>>{{j.substr(0, ends[0] - 1), -1}};
+                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PendingRow {
   const char* name;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "books/categories.h"
+#include "durable_step_seam.h"
 #include "fake_run_form.h"
 #include "harvest/run_driver.h"
 #include "harvest/run_record.h"
@@ -20,7 +21,6 @@
 #include "support/file_error.h"
 #include "support/file_names.h"
 #include "support/path_join.h"
-#include "durable_step_seam.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -558,9 +558,7 @@ TEST_F(Resume, ARecordThatStopsTakingWritesEndsTheRunWithOneClearLine) {
       throw EFileError(ENOSPC, TFileAction::Write, path);
     }
   });
-  prepare_ = [&](RunWindow& w) {
-    w.OnMemoAdd = [&](const std::string& line) { full = full || line == Sj("本A3"); };
-  };
+  prepare_ = [&](RunWindow& w) { w.OnMemoAdd = [&](const std::string& line) { full = full || line == Sj("本A3"); }; };
   RunWindow& run = Run();
   const std::string record = (host_ / "data").string() + kSeparator + "old" + kSeparator + "sorvik.resume";
   EXPECT_THAT(run.Log,
@@ -663,7 +661,8 @@ std::vector<StepKillRow> EveryDurableCall() {
                         {"MasterSync", FileOf::Master, TDurableStep::Sync, kBookCount}};
   std::vector<StepKillRow> rows;
   for (const Kind& k : kinds) {
-    for (int n = 1; n <= k.count; ++n) rows.push_back({k.name + std::string("No") + std::to_string(n), k.file, k.step, n});
+    for (int n = 1; n <= k.count; ++n)
+      rows.push_back({k.name + std::string("No") + std::to_string(n), k.file, k.step, n});
   }
   // Linux also syncs the file the first book's open made before the first entry counts it.
   rows.push_back({"MasterSyncLast", FileOf::Master, TDurableStep::Sync, -1});
@@ -696,10 +695,12 @@ TEST_F(Resume, ABookCostsTheRecordOneAppendAndOneDataSync) {
   const int masterSyncs = calls[{true, TDurableStep::Sync}];
   EXPECT_THAT(masterSyncs, testing::AnyOf(kBookCount, kBookCount + 1));
   calls.erase({true, TDurableStep::Sync});
-  const std::map<std::pair<bool, TDurableStep>, int> expected = {
-      {{false, TDurableStep::Sync}, 1},         {{false, TDurableStep::Rename}, 1},
-      {{false, TDurableStep::FolderSync}, 1},   {{false, TDurableStep::Append}, kBookCount + 1},
-      {{false, TDurableStep::DataSync}, kBookCount + 1}, {{true, TDurableStep::Append}, kBookCount}};
+  const std::map<std::pair<bool, TDurableStep>, int> expected = {{{false, TDurableStep::Sync}, 1},
+                                                                 {{false, TDurableStep::Rename}, 1},
+                                                                 {{false, TDurableStep::FolderSync}, 1},
+                                                                 {{false, TDurableStep::Append}, kBookCount + 1},
+                                                                 {{false, TDurableStep::DataSync}, kBookCount + 1},
+                                                                 {{true, TDurableStep::Append}, kBookCount}};
   EXPECT_EQ(calls, expected);
 }
 

@@ -17,7 +17,7 @@ enum class TOpenMode {
   Rewrite,       // an existing file, for reading and writing anywhere; others may go on as they are
   Append,        // reading, and writing at the end only; created (0644) when missing; others may only read it
   AppendShared,  // writing at the end only; created when missing, never through a link; others may write too
-  AppendJournal,  // writing at the end only, of an existing file, never through a link; others may only read it
+  Journal,       // writing at the end only, of an existing file, never through a link; others may only read it
   CreateNew,     // a new file under this name; fails with EEXIST when anything is there, a link included
   CreateProbe,   // as CreateNew, for a file that is only made to be removed again at once
   Lock,          // only to hold a lock on; created (0666 less the umask) when missing, never through a link

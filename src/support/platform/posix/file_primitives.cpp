@@ -28,7 +28,7 @@ int FlagsOf(TOpenMode mode) {
       return O_RDWR | O_APPEND | O_CREAT;
     case TOpenMode::AppendShared:  // the logs: a link planted at one is never written through
       return O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW;
-    case TOpenMode::AppendJournal:  // made by a whole replacement first; a link planted since is never followed
+    case TOpenMode::Journal:  // made by a whole replacement first; a link planted since is never followed
       return O_WRONLY | O_APPEND | O_NOFOLLOW;
     case TOpenMode::CreateNew:
     case TOpenMode::CreateProbe:
@@ -48,7 +48,7 @@ bool Creates(TOpenMode mode) { return mode == TOpenMode::CreateNew || mode == TO
 
 int Fd(std::intptr_t native) { return static_cast<int>(native); }
 
-bool AppendsLines(TOpenMode mode) { return mode == TOpenMode::Append || mode == TOpenMode::AppendJournal; }
+bool AppendsLines(TOpenMode mode) { return mode == TOpenMode::Append || mode == TOpenMode::Journal; }
 
 }  // namespace
 
@@ -66,6 +66,11 @@ TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(pat
   if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
     ::close(fd);
     throw EFileError(EINVAL, TFileAction::NotAFile, path_);
+  }
+  // The file a replacement just made has one name; a second is a hard link planted since.
+  if (mode == TOpenMode::Journal && st.st_nlink != 1) {
+    ::close(fd);
+    throw EFileError(EMLINK, TFileAction::Open, path_);
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);

@@ -41,7 +41,7 @@ TOpenFlags FlagsOf(TOpenMode mode) {
       // is opened as itself, and then refused below.
       return {FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS,
               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
-    case TOpenMode::AppendJournal:
+    case TOpenMode::Journal:
       // Every write names the end (below); a link is opened as itself, and then refused below.
       return {GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
     case TOpenMode::CreateNew:
@@ -65,7 +65,7 @@ bool HeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || err
 
 HANDLE H(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
 
-bool AppendsLines(TOpenMode mode) { return mode == TOpenMode::Append || mode == TOpenMode::AppendJournal; }
+bool AppendsLines(TOpenMode mode) { return mode == TOpenMode::Append || mode == TOpenMode::Journal; }
 
 OVERLAPPED At(std::uint64_t offset) {
   OVERLAPPED at{};
@@ -93,9 +93,12 @@ TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(pat
     CloseHandle(file);
     throw EFileError(EINVAL, TFileAction::NotAFile, path_);
   }
-  if (mode == TOpenMode::AppendShared || mode == TOpenMode::AppendJournal) {
+  if (mode == TOpenMode::AppendShared || mode == TOpenMode::Journal) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileInformationByHandle(file, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    const bool known = GetFileInformationByHandle(file, &info);
+    // A journal's file, made by a replacement just before, has one name; a second is a hard link.
+    const bool linked = known && mode == TOpenMode::Journal && info.nNumberOfLinks != 1;
+    if ((known && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) || linked) {
       CloseHandle(file);
       throw win32::FileError(ERROR_CANT_ACCESS_FILE, TFileAction::Open, path_);
     }
