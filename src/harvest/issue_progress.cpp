@@ -5,7 +5,6 @@
 #include <stdexcept>
 #include <utility>
 
-#include "harvest/record_journal.h"
 #include "support/durable_file.h"
 #include "support/log_texts.h"
 

@@ -19,8 +19,8 @@ namespace sorvik {
 //  1. Before a book's line is appended, the book master file is synced (so every earlier line is
 //     on the disk; its own close after each line has done so already) and an entry naming the book
 //     and the file's size is appended to the record and synced (TRecordJournal). The record is
-//     replaced whole only as the run begins; a torn last entry reads as the state before it,
-//     whose line is all the file can hold of it.
+//     replaced whole only as the run begins. A torn last entry reads as the state before it: its
+//     book's line waits for the entry's sync, so none of it was appended.
 //  2. A later run reads at that offset whether the line got there: written, it counts as done;
 //     missing, the book is due; cut short, our own partial line is cut off and the book is due.
 //  3. A category is done once its list page was scanned to its end with no stop and no skip; a
