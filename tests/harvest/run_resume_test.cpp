@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -357,6 +358,23 @@ TEST_F(Resume, ResumedRunSaysHowFarTheIssueHadCome) {
   EXPECT_THAT(resumed.Log, ElementsAre("*** Sorvik DLL ***", line, ListUrl(7, 0) + Sj("ダウンロード"),
                                        ListUrl(7, 1) + Sj("ダウンロード"), ListUrl(7, 2) + Sj("ダウンロード")));
   EXPECT_THAT(resumed.Memo, ElementsAre(line, Sj("本A3"), Sj("本B1"), Sj("本C1"), Sj("本C2")));
+}
+
+// A record as a Sorvik that replaced it whole at every step left it, after a kill right after an
+// append: the run after an upgrade goes on from it, and the issue ends as one uninterrupted run.
+TEST_F(Resume, ARecordOfTheWholeFormIsContinued) {
+  Run({Way::Kill, Moment::AfterAppend, 2});
+  std::string whole = FormatRunRecord(ParseRunRecord(test::ReadBytes(Record())).value());
+  ASSERT_TRUE(whole.starts_with("Sorvik run record 3\n"));
+  whole.replace(0, whole.find('\n'), "Sorvik run record 2");
+  whole.resize(whole.rfind("check "));
+  char check[32];
+  std::snprintf(check, sizeof check, "check %016llx\n", static_cast<unsigned long long>(HashBytes(whole)));
+  test::WriteBytes(Record(), whole + check);
+  RunWindow& resumed = Run();
+  EXPECT_EQ(resumed.Log.at(1), Sj("前回の続きから取得 (取得済み 0分野, 途中の分野で 2件)"));
+  EXPECT_EQ(Master(), reference_);
+  EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
 }
 
 TEST_F(Resume, DoneCategoriesAreNotVisitedAgain) {
