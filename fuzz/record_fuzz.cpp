@@ -2,8 +2,9 @@
 // makes a run cut a byte before the pending offset, or a byte the pending line does not account for.
 //
 // Input: the first byte chooses the form of the rest.
-//  - even: a record's text, "\0\0", then the book master file's bytes. Random records rarely
-//    pass the check line, so the starting corpus holds valid ones for the fuzzer to mutate around.
+//  - even: a record's text (a snapshot and its entries), "\0\0", then the book master file's
+//    bytes. Random records rarely pass the check line, so the starting corpus holds valid ones
+//    for the fuzzer to mutate around.
 //  - odd: a pending book built directly (its offset from the next 4 bytes, its line up to the
 //    next "\0"), then the master file's bytes, to reach every place of the check.
 #include <cstddef>

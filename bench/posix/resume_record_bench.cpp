@@ -1,5 +1,6 @@
 // What keeping the record costs per book: one append alone, and the same append with the
-// record's steps around it (the master file synced, the record replaced whole and synced).
+// record's steps around it (the master file synced where it must be, an entry appended to the
+// record and data-synced).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <sys/resource.h>
@@ -85,8 +86,16 @@ void BM_AppendWithRecord(benchmark::State& state) {
   // Most of the processor time is the system's, syncing; the user part is building the record.
   state.counters["user_us"] = benchmark::Counter(after.user - before.user, benchmark::Counter::kAvgIterations);
   state.counters["system_us"] = benchmark::Counter(after.system - before.system, benchmark::Counter::kAvgIterations);
-  // Each book writes the record once, whole (into its temporary file, which is then renamed).
-  state.counters["record_bytes_per_book"] = static_cast<double>(std::filesystem::file_size(record));
+  // Each book appends one entry to the record: what one more book adds to it.
+  const std::uintmax_t recordBefore = std::filesystem::file_size(record);
+  progress.EntryDue();
+  TBookMasterFile file(master);
+  file.Open();
+  progress.Appending(line);
+  file.WriteLine(line);
+  file.Close();
+  state.counters["record_bytes_per_book"] =
+      static_cast<double>(std::filesystem::file_size(record)) - static_cast<double>(recordBefore);
   state.counters["line_bytes"] = static_cast<double>(line.size() + 2);
   std::filesystem::remove(master);
 }

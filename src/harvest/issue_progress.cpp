@@ -11,8 +11,9 @@
 namespace sorvik {
 namespace {
 
-// A record holds one book line at most; a file far larger is none of ours and is not read.
-constexpr std::uint64_t kMaxRecordSize = kLongestPendingLine + (64 << 10);
+// A record holds one book line at most, and entries up to the size at which it is written whole
+// again; a file far larger is none of ours and is not read.
+constexpr std::uint64_t kMaxRecordSize = kLongestPendingLine + TRecordJournal::kCompactAt + (64 << 10);
 
 // "%1", "%2", ... replaced in order. The pattern is code page 932, where "%" and the digits never
 // stand as the second byte of a character, so a byte search is safe.
@@ -29,7 +30,7 @@ std::string Fill(const std::string& pattern, std::initializer_list<std::string> 
 }  // namespace
 
 TIssueProgress::TIssueProgress(TRunForm form, std::string recordPath, std::string masterPath)
-    : form_(form), recordPath_(std::move(recordPath)), masterPath_(std::move(masterPath)) {}
+    : form_(form), recordPath_(recordPath), masterPath_(std::move(masterPath)), journal_(std::move(recordPath)) {}
 
 TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std::string& issueDate, bool checkOn,
                                              bool unchanged) {
@@ -100,7 +101,7 @@ bool TIssueProgress::StartAfresh(const std::optional<TRunRecord>& earlier, std::
 // Before anything is appended, the run must know its record can be kept: a run without one would
 // be appended again in full by the next run.
 bool TIssueProgress::WriteFirst() {
-  keeping_ = ReplaceFileWhole(recordPath_, FormatRunRecord(*record_));
+  keeping_ = journal_.Start(*record_);
   if (!keeping_) problem_ = Fill(kLogRecordNotKept, {recordPath_});
   return keeping_;
 }
@@ -151,8 +152,6 @@ bool TIssueProgress::Appending(std::string_view line) {
     return false;
   }
   if (!keeping_) return true;
-  // The lines before this one must be on the disk before a record that counts them done is.
-  SyncFileUnlessSynced(masterPath_);
   record_->Categories[category_].NextEntry = entry_;
   record_->Pending = TPendingBook{category_, entry_, RegularFileSize(masterPath_).value_or(0), std::string(line)};
   // The line is not appended unnamed: the record left is the last one written, which the file
@@ -170,11 +169,10 @@ void TIssueProgress::EndCategory(bool scannedToItsEnd) {
     record_->Pending.reset();
   }
   if (scannedToItsEnd) c.Done = true;
-  if (!keeping_) return;
-  SyncFileUnlessSynced(masterPath_);
-  // A record that cannot be written now is said once: by the next append, which then ends the
-  // run, or by the run's last write.
-  Write();
+  // Recorded with the next book's entry or the run's end, not by a write of its own: a kill
+  // before then leaves the record naming this category's last book, found written, so the next
+  // run fetches the list page again, passes every entry already counted and closes the category
+  // with nothing appended.
 }
 
 void TIssueProgress::CloseCategory(int index) {
@@ -187,13 +185,18 @@ bool TIssueProgress::EndRun(bool uninterrupted) {
   for (int i = 0; i < kCategoryCount; ++i) complete = complete && (!turnThisRun_[i] || record_->Categories[i].Done);
   record_->Complete = complete;
   if (keeping_ && !Write()) NoteUnwritable();
+  journal_.Close();
   return complete && keeping_;
 }
 
 bool TIssueProgress::Write() {
-  if (ReplaceFileWhole(recordPath_, FormatRunRecord(*record_))) return true;
-  // The record on the disk stays: it is older, but every line it does not count is one this run
-  // appended after naming it there, so a later run still writes each book once.
+  // The lines before the record's pending book must be on the disk before a record that counts
+  // them done is.
+  SyncFileUnlessSynced(masterPath_);
+  if (journal_.Add(*record_)) return true;
+  // The record on the disk stays as its last whole entry left it: older, but every line it does
+  // not count is one this run appended after naming it there, so a later run still writes each
+  // book once.
   return false;
 }
 

@@ -9,6 +9,7 @@
 
 #include "books/book_progress.h"
 #include "books/run_ports/run_form.h"
+#include "harvest/record_journal.h"
 #include "harvest/run_record.h"
 #include "harvest/written_books.h"
 
@@ -16,11 +17,16 @@ namespace sorvik {
 
 // The order that makes every book of an issue land exactly once however a run ends:
 //  1. Before a book's line is appended, the book master file is synced (so every earlier line is
-//     on the disk) and the record is replaced whole, naming the book and the file's size.
+//     on the disk; its own close after each line has done so already) and an entry naming the book
+//     and the file's size is appended to the record and synced (TRecordJournal). The record is
+//     replaced whole only as the run begins. A torn last entry reads as the state before it: its
+//     book's line waits for the entry's sync, so none of it was appended.
 //  2. A later run reads at that offset whether the line got there: written, it counts as done;
 //     missing, the book is due; cut short, our own partial line is cut off and the book is due.
 //  3. A category is done once its list page was scanned to its end with no stop and no skip; a
-//     run that found every ticked category done marks the issue complete.
+//     run that found every ticked category done marks the issue complete. A category's end goes
+//     to the disk with the next entry or the run's end: lost to a kill, it costs the list page
+//     once more, never a line (the record still names the category's last book, found written).
 //  4. No line is appended that the record does not name: a run that cannot write its first record
 //     appends nothing, and one whose record stops taking writes ends before the next append,
 //     leaving the last record it wrote, which the file still agrees with.
@@ -84,6 +90,7 @@ class TIssueProgress : public TBookProgress {
   int category_ = -1;
   int nextEntry_ = 0;
   int entry_ = -1;
+  TRecordJournal journal_;
   std::string problem_;
   bool unwritableNoted_ = false;
   // The issue's lines the master file already held when the run began without its record.

@@ -12,7 +12,8 @@
 namespace sorvik {
 namespace {
 
-constexpr std::string_view kFirstLine = "Sorvik run record 2";
+constexpr std::string_view kFirstLine = "Sorvik run record 3";
+constexpr std::string_view kWholeFormLine = "Sorvik run record 2";
 const std::string kLineEnd = "\r\n";
 
 std::string Hex16(std::uint64_t value) {
@@ -94,14 +95,141 @@ int TRunRecord::UnfinishedCategories() const {
   return n;
 }
 
-std::uint64_t HashBytes(std::string_view bytes) {
-  std::uint64_t hash = 0xcbf29ce484222325ULL;
+std::uint64_t HashBytes(std::string_view bytes, std::uint64_t start) {
+  std::uint64_t hash = start;
   for (unsigned char c : bytes) {
     hash ^= c;
     hash *= 0x100000001b3ULL;
   }
   return hash;
 }
+
+namespace {
+
+void AppendCategory(std::string& text, int index, const TCategoryProgress& c) {
+  text.append("category ").append(std::to_string(index));
+  if (c.Done) {
+    text.append(" done\n");
+  } else {
+    text.append(" next ").append(std::to_string(c.NextEntry)).append("\n");
+  }
+}
+
+void AppendPending(std::string& text, const TPendingBook& p) {
+  text.append("pending ").append(std::to_string(p.Category)).append(" ").append(std::to_string(p.Entry));
+  text.append(" ").append(std::to_string(p.Offset)).append(" ").append(std::to_string(p.Line.size()));
+  text.append("\n").append(p.Line).append("\n");
+}
+
+void AppendCheck(std::string& text, std::size_t from, std::uint64_t seed) {
+  const std::uint64_t check = HashBytes(std::string_view(text).substr(from), seed);
+  text.append("check ").append(Hex16(check)).append("\n");
+}
+
+bool SameProgress(const TCategoryProgress& a, const TCategoryProgress& b) {
+  return a.Begun == b.Begun && a.Done == b.Done && (a.Done || a.NextEntry == b.NextEntry);
+}
+
+// The items a snapshot and an entry share, up to the check line: what they say is put into
+// `record`. An entry names only what changed, and its pending book (or none) replaces the one
+// before. Categories come in table order, each once; the pending book is the next entry of a
+// category still open. Gives the check line's words and where it begins, or nothing.
+struct TCheckLine {
+  std::uint64_t Check = 0;
+  std::size_t Start = 0;
+};
+std::optional<TCheckLine> ReadItems(Reader& in, TRunRecord& record, bool snapshot) {
+  if (snapshot) {
+    auto line = in.Line();
+    if (line == "state complete") {
+      record.Complete = true;
+    } else if (line != "state open") {
+      return std::nullopt;
+    }
+  }
+  int lastCategory = -1;
+  bool stateSeen = snapshot;
+  std::optional<TPendingBook> pending;
+  for (;;) {
+    const std::size_t lineStart = in.Position();
+    auto line = in.Line();
+    if (!line) return std::nullopt;
+    const auto words = Words(*line);
+    if (words[0] == "category" && !pending) {
+      auto index = words.size() >= 3 ? Decimal(words[1], kCategoryCount - 1) : std::nullopt;
+      if (!index || static_cast<int>(*index) <= lastCategory) return std::nullopt;
+      lastCategory = static_cast<int>(*index);
+      TCategoryProgress& c = record.Categories[*index];
+      c.Begun = true;
+      if (words.size() == 3 && words[2] == "done") {
+        c.Done = true;
+      } else if (words.size() == 4 && words[2] == "next") {
+        auto next = Decimal(words[3], kMaxInt);
+        if (!next) return std::nullopt;
+        c.Done = false;
+        c.NextEntry = static_cast<int>(*next);
+      } else {
+        return std::nullopt;
+      }
+    } else if (words[0] == "pending" && words.size() == 5 && !pending) {
+      auto category = Decimal(words[1], kCategoryCount - 1);
+      auto entry = Decimal(words[2], kMaxInt);
+      auto offset = Decimal(words[3], std::numeric_limits<std::int64_t>::max());
+      auto length = Decimal(words[4], kLongestPendingLine);
+      if (!category || !entry || !offset || !length) return std::nullopt;
+      auto bytes = in.Bytes(static_cast<std::size_t>(*length));
+      if (!bytes || bytes->find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
+      const TCategoryProgress& c = record.Categories[*category];
+      if (!c.Begun || c.Done || c.NextEntry != static_cast<int>(*entry)) return std::nullopt;
+      pending = TPendingBook{static_cast<int>(*category), static_cast<int>(*entry), *offset, std::string(*bytes)};
+    } else if (!snapshot && !stateSeen && !pending && (*line == "state complete" || *line == "state open")) {
+      stateSeen = true;
+      record.Complete = *line == "state complete";
+    } else if (words[0] == "check" && words.size() == 2) {
+      auto check = Hex(words[1]);
+      if (!check) return std::nullopt;
+      record.Pending = std::move(pending);
+      return TCheckLine{*check, lineStart};
+    } else {
+      return std::nullopt;
+    }
+  }
+}
+
+// The longest entry the writer appends: a pending line and a few short lines.
+constexpr std::uint64_t kLongestEntry = kLongestPendingLine + (16 << 10);
+
+enum class TEntryRead { Taken, TornTail, Damaged };
+
+// One entry from `at` on, put into `record` when its check holds: "entry <length>", a line break,
+// then `length` bytes ending with its check line, whose hash goes on from the check before it.
+TEntryRead ReadEntry(std::string_view text, std::size_t& at, std::uint64_t& lastCheck, TRunRecord& record) {
+  const std::string_view rest = text.substr(at);
+  const std::size_t headEnd = rest.find('\n');
+  // Cut in its first line, or short of the length that line gives: an append the kill or the
+  // power cut did not let finish.
+  if (headEnd == std::string_view::npos) return TEntryRead::TornTail;
+  const auto words = Words(rest.substr(0, headEnd));
+  const auto length = words.size() == 2 && words[0] == "entry" ? Decimal(words[1], kLongestEntry) : std::nullopt;
+  if (!length) return TEntryRead::Damaged;
+  if (rest.size() - headEnd - 1 < *length) return TEntryRead::TornTail;
+  const std::size_t size = headEnd + 1 + static_cast<std::size_t>(*length);
+  const std::string_view entry = rest.substr(0, size);
+  // Whatever fails in an entry the text ends with is an append that did not reach the disk
+  // whole; bytes after a failing entry mean the file was damaged, not cut.
+  const TEntryRead failed = size == rest.size() ? TEntryRead::TornTail : TEntryRead::Damaged;
+  Reader in(entry);
+  in.Line();
+  TRunRecord next = record;
+  const std::optional<TCheckLine> check = ReadItems(in, next, false);
+  if (!check || !in.AtEnd() || check->Check != HashBytes(entry.substr(0, check->Start), lastCheck)) return failed;
+  record = std::move(next);
+  lastCheck = check->Check;
+  at += size;
+  return TEntryRead::Taken;
+}
+
+}  // namespace
 
 std::string FormatRunRecord(const TRunRecord& record) {
   std::string text;
@@ -110,29 +238,41 @@ std::string FormatRunRecord(const TRunRecord& record) {
   text.append("issue ").append(std::to_string(record.IssueNumber)).append(" ").append(record.IssueDate);
   text.append(record.Complete ? "\nstate complete\n" : "\nstate open\n");
   for (int i = 0; i < kCategoryCount; ++i) {
-    const TCategoryProgress& c = record.Categories[i];
-    if (!c.Begun) continue;
-    text.append("category ").append(std::to_string(i));
-    if (c.Done) {
-      text.append(" done\n");
-    } else {
-      text.append(" next ").append(std::to_string(c.NextEntry)).append("\n");
-    }
+    if (record.Categories[i].Begun) AppendCategory(text, i, record.Categories[i]);
   }
-  if (const auto& p = record.Pending) {
-    text.append("pending ").append(std::to_string(p->Category)).append(" ").append(std::to_string(p->Entry));
-    text.append(" ").append(std::to_string(p->Offset)).append(" ").append(std::to_string(p->Line.size()));
-    text.append("\n").append(p->Line).append("\n");
-  }
-  const std::uint64_t check = HashBytes(text);
-  text.append("check ").append(Hex16(check)).append("\n");
+  if (record.Pending) AppendPending(text, *record.Pending);
+  AppendCheck(text, 0, kHashStart);
   return text;
+}
+
+std::string FormatRunRecordEntry(const TRunRecord& before, const TRunRecord& after, std::uint64_t lastCheck) {
+  std::string body;
+  body.reserve(128 + (after.Pending ? after.Pending->Line.size() : 0));
+  for (int i = 0; i < kCategoryCount; ++i) {
+    const TCategoryProgress& c = after.Categories[i];
+    if (c.Begun && !SameProgress(c, before.Categories[i])) AppendCategory(body, i, c);
+  }
+  if (after.Complete != before.Complete) body.append(after.Complete ? "state complete\n" : "state open\n");
+  if (after.Pending) AppendPending(body, *after.Pending);
+  // The check line is as long in every entry: "check " and 16 digits and a line break.
+  std::string text = "entry " + std::to_string(body.size() + 23) + "\n" + body;
+  AppendCheck(text, 0, lastCheck);
+  return text;
+}
+
+std::uint64_t EndingCheck(std::string_view text) {
+  if (text.size() < 17) return 0;
+  return Hex(text.substr(text.size() - 17, 16)).value_or(0);
 }
 
 std::optional<TRunRecord> ParseRunRecord(std::string_view text) {
   Reader in(text);
   TRunRecord record;
-  if (in.Line() != kFirstLine) return std::nullopt;
+  const std::optional<std::string_view> first = in.Line();
+  // Version 2 is the record replaced whole at every step, as earlier runs left it: it reads as
+  // the snapshot alone.
+  const bool journal = first == kFirstLine;
+  if (!journal && first != kWholeFormLine) return std::nullopt;
 
   auto line = in.Line();
   if (!line) return std::nullopt;
@@ -144,56 +284,23 @@ std::optional<TRunRecord> ParseRunRecord(std::string_view text) {
   record.IssueNumber = static_cast<std::int32_t>(*number);
   record.IssueDate = std::string(words[2]);
 
-  line = in.Line();
-  if (line == "state complete") {
-    record.Complete = true;
-  } else if (line != "state open") {
-    return std::nullopt;
-  }
+  const std::optional<TCheckLine> check = ReadItems(in, record, true);
+  if (!check || check->Check != HashBytes(text.substr(0, check->Start))) return std::nullopt;
+  if (!journal) return in.AtEnd() ? std::optional<TRunRecord>(record) : std::nullopt;
 
-  int lastCategory = -1;
-  for (;;) {
-    const std::size_t lineStart = in.Position();
-    line = in.Line();
-    if (!line) return std::nullopt;
-    words = Words(*line);
-    if (words[0] == "category") {
-      // In table order, each once: what the writer gives, and what lets a damaged copy show.
-      auto index = words.size() >= 3 ? Decimal(words[1], kCategoryCount - 1) : std::nullopt;
-      if (!index || static_cast<int>(*index) <= lastCategory) return std::nullopt;
-      lastCategory = static_cast<int>(*index);
-      TCategoryProgress& c = record.Categories[*index];
-      c.Begun = true;
-      if (words.size() == 3 && words[2] == "done") {
-        c.Done = true;
-      } else if (words.size() == 4 && words[2] == "next") {
-        auto next = Decimal(words[3], kMaxInt);
-        if (!next) return std::nullopt;
-        c.NextEntry = static_cast<int>(*next);
-      } else {
+  std::size_t at = in.Position();
+  std::uint64_t lastCheck = check->Check;
+  while (at < text.size()) {
+    switch (ReadEntry(text, at, lastCheck, record)) {
+      case TEntryRead::Taken:
+        break;
+      case TEntryRead::TornTail:
+        return record;
+      case TEntryRead::Damaged:
         return std::nullopt;
-      }
-    } else if (words[0] == "pending" && words.size() == 5 && !record.Pending) {
-      auto category = Decimal(words[1], kCategoryCount - 1);
-      auto entry = Decimal(words[2], kMaxInt);
-      auto offset = Decimal(words[3], std::numeric_limits<std::int64_t>::max());
-      auto length = Decimal(words[4], kLongestPendingLine);
-      if (!category || !entry || !offset || !length) return std::nullopt;
-      auto bytes = in.Bytes(static_cast<std::size_t>(*length));
-      if (!bytes || bytes->find_first_of("\r\n") != std::string_view::npos) return std::nullopt;
-      // The pending book is the next entry of a category still open.
-      const TCategoryProgress& c = record.Categories[*category];
-      if (!c.Begun || c.Done || c.NextEntry != static_cast<int>(*entry)) return std::nullopt;
-      record.Pending =
-          TPendingBook{static_cast<int>(*category), static_cast<int>(*entry), *offset, std::string(*bytes)};
-    } else if (words[0] == "check" && words.size() == 2) {
-      auto check = Hex(words[1]);
-      if (!check || *check != HashBytes(text.substr(0, lineStart)) || !in.AtEnd()) return std::nullopt;
-      return record;
-    } else {
-      return std::nullopt;
     }
   }
+  return record;
 }
 
 TPendingWindow PendingWindow(const TPendingBook& pending) {

@@ -46,17 +46,32 @@ struct TRunRecord {
 };
 
 // A 64-bit FNV-1a hash: enough to tell a damaged record from a whole one, not a defence against
-// anyone forging one.
-std::uint64_t HashBytes(std::string_view bytes);
+// anyone forging one. `start` lets a hash go on from an earlier one.
+inline constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ULL;
+std::uint64_t HashBytes(std::string_view bytes, std::uint64_t start = kHashStart);
 
-// The text form, one item a line, ending with a check line over everything before it:
-//   Sorvik run record 2
+// The record is a journal: a snapshot, written whole when a run begins, then one entry appended
+// for each step since. The snapshot, one item a line, ends with a check line over everything
+// before it:
+//   Sorvik run record 3
 //   issue <number> <yyyymmdd>
 //   state open | state complete
 //   category <index> done | category <index> next <entry>      (begun categories only)
 //   pending <category> <entry> <offset> <length>, a line break, the line's bytes, a line break
 //   check <hash of the bytes above, 16 hex digits>
 std::string FormatRunRecord(const TRunRecord& record);
+
+// An entry, appended after the snapshot or the entry before it, says what changed from `before`
+// (what the record on the disk says) to `after`:
+//   entry <length of the rest of the entry, its check line included>
+//   category ... (only those that changed, in table order)
+//   state complete | state open                                  (when it changed)
+//   pending ... (the book whose line comes next; without it, none is pending)
+//   check <hash of the entry's bytes above, going on from `lastCheck`>
+// Chained so, an entry read anywhere but right after the one it was written after fails its check.
+std::string FormatRunRecordEntry(const TRunRecord& before, const TRunRecord& after, std::uint64_t lastCheck);
+// The check a snapshot or an entry ends with: where the next entry's check goes on from.
+std::uint64_t EndingCheck(std::string_view text);
 
 // The longest pending line the record takes. A book line is built from one list line and one
 // detail page, each within the HTTP client's page bound (8 MiB), and only a few of its columns
@@ -65,8 +80,13 @@ std::string FormatRunRecord(const TRunRecord& record);
 // costs fetches, never a line.
 inline constexpr std::uint64_t kLongestPendingLine = 64u << 20;
 
-// Nothing for a text that is not exactly of that form: damaged, cut short, of another version, or
-// with a pending line that holds a CR or an LF (no line Sorvik writes does).
+// The state the snapshot and its entries give. A last entry cut short or failing its check is an
+// append that never reached the disk whole: the state before it is taken, and its book's line was
+// never appended (that waits for the entry's sync). Version 2, the snapshot alone as records were
+// once kept, reads as it is. Nothing for a text that is not of that form: a snapshot damaged or
+// cut short, another version, a pending line that holds a CR or an LF (no line Sorvik writes
+// does), or an entry failing with more bytes after it (the file was damaged where no append was
+// in progress, and the entries after it may count lines the state before it does not).
 std::optional<TRunRecord> ParseRunRecord(std::string_view text);
 
 enum class TPendingLine {

@@ -148,8 +148,12 @@ void NoteSyncedSize(const std::string& path, std::uint64_t size) { LastSynced() 
 
 bool SyncFileUnlessSynced(const std::string& path) {
   const TSyncedSize& synced = LastSynced();
-  if (synced.Size && synced.Path == path && RegularFileSize(path) == synced.Size) return true;
-  return SyncFile(path);
+  // The size is taken before the sync, so that every byte it counts is one the sync covers.
+  const std::optional<std::uint64_t> size = RegularFileSize(path);
+  if (synced.Size && synced.Path == path && size == synced.Size) return true;
+  if (!SyncFile(path)) return false;
+  if (size) NoteSyncedSize(path, *size);
+  return true;
 }
 
 // The appender's own hold on the file (books/book_master_file.h): the cut takes the same, so it

@@ -59,7 +59,8 @@ bool SyncFile(const std::string& path);
 // has that size: every byte this process wrote to it is on the disk already, and another sync
 // would only wait for the disk again.
 void NoteSyncedSize(const std::string& path, std::uint64_t size);
-// SyncFile, unless the file still has the size NoteSyncedSize last gave for that path.
+// SyncFile, unless the file still has the size NoteSyncedSize last gave for that path; a sync
+// here notes the size it covered in turn.
 bool SyncFileUnlessSynced(const std::string& path);
 
 // Cuts the file back to `size` bytes, holding the exclusive lock its appenders take. False when it

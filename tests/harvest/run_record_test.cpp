@@ -3,7 +3,9 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace sorvik {
 namespace {
@@ -54,7 +56,7 @@ TEST(RunRecordText, IsPlainLinesAUserCanRead) {
   r.Categories[7] = {true, false, 4};
   r.Pending = TPendingBook{7, 4, 100, "line"};
   const std::string text = FormatRunRecord(r);
-  EXPECT_THAT(text, testing::StartsWith("Sorvik run record 2\nissue 7 20261213\nstate open\n"
+  EXPECT_THAT(text, testing::StartsWith("Sorvik run record 3\nissue 7 20261213\nstate open\n"
                                         "category 2 done\ncategory 7 next 4\npending 7 4 100 4\nline\ncheck "));
 }
 
@@ -96,7 +98,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DamageRow{"Empty", [](std::string) { return std::string(); }},
         DamageRow{"Garbage", [](std::string) { return std::string("\x81\x40\x00zz\n", 6); }},
-        DamageRow{"OtherVersion", [](std::string t) { return Replaced(t, "record 2", "record 1"); }},
+        DamageRow{"OtherVersion", [](std::string t) { return Replaced(t, "record 3", "record 1"); }},
+        DamageRow{"LaterVersion", [](std::string t) { return Replaced(t, "record 3", "record 4"); }},
         DamageRow{"CutShort", [](std::string t) { return t.substr(0, t.size() - 5); }},
         DamageRow{"CutBeforeTheCheck", [](std::string t) { return t.substr(0, t.find("check ")); }},
         DamageRow{"OneDigitChanged",
@@ -148,6 +151,158 @@ TEST(RunRecordText, TakesAPendingLineAsLongAsTheWriterAppends) {
   ASSERT_TRUE(back.has_value());
   EXPECT_EQ(back->Pending->Line.size(), std::size_t{2} << 20);
 }
+
+// -- The record as a journal: the snapshot, then one entry per step.
+
+// Three steps of a run from SampleRecord: the pending book written and the next one named, its
+// category ended and another one's first book named, the run's end.
+std::vector<TRunRecord> SampleSteps() {
+  std::vector<TRunRecord> steps{SampleRecord()};
+  TRunRecord r = steps.back();
+  r.Categories[5].NextEntry = 4;
+  r.Pending = TPendingBook{5, 4, 987654400, "\"next\""};
+  steps.push_back(r);
+  r.Categories[5] = {true, true, 0};
+  r.Categories[39].NextEntry = 2;
+  r.Pending = TPendingBook{39, 2, 987654500, std::string(3000, 'y')};
+  steps.push_back(r);
+  r.Categories[39].NextEntry = 3;
+  r.Pending.reset();
+  r.Complete = true;
+  steps.push_back(r);
+  return steps;
+}
+
+// The snapshot of the first step and an entry for each later one; `ends` gets where each ends.
+std::string Journal(const std::vector<TRunRecord>& steps, std::vector<std::size_t>* ends = nullptr) {
+  std::string text = FormatRunRecord(steps[0]);
+  if (ends) ends->push_back(text.size());
+  for (std::size_t i = 1; i < steps.size(); ++i) {
+    text += FormatRunRecordEntry(steps[i - 1], steps[i], EndingCheck(text));
+    if (ends) ends->push_back(text.size());
+  }
+  return text;
+}
+
+TEST(RunRecordJournal, ReadsTheStateOfItsLastEntry) {
+  const std::vector<TRunRecord> steps = SampleSteps();
+  for (std::size_t n = 1; n <= steps.size(); ++n) {
+    const std::vector<TRunRecord> some(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(n));
+    const std::optional<TRunRecord> back = ParseRunRecord(Journal(some));
+    ASSERT_TRUE(back.has_value()) << Journal(some);
+    EXPECT_TRUE(SameRecord(*back, steps[n - 1])) << Journal(some);
+  }
+}
+
+TEST(RunRecordJournal, AnEntryNamesOnlyWhatChanged) {
+  const std::vector<TRunRecord> steps = SampleSteps();
+  const std::string entry = FormatRunRecordEntry(steps[2], steps[3], 0);
+  EXPECT_THAT(entry, testing::StartsWith("entry 57\ncategory 39 next 3\nstate complete\ncheck "));
+  EXPECT_EQ(entry.size(), std::string("entry 57\n").size() + 57);
+}
+
+// A record as a Sorvik that replaced it whole at every step left it still reads, and a journal
+// entry after one is none of that form's.
+TEST(RunRecordJournal, AWholeFormRecordOfVersionTwoStillReads) {
+  const std::string whole = Rechecked(Replaced(FormatRunRecord(SampleRecord()), "record 3", "record 2"));
+  ASSERT_THAT(whole, testing::StartsWith("Sorvik run record 2\nissue 1234 20261213\nstate open\n"));
+  const std::optional<TRunRecord> back = ParseRunRecord(whole);
+  ASSERT_TRUE(back.has_value());
+  EXPECT_TRUE(SameRecord(*back, SampleRecord()));
+  const std::vector<TRunRecord> steps = SampleSteps();
+  EXPECT_FALSE(ParseRunRecord(whole + FormatRunRecordEntry(steps[0], steps[1], EndingCheck(whole))).has_value());
+}
+
+// What a kill or a power cut can leave of the last append, and what only damage can leave.
+struct TornRow {
+  const char* name;
+  // The journal of SampleSteps and where each step ends, to the texts to read and the step
+  // each should give (-1: refused).
+  std::vector<std::pair<std::string, int>> (*texts)(const std::string& journal, const std::vector<std::size_t>& ends);
+  friend void PrintTo(const TornRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class TornJournal : public testing::TestWithParam<TornRow> {};
+
+TEST_P(TornJournal, ReadsAsTheStateBeforeTheAppendOrNotAtAll) {
+  const std::vector<TRunRecord> steps = SampleSteps();
+  std::vector<std::size_t> ends;
+  const std::string journal = Journal(steps, &ends);
+  for (const auto& [text, step] : GetParam().texts(journal, ends)) {
+    SCOPED_TRACE(testing::PrintToString(text.substr(std::min(text.size(), ends[ends.size() - 2]))));
+    const std::optional<TRunRecord> back = ParseRunRecord(text);
+    if (step < 0) {
+      EXPECT_FALSE(back.has_value());
+    } else {
+      ASSERT_TRUE(back.has_value());
+      EXPECT_TRUE(SameRecord(*back, steps[static_cast<std::size_t>(step)]));
+    }
+  }
+}
+
+constexpr int kLastStep = 3;
+
+INSTANTIATE_TEST_SUITE_P(Cases, TornJournal,
+                         testing::Values(
+                             TornRow{"CutAtEveryByteOfTheLastEntry",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       std::vector<std::pair<std::string, int>> texts;
+                                       for (std::size_t at = ends[kLastStep - 1]; at < ends[kLastStep]; ++at)
+                                         texts.emplace_back(j.substr(0, at), kLastStep - 1);
+                                       texts.emplace_back(j, kLastStep);
+                                       return texts;
+                                     }},
+                             TornRow{"CutAtEveryByteOfAnEntryWithALongLine",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       std::vector<std::pair<std::string, int>> texts;
+                                       for (std::size_t at = ends[1]; at < ends[2]; ++at)
+                                         texts.emplace_back(j.substr(0, at), 1);
+                                       return texts;
+                                     }},
+                             TornRow{"LastEntryFailingItsCheck",
+                                     [](const std::string& j, const std::vector<std::size_t>&) {
+                                       std::string bad = j;
+                                       bad[bad.size() - 2] = bad[bad.size() - 2] == '0' ? '1' : '0';
+                                       return std::vector<std::pair<std::string, int>>{{bad, kLastStep - 1}};
+                                     }},
+                             TornRow{"LastEntryWithAByteChanged",
+                                     [](const std::string& j, const std::vector<std::size_t>&) {
+                                       return std::vector<std::pair<std::string, int>>{
+                                           {Replaced(j, "category 39 next 3", "category 39 next 4"), kLastStep - 1}};
+                                     }},
+                             // A power cut can leave the size an append gave without its bytes.
+                             TornRow{"LastEntryAsZeros",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       std::string zeros = j;
+                                       std::fill(zeros.begin() + static_cast<std::ptrdiff_t>(ends[kLastStep - 1]),
+                                                 zeros.end(), '\0');
+                                       return std::vector<std::pair<std::string, int>>{{zeros, kLastStep - 1}};
+                                     }},
+                             // Bytes after a failing entry: the file was damaged where no append was going on, and the
+                             // entries after it may count lines the state before it does not.
+                             TornRow{"AnEntryAfterABadOne",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       std::string bad = j;
+                                       bad[ends[2] - 2] = bad[ends[2] - 2] == '0' ? '1' : '0';
+                                       return std::vector<std::pair<std::string, int>>{{bad, -1}};
+                                     }},
+                             TornRow{"AnEntryAfterACutOne",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       return std::vector<std::pair<std::string, int>>{
+                                           {j.substr(0, ends[2] - 5) + j.substr(ends[2]), -1}};
+                                     }},
+                             TornRow{"EntriesInAnotherOrder",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       const std::string swapped =
+                                           j.substr(0, ends[0]) + j.substr(ends[1], ends[2] - ends[1]) +
+                                           j.substr(ends[0], ends[1] - ends[0]) + j.substr(ends[2]);
+                                       return std::vector<std::pair<std::string, int>>{{swapped, -1}};
+                                     }},
+                             TornRow{"ASnapshotCutShort",
+                                     [](const std::string& j, const std::vector<std::size_t>& ends) {
+                                       return std::vector<std::pair<std::string, int>>{{j.substr(0, ends[0] - 1), -1}};
+                                     }}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PendingRow {
   const char* name;

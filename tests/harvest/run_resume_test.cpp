@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -11,11 +12,14 @@
 #include <vector>
 
 #include "books/categories.h"
+#include "durable_step_seam.h"
 #include "fake_run_form.h"
 #include "harvest/run_driver.h"
 #include "harvest/run_record.h"
 #include "support/cp932.h"
 #include "support/date_time.h"
+#include "support/durable_steps.h"
+#include "support/file_error.h"
 #include "support/file_names.h"
 #include "support/path_join.h"
 #include "test_env.h"
@@ -102,6 +106,9 @@ class RunWindow : public test::FakeRunForm {
     FakeRunForm::MemoAdd(line);
     if (IsTitle(line) && At(Moment::AfterAppend, ++titles_)) End();
   }
+
+  // A kill at a call the run makes below the window: nothing of the run reaches the window after it.
+  void Kill() { killed_ = true; }
 
   std::vector<std::string> detailFetches;
 
@@ -234,6 +241,9 @@ class Resume : public testing::Test {
     return fs::exists(p) ? test::ReadBytes(p) : "";
   }
   fs::path Record() const { return host_ / "data" / kRunRecordFile; }
+  // The record and the book master file as the run names them in its file calls.
+  std::string RecordPath() const { return RunRecordPath((host_ / "data").string()); }
+  std::string MasterPath() const { return JoinPath((host_ / "plugin").string() + "/", kBookMasterFile); }
   std::string SkipLine(int issue) const {
     return kRoot + "/" + (issue == 7 ? "0007" : "0008") + "/japa/t_a.htm" + Sj("スキップ");
   }
@@ -348,6 +358,23 @@ TEST_F(Resume, ResumedRunSaysHowFarTheIssueHadCome) {
   EXPECT_THAT(resumed.Log, ElementsAre("*** Sorvik DLL ***", line, ListUrl(7, 0) + Sj("ダウンロード"),
                                        ListUrl(7, 1) + Sj("ダウンロード"), ListUrl(7, 2) + Sj("ダウンロード")));
   EXPECT_THAT(resumed.Memo, ElementsAre(line, Sj("本A3"), Sj("本B1"), Sj("本C1"), Sj("本C2")));
+}
+
+// A record as a Sorvik that replaced it whole at every step left it, after a kill right after an
+// append: the run after an upgrade goes on from it, and the issue ends as one uninterrupted run.
+TEST_F(Resume, ARecordOfTheWholeFormIsContinued) {
+  Run({Way::Kill, Moment::AfterAppend, 2});
+  std::string whole = FormatRunRecord(ParseRunRecord(test::ReadBytes(Record())).value());
+  ASSERT_TRUE(whole.starts_with("Sorvik run record 3\n"));
+  whole.replace(0, whole.find('\n'), "Sorvik run record 2");
+  whole.resize(whole.rfind("check "));
+  char check[32];
+  std::snprintf(check, sizeof check, "check %016llx\n", static_cast<unsigned long long>(HashBytes(whole)));
+  test::WriteBytes(Record(), whole + check);
+  RunWindow& resumed = Run();
+  EXPECT_EQ(resumed.Log.at(1), Sj("前回の続きから取得 (取得済み 0分野, 途中の分野で 2件)"));
+  EXPECT_EQ(Master(), reference_);
+  EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
 }
 
 TEST_F(Resume, DoneCategoriesAreNotVisitedAgain) {
@@ -482,10 +509,12 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         DamagedRecordRow{"Garbage", [](const std::string&) { return std::string("\x81\x40garbage"); },
                          "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
-        DamagedRecordRow{"CutShort", [](const std::string& r) { return r.substr(0, r.size() / 2); },
+        // Within its snapshot: entries cut off at the end read as appends that never finished.
+        DamagedRecordRow{"CutShortInItsSnapshot",
+                         [](const std::string& r) { return r.substr(0, r.find("\ncheck ") / 2); },
                          "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         DamagedRecordRow{"FromAnotherVersion",
-                         [](const std::string& r) { return "Sorvik run record 3" + r.substr(r.find('\n')); },
+                         [](const std::string& r) { return "Sorvik run record 4" + r.substr(r.find('\n')); },
                          "取得記録を読めません: 号の初めから取得し、QuirvoMas.csv にある本は追加しません"},
         // A pending book at a place no append began: refused whole, and nothing cut.
         DamagedRecordRow{"PendingInsideALine", [](const std::string& r) { return WithPending(r, 20, "x"); },
@@ -541,13 +570,13 @@ TEST_F(Resume, RecordThatCannotBeWrittenFirstMeansNothingIsAppended) {
 // The record stops taking writes after a category's last book (a full disk): the run ends before
 // its next append with one clear line, and none saying it goes on.
 TEST_F(Resume, ARecordThatStopsTakingWritesEndsTheRunWithOneClearLine) {
-  prepare_ = [this](RunWindow& w) {
-    w.OnMemoAdd = [this](const std::string& line) {
-      if (line != Sj("本A3")) return;
-      fs::remove(Record());
-      fs::create_directories(Record() / "full");
-    };
-  };
+  bool full = false;
+  const test::TDurableStepWatch disk([&](TDurableStep step, const std::string& path) {
+    if (full && step == TDurableStep::Append && path == RecordPath()) {
+      throw EFileError(ENOSPC, TFileAction::Write, path);
+    }
+  });
+  prepare_ = [&](RunWindow& w) { w.OnMemoAdd = [&](const std::string& line) { full = full || line == Sj("本A3"); }; };
   RunWindow& run = Run();
   const std::string record = (host_ / "data").string() + kSeparator + "old" + kSeparator + "sorvik.resume";
   EXPECT_THAT(run.Log,
@@ -557,9 +586,140 @@ TEST_F(Resume, ARecordThatStopsTakingWritesEndsTheRunWithOneClearLine) {
                           "ERROR " + record + Sj(" に書き込めません: 取得記録を残せないため何も追加しません")));
   EXPECT_EQ(Lines(Master()).size(), 3u);
   prepare_ = nullptr;
-  fs::remove_all(Record());
+  full = false;
   Run();
   EXPECT_EQ(Master(), reference_);
+}
+
+// -- Kills at the calls that decide what the files hold after a crash: before each sync, data
+// sync, rename, truncate and append of the record and the book master file.
+
+enum class FileOf { Record, Master };
+
+struct StepKillRow {
+  std::string name;
+  FileOf file;
+  TDurableStep step;
+  int nth;  // counted from 1 within the killed run, on that file; -1 for the last one
+  // The killed run mends what a run killed inside its second append left (the line cut short).
+  bool afterAHalfWrittenLine = false;
+  friend void PrintTo(const StepKillRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class KilledAtACall : public Resume, public testing::WithParamInterface<StepKillRow> {
+ protected:
+  // The calls of one run on the record (its replacements included) and on the book master file.
+  bool IsOf(FileOf file, const std::string& path) const {
+    if (file == FileOf::Master) return path == MasterPath();
+    return path.rfind(RecordPath(), 0) == 0;
+  }
+  void LeaveAHalfWrittenLine() {
+    Run({Way::Kill, Moment::AfterAppend, 2});
+    std::string master = Master();
+    master.resize(master.rfind("\r\n", master.size() - 3) + 2 + 25);
+    test::WriteBytes(host_ / "QuirvoMas.csv", master);
+  }
+};
+
+TEST_P(KilledAtACall, TheNextRunEndsAsOneUninterruptedRun) {
+  const StepKillRow& row = GetParam();
+  if (row.afterAHalfWrittenLine) LeaveAHalfWrittenLine();
+  int nth = row.nth;
+  if (nth < 0) {
+    // The last one: counted in a whole run in a host of its own.
+    const fs::path host = host_;
+    host_ = test::MakeHostLayout("counted");
+    WriteTrcIni();
+    nth = 0;
+    {
+      const test::TDurableStepWatch count([&](TDurableStep step, const std::string& path) {
+        if (step == row.step && IsOf(row.file, path)) ++nth;
+      });
+      Run();
+    }
+    host_ = host;
+  }
+  RunWindow* window = nullptr;
+  int seen = 0;
+  bool killed = false;
+  prepare_ = [&](RunWindow& w) { window = &w; };
+  {
+    const test::TDurableStepWatch watch([&](TDurableStep step, const std::string& path) {
+      if (killed) throw Killed{};  // nothing of the run after a kill
+      if (step != row.step || !IsOf(row.file, path) || ++seen != nth) return;
+      killed = true;
+      window->Kill();
+      throw Killed{};
+    });
+    Run();
+  }
+  prepare_ = nullptr;
+  ASSERT_TRUE(killed) << "the run made fewer such calls";
+  Run();
+  EXPECT_EQ(Master(), reference_);
+  EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
+  EXPECT_EQ(Master(), reference_);
+}
+
+// Every such call of a whole harvest of the issue's six books (the counts are checked below), and
+// the first of each kind in a run that mends a half-written line.
+std::vector<StepKillRow> EveryDurableCall() {
+  struct Kind {
+    const char* name;
+    FileOf file;
+    TDurableStep step;
+    int count;
+  };
+  const Kind kinds[] = {{"RecordSnapshotSync", FileOf::Record, TDurableStep::Sync, 1},
+                        {"RecordSnapshotRename", FileOf::Record, TDurableStep::Rename, 1},
+                        {"RecordFolderSync", FileOf::Record, TDurableStep::FolderSync, 1},
+                        {"RecordAppend", FileOf::Record, TDurableStep::Append, kBookCount + 1},
+                        {"RecordDataSync", FileOf::Record, TDurableStep::DataSync, kBookCount + 1},
+                        {"MasterAppend", FileOf::Master, TDurableStep::Append, kBookCount},
+                        {"MasterSync", FileOf::Master, TDurableStep::Sync, kBookCount}};
+  std::vector<StepKillRow> rows;
+  for (const Kind& k : kinds) {
+    for (int n = 1; n <= k.count; ++n)
+      rows.push_back({k.name + std::string("No") + std::to_string(n), k.file, k.step, n});
+  }
+  // Linux also syncs the file the first book's open made before the first entry counts it.
+  rows.push_back({"MasterSyncLast", FileOf::Master, TDurableStep::Sync, -1});
+  rows.push_back({"MendingMasterTruncate", FileOf::Master, TDurableStep::Truncate, 1, true});
+  rows.push_back({"MendingMasterSyncOfTheCut", FileOf::Master, TDurableStep::Sync, 1, true});
+  rows.push_back({"MendingRecordSnapshotRename", FileOf::Record, TDurableStep::Rename, 1, true});
+  rows.push_back({"MendingRecordAppend", FileOf::Record, TDurableStep::Append, 1, true});
+  rows.push_back({"MendingMasterAppend", FileOf::Master, TDurableStep::Append, 1, true});
+  return rows;
+}
+
+INSTANTIATE_TEST_SUITE_P(Calls, KilledAtACall, testing::ValuesIn(EveryDurableCall()),
+                         [](const auto& info) { return info.param.name; });
+
+// What a harvest costs the disk: a book is one append and one data sync of the record beside the
+// master file's own append and sync; the record is replaced whole once, as the run begins, and a
+// category's end rides on the next book's entry or the run's end.
+TEST_F(Resume, ABookCostsTheRecordOneAppendAndOneDataSync) {
+  std::map<std::pair<bool, TDurableStep>, int> calls;
+  {
+    const test::TDurableStepWatch watch([&](TDurableStep step, const std::string& path) {
+      const bool master = path == MasterPath();
+      if (master || path.rfind(RecordPath(), 0) == 0) ++calls[{master, step}];
+    });
+    Run();
+  }
+  EXPECT_EQ(Master(), reference_);
+  // Each line's own close, and on Linux one more of the file the first book's open made, before
+  // the first entry counts it (Windows cannot open it to sync while the appender holds it).
+  const int masterSyncs = calls[{true, TDurableStep::Sync}];
+  EXPECT_THAT(masterSyncs, testing::AnyOf(kBookCount, kBookCount + 1));
+  calls.erase({true, TDurableStep::Sync});
+  const std::map<std::pair<bool, TDurableStep>, int> expected = {{{false, TDurableStep::Sync}, 1},
+                                                                 {{false, TDurableStep::Rename}, 1},
+                                                                 {{false, TDurableStep::FolderSync}, 1},
+                                                                 {{false, TDurableStep::Append}, kBookCount + 1},
+                                                                 {{false, TDurableStep::DataSync}, kBookCount + 1},
+                                                                 {{true, TDurableStep::Append}, kBookCount}};
+  EXPECT_EQ(calls, expected);
 }
 
 // -- What the site answers, across runs: a bad run (or two), then a good one. Whatever the site

@@ -21,6 +21,7 @@ struct InTheWayRow {
   const char* name;
   // Puts something at `at` (the victim beside it already holds kVictim); false where it cannot.
   std::function<bool(const fs::path& victim, const fs::path& at)> plant;
+  bool aFileOfItsOwn = false;  // a file with this one name, nobody else's
   friend void PrintTo(const InTheWayRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -29,7 +30,8 @@ const InTheWayRow kInTheWay[] = {
      [](const fs::path&, const fs::path& at) {
        test::WriteBytes(at, "left by another");
        return true;
-     }},
+     },
+     true},
     {"SymbolicLink",
      [](const fs::path& victim, const fs::path& at) { return test::MakeLink(test::TLinkKind::Symbolic, victim, at); }},
     {"SymbolicLinkToNowhere",
@@ -73,6 +75,28 @@ TEST_P(SomethingInTheWay, UniqueNameGoesBesideIt) {
   file.Close();
   EXPECT_EQ(test::ReadBytes(name), "new");
   EXPECT_EQ(test::ReadBytes(victim_), kVictim);
+}
+
+// The run record's journal is appended to only as the file its replacement just put there: a
+// link planted at its name since is refused, never written through, and nothing is created.
+TEST_P(SomethingInTheWay, TheJournalAppendOpensOnlyAFileOfItsOwn) {
+  try {
+    TFileHandle file(at_.string(), TOpenMode::Journal);
+    EXPECT_TRUE(GetParam().aFileOfItsOwn) << "opened through a link";
+    file.Write("+entry");
+    file.Close();
+    EXPECT_EQ(test::ReadBytes(at_), "left by another+entry");
+  } catch (const EFileError& e) {
+    EXPECT_FALSE(GetParam().aFileOfItsOwn) << e.what();
+  }
+  EXPECT_EQ(test::ReadBytes(victim_), kVictim);
+  EXPECT_FALSE(fs::exists(dir_ / "nowhere")) << "a link to nowhere is not followed to make its target";
+}
+
+TEST(JournalAppend, NeverCreatesTheFile) {
+  const fs::path at = test::MakeDir("journal") / "sorvik.resume";
+  EXPECT_THROW(TFileHandle(at.string(), TOpenMode::Journal), EFileError);
+  EXPECT_FALSE(fs::exists(at));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, SomethingInTheWay, testing::ValuesIn(kInTheWay),

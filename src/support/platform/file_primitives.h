@@ -17,6 +17,7 @@ enum class TOpenMode {
   Rewrite,       // an existing file, for reading and writing anywhere; others may go on as they are
   Append,        // reading, and writing at the end only; created (0644) when missing; others may only read it
   AppendShared,  // writing at the end only; created when missing, never through a link; others may write too
+  Journal,       // writing at the end only, of an existing file, never through a link; others may only read it
   CreateNew,     // a new file under this name; fails with EEXIST when anything is there, a link included
   CreateProbe,   // as CreateNew, for a file that is only made to be removed again at once
   Lock,          // only to hold a lock on; created (0666 less the umask) when missing, never through a link
@@ -59,6 +60,10 @@ class TFileHandle {
   // The file's data on the disk before it returns; a file the system cannot sync (a device)
   // counts as synced.
   void Sync();
+  // The file's data and what is needed to read it back (its size) on the disk before it returns,
+  // without the times a full sync also waits for: Linux fdatasync; Windows has only the full
+  // flush.
+  void DataSync();
   // Linux: gives the file the permission bits of `original`. Windows keeps no such bits.
   void TakePermissionsOf(const std::string& original);
   void Close();

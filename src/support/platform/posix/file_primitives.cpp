@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "support/durable_steps.h"
 #include "support/file_error.h"
 
 namespace sorvik {
@@ -27,6 +28,8 @@ int FlagsOf(TOpenMode mode) {
       return O_RDWR | O_APPEND | O_CREAT;
     case TOpenMode::AppendShared:  // the logs: a link planted at one is never written through
       return O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW;
+    case TOpenMode::Journal:  // made by a whole replacement first; a link planted since is never followed
+      return O_WRONLY | O_APPEND | O_NOFOLLOW;
     case TOpenMode::CreateNew:
     case TOpenMode::CreateProbe:
       return O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW;
@@ -45,6 +48,8 @@ bool Creates(TOpenMode mode) { return mode == TOpenMode::CreateNew || mode == TO
 
 int Fd(std::intptr_t native) { return static_cast<int>(native); }
 
+bool AppendsLines(TOpenMode mode) { return mode == TOpenMode::Append || mode == TOpenMode::Journal; }
+
 }  // namespace
 
 TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(path)), mode_(mode) {
@@ -61,6 +66,11 @@ TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(pat
   if (::fstat(fd, &st) != 0 || !(S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
     ::close(fd);
     throw EFileError(EINVAL, TFileAction::NotAFile, path_);
+  }
+  // The file a replacement just made has one name; a second is a hard link planted since.
+  if (mode == TOpenMode::Journal && st.st_nlink != 1) {
+    ::close(fd);
+    throw EFileError(EMLINK, TFileAction::Open, path_);
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
@@ -89,6 +99,7 @@ std::size_t TFileHandle::ReadAt(char* buffer, std::size_t n, std::uint64_t offse
 }
 
 std::size_t TFileHandle::Write(std::string_view bytes) {
+  if (AppendsLines(mode_)) BeforeDurableStep(TDurableStep::Append, path_);
   for (;;) {
     const ssize_t n = ::write(Fd(native_), bytes.data(), bytes.size());
     if (n > 0) return static_cast<std::size_t>(n);
@@ -107,6 +118,7 @@ std::size_t TFileHandle::WriteAt(std::string_view bytes, std::uint64_t offset) {
 }
 
 void TFileHandle::Truncate(std::uint64_t size) {
+  BeforeDurableStep(TDurableStep::Truncate, path_);
   if (::ftruncate(Fd(native_), static_cast<off_t>(size)) != 0) throw EFileError(errno, TFileAction::Truncate, path_);
 }
 
@@ -118,7 +130,13 @@ bool TFileHandle::TryLockExclusive() {
 }
 
 void TFileHandle::Sync() {
+  BeforeDurableStep(TDurableStep::Sync, path_);
   if (::fsync(Fd(native_)) != 0 && !SyncNotOffered(errno)) throw EFileError(errno, TFileAction::Write, path_);
+}
+
+void TFileHandle::DataSync() {
+  BeforeDurableStep(TDurableStep::DataSync, path_);
+  if (::fdatasync(Fd(native_)) != 0 && !SyncNotOffered(errno)) throw EFileError(errno, TFileAction::Write, path_);
 }
 
 void TFileHandle::TakePermissionsOf(const std::string& original) {
@@ -148,12 +166,14 @@ int MakeFolder(const std::string& path) { return ::mkdir(path.c_str(), 0777) == 
 int RemoveFileEntry(const std::string& path) { return ::unlink(path.c_str()) == 0 ? 0 : errno; }
 
 int RenameOver(const std::string& from, const std::string& to) {
+  BeforeDurableStep(TDurableStep::Rename, to);
   return ::rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
 int SyncFolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
   const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  BeforeDurableStep(TDurableStep::FolderSync, path);
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return errno;
   const int error = ::fsync(fd) == 0 || SyncNotOffered(errno) ? 0 : errno;

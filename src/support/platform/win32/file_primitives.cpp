@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <optional>
 
+#include "support/durable_steps.h"
 #include "support/file_error.h"
 #include "support/platform/win32_text.h"
 
@@ -40,6 +41,9 @@ TOpenFlags FlagsOf(TOpenMode mode) {
       // is opened as itself, and then refused below.
       return {FILE_APPEND_DATA | FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE, OPEN_ALWAYS,
               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
+    case TOpenMode::Journal:
+      // Every write names the end (below); a link is opened as itself, and then refused below.
+      return {GENERIC_WRITE, FILE_SHARE_READ, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
     case TOpenMode::CreateNew:
       return {GENERIC_WRITE, 0, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT};
     case TOpenMode::CreateProbe:
@@ -60,6 +64,8 @@ TOpenFlags FlagsOf(TOpenMode mode) {
 bool HeldByAnother(DWORD error) { return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION; }
 
 HANDLE H(std::intptr_t native) { return reinterpret_cast<HANDLE>(native); }
+
+bool AppendsLines(TOpenMode mode) { return mode == TOpenMode::Append || mode == TOpenMode::Journal; }
 
 OVERLAPPED At(std::uint64_t offset) {
   OVERLAPPED at{};
@@ -87,9 +93,12 @@ TFileHandle::TFileHandle(std::string path, TOpenMode mode) : path_(std::move(pat
     CloseHandle(file);
     throw EFileError(EINVAL, TFileAction::NotAFile, path_);
   }
-  if (mode == TOpenMode::AppendShared) {
+  if (mode == TOpenMode::AppendShared || mode == TOpenMode::Journal) {
     BY_HANDLE_FILE_INFORMATION info{};
-    if (GetFileInformationByHandle(file, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+    const bool known = GetFileInformationByHandle(file, &info);
+    // A journal's file, made by a replacement just before, has one name; a second is a hard link.
+    const bool linked = known && mode == TOpenMode::Journal && info.nNumberOfLinks != 1;
+    if ((known && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) || linked) {
       CloseHandle(file);
       throw win32::FileError(ERROR_CANT_ACCESS_FILE, TFileAction::Open, path_);
     }
@@ -120,10 +129,11 @@ std::size_t TFileHandle::ReadAt(char* buffer, std::size_t n, std::uint64_t offse
 // The appender's writes name the offset 0xFFFFFFFF:0xFFFFFFFF, FILE_APPEND_DATA's "at the end":
 // its handle may also write elsewhere (to cut), so the end is asked for at every write.
 std::size_t TFileHandle::Write(std::string_view bytes) {
+  if (AppendsLines(mode_)) BeforeDurableStep(TDurableStep::Append, path_);
   OVERLAPPED atEnd = At(~0ULL);
   DWORD n = 0;
   const DWORD chunk = static_cast<DWORD>(std::min(bytes.size(), kMaxChunk));
-  const BOOL wrote = WriteFile(H(native_), bytes.data(), chunk, &n, mode_ == TOpenMode::Append ? &atEnd : nullptr);
+  const BOOL wrote = WriteFile(H(native_), bytes.data(), chunk, &n, AppendsLines(mode_) ? &atEnd : nullptr);
   if (!wrote) throw win32::LastFileError(TFileAction::Write, path_);
   if (n == 0) throw win32::FileError(ERROR_WRITE_FAULT, TFileAction::Write, path_);
   return n;
@@ -139,6 +149,7 @@ std::size_t TFileHandle::WriteAt(std::string_view bytes, std::uint64_t offset) {
 }
 
 void TFileHandle::Truncate(std::uint64_t size) {
+  BeforeDurableStep(TDurableStep::Truncate, path_);
   LARGE_INTEGER cut{};
   cut.QuadPart = static_cast<LONGLONG>(size);
   if (!SetFilePointerEx(H(native_), cut, nullptr, FILE_BEGIN) || !SetEndOfFile(H(native_))) {
@@ -160,6 +171,12 @@ bool TFileHandle::TryLockExclusive() {
 }
 
 void TFileHandle::Sync() {
+  BeforeDurableStep(TDurableStep::Sync, path_);
+  if (!FlushFileBuffers(H(native_))) throw win32::LastFileError(TFileAction::Write, path_);
+}
+
+void TFileHandle::DataSync() {
+  BeforeDurableStep(TDurableStep::DataSync, path_);
   if (!FlushFileBuffers(H(native_))) throw win32::LastFileError(TFileAction::Write, path_);
 }
 
@@ -194,6 +211,7 @@ int RemoveFileEntry(const std::string& path) {
 // says only ERROR_ACCESS_DENIED then, as it does for a file we may not replace at all: opening it
 // for deletion, with every sharing granted, tells the two apart.
 int RenameOver(const std::string& from, const std::string& to) {
+  BeforeDurableStep(TDurableStep::Rename, to);
   const std::wstring target = win32::FileCallPath(to);
   if (MoveFileExW(win32::FileCallPath(from).c_str(), target.c_str(),
                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
@@ -208,7 +226,11 @@ int RenameOver(const std::string& from, const std::string& to) {
   return win32::ErrnoOf(error);
 }
 
-int SyncFolderOf(const std::string&) { return 0; }
+// The step is still passed, so that a test counts the same calls on both systems.
+int SyncFolderOf(const std::string& path) {
+  BeforeDurableStep(TDurableStep::FolderSync, path);
+  return 0;
+}
 
 std::vector<std::string> FolderEntries(const std::string& folder) {
   std::vector<std::string> names;
