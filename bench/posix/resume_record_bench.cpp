@@ -73,27 +73,24 @@ void BM_AppendWithRecord(benchmark::State& state) {
   TIssueProgress progress(form, record, master);
   progress.Begin(7, "20261213", true, false);
   progress.BeginCategory(0);
-  const TCpu before = CpuNow();
-  for (auto _ : state) {
+  // One book as the run writes it: named in the record, then appended.
+  auto writeBook = [&] {
     progress.EntryDue();
     TBookMasterFile file(master);
     file.Open();
     progress.Appending(line);
     file.WriteLine(line);
     file.Close();
-  }
+  };
+  const TCpu before = CpuNow();
+  for (auto _ : state) writeBook();
   const TCpu after = CpuNow();
   // Most of the processor time is the system's, syncing; the user part is building the record.
   state.counters["user_us"] = benchmark::Counter(after.user - before.user, benchmark::Counter::kAvgIterations);
   state.counters["system_us"] = benchmark::Counter(after.system - before.system, benchmark::Counter::kAvgIterations);
   // Each book appends one entry to the record: what one more book adds to it.
   const std::uintmax_t recordBefore = std::filesystem::file_size(record);
-  progress.EntryDue();
-  TBookMasterFile file(master);
-  file.Open();
-  progress.Appending(line);
-  file.WriteLine(line);
-  file.Close();
+  writeBook();
   state.counters["record_bytes_per_book"] =
       static_cast<double>(std::filesystem::file_size(record)) - static_cast<double>(recordBefore);
   state.counters["line_bytes"] = static_cast<double>(line.size() + 2);
