@@ -3,10 +3,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "books/run_ports/quiet_run_form.h"
+#include "fixture_server_process.h"
 #include "harvest/page_fetcher.h"
 
 namespace sorvik::bench {
@@ -19,6 +21,19 @@ void WriteBytes(const std::filesystem::path& path, const std::string& bytes);
 // "1", ...; every page in code page 932.
 void BuildRunSite(const std::filesystem::path& root, const std::string& origin, int books,
                   const std::function<std::string(const std::string&)>& detailPage);
+
+// A work folder of its own under /tmp, named after `name` and made the run's TMPDIR, and the
+// fixture server serving BuildRunSite's site of `books` books from its "site" folder.
+class TRunBenchSite {
+ public:
+  TRunBenchSite(const std::string& name, int books, const std::function<std::string(const std::string&)>& detailPage);
+  const std::filesystem::path& Work() const { return work_; }
+  std::string Origin() const { return server_->Origin(); }
+
+ private:
+  std::filesystem::path work_;
+  std::unique_ptr<fixture::FixtureServerProcess> server_;
+};
 
 // The folders a run uses, as its window reports them.
 struct THostFolder {

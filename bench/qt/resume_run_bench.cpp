@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "fixture_server_process.h"
 #include "harvest/run_driver.h"
 #include "run_bench_site.h"
 #include "support/wait.h"
@@ -49,20 +48,15 @@ class BenchForm : public sorvik::bench::TRunBenchForm {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  char tmpl[] = "/tmp/sorvik-resume-bench-XXXXXX";
-  const std::filesystem::path work = mkdtemp(tmpl);
-  setenv("TMPDIR", work.c_str(), 1);
-  const auto site = work / "site";
-  std::filesystem::create_directories(site);
-  sorvik::fixture::FixtureServerProcess server(site);
-  sorvik::bench::BuildRunSite(site, server.Origin(), kBooks, DetailPage);
+  const sorvik::bench::TRunBenchSite bench("sorvik-resume-bench", kBooks, DetailPage);
+  const std::filesystem::path& work = bench.Work();
 
   std::printf("resumed run of an issue of %d books (one-second waits)\n", kBooks);
   std::printf("  %10s %8s %10s %12s\n", "books left", "waits", "wall s", "wall-waits s");
   bool ok = true;
   int host = 0;
   for (int left : {0, 1, 10, 30}) {
-    const auto folder = sorvik::bench::EnterHostFolder(work / ("host" + std::to_string(host++)), server.Origin());
+    const auto folder = sorvik::bench::EnterHostFolder(work / ("host" + std::to_string(host++)), bench.Origin());
     if (!folder) return 1;
 
     // The earlier run, without waiting: killed right after its last append, or in the wait of

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <QCoreApplication>
+#include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 #include "support/cp932.h"
 
@@ -41,5 +43,16 @@ int TRunBenchForm::DownloadFile(const std::string& url, const std::string& fileN
 }
 
 void TRunBenchForm::ProcessMessages() { QCoreApplication::processEvents(); }
+
+TRunBenchSite::TRunBenchSite(const std::string& name, int books,
+                             const std::function<std::string(const std::string&)>& detailPage) {
+  std::string tmpl = "/tmp/" + name + "-XXXXXX";
+  if (!mkdtemp(tmpl.data())) throw std::runtime_error("no work folder for the bench");
+  work_ = tmpl;
+  setenv("TMPDIR", work_.c_str(), 1);
+  std::filesystem::create_directories(work_ / "site");
+  server_ = std::make_unique<fixture::FixtureServerProcess>(work_ / "site");
+  BuildRunSite(work_ / "site", server_->Origin(), books, detailPage);
+}
 
 }  // namespace sorvik::bench

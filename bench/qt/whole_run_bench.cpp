@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <string>
 
-#include "fixture_server_process.h"
 #include "harvest/run_driver.h"
 #include "run_bench_site.h"
 #include "support/wait.h"
@@ -61,15 +60,10 @@ double CpuSeconds() {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  char tmpl[] = "/tmp/sorvik-run-bench-XXXXXX";
-  const std::filesystem::path work = mkdtemp(tmpl);
-  setenv("TMPDIR", work.c_str(), 1);
-  const auto site = work / "site";
-  std::filesystem::create_directories(site);
-  sorvik::fixture::FixtureServerProcess server(site);
-  sorvik::bench::BuildRunSite(site, server.Origin(), kBooks, DetailPage);
+  const sorvik::bench::TRunBenchSite bench("sorvik-run-bench", kBooks, DetailPage);
+  const std::filesystem::path& work = bench.Work();
 
-  const auto host = sorvik::bench::EnterHostFolder(work / "host", server.Origin());
+  const auto host = sorvik::bench::EnterHostFolder(work / "host", bench.Origin());
   if (!host) return 1;
   BenchForm form(*host);
 
