@@ -35,8 +35,9 @@ TIssueProgress::TIssueProgress(TRunForm form, std::string recordPath, std::strin
 TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std::string& issueDate, bool checkOn,
                                              bool unchanged) {
   std::optional<TRunRecord> earlier;
-  const bool recordThere = RegularFileSize(recordPath_).has_value();
-  if (std::optional<std::uint64_t> size = RegularFileSize(recordPath_)) {
+  const std::optional<std::uint64_t> size = RegularFileSize(recordPath_);
+  const bool recordThere = size.has_value();
+  if (size) {
     std::optional<std::string> text = *size <= kMaxRecordSize ? ReadFileBytes(recordPath_) : std::nullopt;
     if (text) earlier = ParseRunRecord(*text);
     // A pending book at a place no append of ours began could only make the run cut bytes it
