@@ -348,7 +348,8 @@ void TMainWindowLogic::ShowPendingNow() {
 
 void TMainWindowLogic::SetStatusText(const std::string& text) {
   status_ = text;
-  display_.SetStatusText(text);
+  pending_.SetStatusText(text);
+  ShowSoon();
 }
 
 bool TMainWindowLogic::CategoryChecked(int index) const {

@@ -19,6 +19,11 @@ void TPendingDisplay::SetActivity(const std::string& text) {
   activity_ = text;
 }
 
+void TPendingDisplay::SetStatusText(const std::string& text) {
+  statusSet_ = true;
+  status_ = text;
+}
+
 void TPendingDisplay::SetProgress(int done, int total) {
   progressSet_ = true;
   progressDone_ = done;
@@ -45,6 +50,7 @@ void TPendingDisplay::ShowOn(TRunDisplay& display) {
     }
   }
   if (shown.activitySet_) display.SetActivity(shown.activity_);
+  if (shown.statusSet_) display.SetStatusText(shown.status_);
   if (shown.progressSet_) display.SetProgress(shown.progressDone_, shown.progressTotal_);
   if (refused) std::rethrow_exception(refused);
 }

@@ -245,8 +245,9 @@ TEST_F(WindowLogic, ARunThatKeepsTheWindowOpenClosesItOnlyLater) {
 
 // -- what a run shows
 
-// A run says many things in a burst (an activity text for every category, ticked or not); the
-// window gets what they add up to, in one showing.
+// A run says many things in a burst (an activity text for every category, ticked or not; a book's
+// memo line and then the next book's download texts); the window gets what they add up to, in one
+// showing.
 TEST_F(WindowLogic, ARunsUpdatesReachTheWindowTogetherAtTheNextShowing) {
   TMainWindowLogic& logic = Make(false);
   view_.memo = {"the previous run"};
@@ -257,21 +258,27 @@ TEST_F(WindowLogic, ARunsUpdatesReachTheWindowTogetherAtTheNextShowing) {
     form.Report.MemoAdd("book 1");
     form.Report.SetProgress(2, 5);
     form.Report.MemoAdd("book 2");
+    form.Report.SetStatusText("GetTRCData.html: 1024 Bytes");
+    form.Report.SetStatusText("Received 1169 bytes");
     EXPECT_THAT(view_.memo, ElementsAre("the previous run"));
     EXPECT_EQ(view_.activity, "");
+    EXPECT_EQ(view_.status, "");
     EXPECT_EQ(view_.progressTotal, 0);
     EXPECT_EQ(view_.showLaters, 1);
 
     form.Control.Wait(1);
     EXPECT_THAT(view_.memo, ElementsAre("book 1", "book 2"));
     EXPECT_EQ(view_.activity, "category 39");
+    EXPECT_EQ(view_.status, "Received 1169 bytes");
     EXPECT_EQ(view_.progressDone, 2);
     EXPECT_EQ(view_.progressTotal, 5);
+    form.Report.SetStatusText("GetTRCData.html: 512 Bytes");
     form.Report.MemoAdd("book 3");
     EXPECT_EQ(view_.showLaters, 2);
   };
   logic.FormActivate();
   EXPECT_THAT(view_.memo, ElementsAre("book 1", "book 2", "book 3"));
+  EXPECT_EQ(view_.status, "GetTRCData.html: 512 Bytes");
 }
 
 // However a run ends, the window shows its last words before it closes or stays up for reading,
@@ -359,6 +366,7 @@ TEST_F(WindowLogic, AStoreThatFailsIsReportedAndTheOthersStillStore) {
   Activated(true);
   view_.onSavePlacement = [] { throw std::runtime_error("placement lost"); };
   view_.Close();
+  view_.RunDueShowing();
   EXPECT_EQ(view_.status, "placement lost");
   EXPECT_THAT(Log(), HasSubstr("Quirvo.log: placement lost (C.ERROR)\r\n"));
   EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet2\r\n"));
@@ -496,12 +504,16 @@ TEST(CommandLine, OnlySlashCInEitherCaseAsTheWholeArgumentOpensSettings) {
 TEST_F(WindowLogic, AnEscapingExceptionGoesToTheStatusBarAndTheLogOnly) {
   TMainWindowLogic& logic = Activated(true);
   logic.Guarded([] { throw std::runtime_error("boom"); });
+  // Shown with the window's next showing, as every status text is.
+  EXPECT_EQ(view_.status, "");
+  view_.RunDueShowing();
   EXPECT_EQ(view_.status, "boom");
   EXPECT_THAT(Log(), HasSubstr("Quirvo.log: boom (C.ERROR)\r\n"));
   // A log that can no longer take the line does not make the hook fail.
   std::filesystem::remove(LogFile());
   std::filesystem::create_directory(LogFile());
   EXPECT_NO_THROW(logic.Guarded([] { throw 42; }));
+  view_.RunDueShowing();
   EXPECT_EQ(view_.status, "Unknown error");
 }
 
@@ -512,6 +524,7 @@ TEST_F(WindowLogic, AFailedRunStillClosesTheWindowBeforeTheHookReportsIt) {
   logic.Guarded([&] { logic.FormActivate(); });
   EXPECT_FALSE(view_.open);
   EXPECT_EQ(Count("Quit"), 1);
+  view_.RunDueShowing();
   EXPECT_EQ(view_.status, "run broke");
 }
 
@@ -540,6 +553,7 @@ TEST_P(UnreadableSettings, AreNeverTakenAsMissing) {
   Activated(r.settingsMode);
   const std::string why = JoinPath((host_ / "plugin").string() + "/", std::string("../") + r.file) +
                           Sj(" を読み込めません: 1048576 バイトを超えています");
+  view_.RunDueShowing();
   EXPECT_THAT(view_.status, HasSubstr(why));
   // Without the host settings the data folder is the default one, the host's folder.
   EXPECT_THAT(test::ReadBytes(pluginIni ? LogFile() : host_ / "Quirvo.log"), HasSubstr(why));

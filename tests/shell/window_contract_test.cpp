@@ -257,10 +257,9 @@ TEST_F(MainWindow, AStatusTooLongForTheBarEndsInAnEllipsis) {
   std::string lengthy;
   for (int i = 0; i < 60; ++i) lengthy += "とても長い状態";
   w.Logic().SetStatusText(Sj(lengthy));
-  ASSERT_TRUE(w.WaitFor([&] { return !w.StatusBarText().empty(); }, 5s));
-  const std::string cut = w.StatusBarText();
   const std::string ellipsis = "…";
-  ASSERT_GT(cut.size(), ellipsis.size());
+  ASSERT_TRUE(w.WaitFor([&] { return w.StatusBarText().size() > ellipsis.size(); }, 5s)) << w.StatusBarText();
+  const std::string cut = w.StatusBarText();
   EXPECT_EQ(cut.substr(cut.size() - ellipsis.size()), ellipsis);
   EXPECT_EQ(lengthy.rfind(cut.substr(0, cut.size() - ellipsis.size()), 0), 0u) << cut;
   w.Logic().SetStatusText(Sj("短い"));

@@ -196,12 +196,6 @@ void TFormDLL::BuildComponents() {
   StatusText = statusHolder->Label;
   StatusText->setObjectName("StatusText");
   StatusBar1->addWidget(statusHolder, 1);
-  // A download reports every piece it receives, and each new text lays out and repaints the whole
-  // status bar: the bar takes the newest text a quarter second after the first unshown one.
-  statusShow_ = new QTimer(this);
-  statusShow_->setSingleShot(true);
-  statusShow_->setInterval(250);
-  connect(statusShow_, &QTimer::timeout, this, [this] { StatusText->SetFullText(Show(status_)); });
   RunProgress = new QProgressBar(StatusBar1);
   RunProgress->setObjectName("RunProgress");
   RunProgress->setMaximumWidth(kProgressWidth);
@@ -258,10 +252,7 @@ void TFormDLL::SetCaption(const std::string& text) { setWindowTitle(Show(text));
 
 void TFormDLL::SetActivity(const std::string& text) { Panel1->setText(Show(text)); }
 
-void TFormDLL::SetStatusText(const std::string& text) {
-  status_ = text;
-  if (!statusShow_->isActive()) statusShow_->start();
-}
+void TFormDLL::SetStatusText(const std::string& text) { StatusText->SetFullText(Show(text)); }
 
 void TFormDLL::SetProgress(int done, int total) {
   if (total <= 0) {

@@ -18,7 +18,6 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
-class QTimer;
 class QToolButton;
 
 namespace sorvik {
@@ -115,8 +114,6 @@ class TFormDLL : public QWidget, private TMainWindowView {
 
   bool shownOnce_ = false;
   std::function<void()> quit_;
-  std::string status_;            // the newest status text, shown by statusShow_
-  QTimer* statusShow_ = nullptr;  // shows status_ in StatusText, at most four times a second
 };
 
 }  // namespace sorvik

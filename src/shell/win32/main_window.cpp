@@ -393,7 +393,9 @@ void TFormDLL::ShowStatusText() {
   // The part's text stands a few pixels in from its frame on either side.
   const int room = static_cast<int>(part.right - part.left) - 2 * borders[0] - 6;
   std::wstring shown = statusText_;
-  if (HDC dc = GetDC(StatusBar1)) {
+  // An empty text needs no room, even in a bar not laid out yet.
+  HDC dc = shown.empty() ? nullptr : GetDC(StatusBar1);
+  if (dc) {
     const HGDIOBJ before = SelectObject(dc, font_.get());
     SIZE whole{};
     GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &whole);
