@@ -102,6 +102,15 @@ bool TIssueProgress::StartAfresh(const std::optional<TRunRecord>& earlier, std::
 // Before anything is appended, the run must know its record can be kept: a run without one would
 // be appended again in full by the next run.
 bool TIssueProgress::WriteFirst() {
+  // What the master file holds now (the host's own lines, a line a killed run appended and never
+  // synced, which this record may count) goes to the disk before the record does. Synced here,
+  // while no appender holds the file: Windows gives no second handle write access to a file an
+  // appender holds. A file that is not there has nothing to lose; the first book's open makes it.
+  if (RegularFileSize(masterPath_)) {
+    SyncFileUnlessSynced(masterPath_);
+  } else {
+    NoteSyncedSize(masterPath_, 0);
+  }
   keeping_ = journal_.Start(*record_);
   if (!keeping_) problem_ = Fill(kLogRecordNotKept, {recordPath_});
   return keeping_;

@@ -682,7 +682,7 @@ std::vector<StepKillRow> EveryDurableCall() {
     for (int n = 1; n <= k.count; ++n)
       rows.push_back({k.name + std::string("No") + std::to_string(n), k.file, k.step, n});
   }
-  // Linux also syncs the file the first book's open made before the first entry counts it.
+  // The last, however many the platform makes.
   rows.push_back({"MasterSyncLast", FileOf::Master, TDurableStep::Sync, -1});
   rows.push_back({"MendingMasterTruncate", FileOf::Master, TDurableStep::Truncate, 1, true});
   rows.push_back({"MendingMasterSyncOfTheCut", FileOf::Master, TDurableStep::Sync, 1, true});
@@ -708,18 +708,37 @@ TEST_F(Resume, ABookCostsTheRecordOneAppendAndOneDataSync) {
     Run();
   }
   EXPECT_EQ(Master(), reference_);
-  // Each line's own close, and on Linux one more of the file the first book's open made, before
-  // the first entry counts it (Windows cannot open it to sync while the appender holds it).
-  const int masterSyncs = calls[{true, TDurableStep::Sync}];
-  EXPECT_THAT(masterSyncs, testing::AnyOf(kBookCount, kBookCount + 1));
-  calls.erase({true, TDurableStep::Sync});
+  // Each line's own close; the empty file the first book's open made has nothing to sync.
   const std::map<std::pair<bool, TDurableStep>, int> expected = {{{false, TDurableStep::Sync}, 1},
                                                                  {{false, TDurableStep::Rename}, 1},
                                                                  {{false, TDurableStep::FolderSync}, 1},
                                                                  {{false, TDurableStep::Append}, kBookCount + 1},
                                                                  {{false, TDurableStep::DataSync}, kBookCount + 1},
-                                                                 {{true, TDurableStep::Append}, kBookCount}};
+                                                                 {{true, TDurableStep::Append}, kBookCount},
+                                                                 {{true, TDurableStep::Sync}, kBookCount}};
   EXPECT_EQ(calls, expected);
+}
+
+// What the master file holds as a run begins (the host's own lines here; a line a killed run
+// appended and never synced, which the run's first record counts) is on the disk before that
+// record is. Once synced only at the first book, after the record, and on Windows not at all, as
+// no second handle may write to a file the book's appender holds.
+TEST_F(Resume, WhatTheMasterFileHoldsIsOnTheDiskBeforeTheRunsFirstRecord) {
+  const std::string hosts = Sj("\"4900000000\",\"ホストの行\"\r\n");
+  test::WriteBytes(host_ / "QuirvoMas.csv", hosts);
+  std::vector<std::pair<bool, TDurableStep>> calls;
+  {
+    const test::TDurableStepWatch watch([&](TDurableStep step, const std::string& path) {
+      const bool master = path == MasterPath();
+      if (master || path.rfind(RecordPath(), 0) == 0) calls.emplace_back(master, step);
+    });
+    Run();
+  }
+  EXPECT_EQ(Master(), hosts + reference_);
+  const auto sync = std::find(calls.begin(), calls.end(), std::pair{true, TDurableStep::Sync});
+  const auto record = std::find(calls.begin(), calls.end(), std::pair{false, TDurableStep::Rename});
+  ASSERT_NE(record, calls.end());
+  EXPECT_LT(sync - calls.begin(), record - calls.begin());
 }
 
 // -- What the site answers, across runs: a bad run (or two), then a good one. Whatever the site
