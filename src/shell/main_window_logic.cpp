@@ -311,7 +311,12 @@ void TMainWindowLogic::ClearRunRequests() {
 
 void TMainWindowLogic::ProcessMessages() { waits_.ProcessMessages(); }
 
-void TMainWindowLogic::Wait(double seconds) { waits_.Wait(seconds); }
+void TMainWindowLogic::Wait(double seconds) {
+  // A run waits a second after every fetch: what it has said since the last showing (the book
+  // before, the fetch just made) is shown as the wait begins, and the wait is not woken to show it.
+  ShowPendingNow();
+  waits_.Wait(seconds);
+}
 
 void TMainWindowLogic::MemoClear() {
   pending_.MemoClear();
@@ -343,6 +348,10 @@ void TMainWindowLogic::ShowPending() {
 }
 
 void TMainWindowLogic::ShowPendingNow() {
+  if (showArmed_) {
+    lifetime_.CancelShowLater();
+    showArmed_ = false;
+  }
   if (!pending_.Empty()) Guarded([this] { pending_.ShowOn(display_); });
 }
 

@@ -96,8 +96,9 @@ class TWindowLifetime {
   // closed by then.
   virtual void CloseLater(int milliseconds) = 0;
   // Calls the logic's ShowPending, through the window's exception hook, `milliseconds` from now
-  // from the message loop.
+  // from the message loop; CancelShowLater forgets such a call not made yet.
   virtual void ShowLater(int milliseconds) = 0;
+  virtual void CancelShowLater() = 0;
 };
 
 // The waits that serve the window's messages.

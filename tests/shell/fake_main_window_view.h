@@ -102,6 +102,7 @@ class TFakeMainWindowView : public TMainWindowView {
     showDue = true;
     ++showLaters;
   }
+  void CancelShowLater() override { showDue = false; }
   // The message loop's turn to run a showing that is due.
   void RunDueShowing() {
     if (!showDue) return;

@@ -250,6 +250,11 @@ TEST_F(WindowLogic, ARunThatKeepsTheWindowOpenClosesItOnlyLater) {
 // showing.
 TEST_F(WindowLogic, ARunsUpdatesReachTheWindowTogetherAtTheNextShowing) {
   TMainWindowLogic& logic = Make(false);
+  int timedShowings = 0;
+  view_.onShow = [&] {
+    ++timedShowings;
+    logic.ShowPending();
+  };
   view_.memo = {"the previous run"};
   run_ = [&](TRunForm form) {
     form.Report.MemoClear();
@@ -266,15 +271,21 @@ TEST_F(WindowLogic, ARunsUpdatesReachTheWindowTogetherAtTheNextShowing) {
     EXPECT_EQ(view_.progressTotal, 0);
     EXPECT_EQ(view_.showLaters, 1);
 
+    // The wait after a fetch shows all of it as it begins, and the showing asked for is forgotten:
+    // nothing wakes the wait to show what is already shown.
     form.Control.Wait(1);
     EXPECT_THAT(view_.memo, ElementsAre("book 1", "book 2"));
     EXPECT_EQ(view_.activity, "category 39");
     EXPECT_EQ(view_.status, "Received 1169 bytes");
     EXPECT_EQ(view_.progressDone, 2);
     EXPECT_EQ(view_.progressTotal, 5);
+    EXPECT_EQ(timedShowings, 0);
     form.Report.SetStatusText("GetTRCData.html: 512 Bytes");
     form.Report.MemoAdd("book 3");
     EXPECT_EQ(view_.showLaters, 2);
+    view_.RunDueShowing();
+    EXPECT_EQ(timedShowings, 1);
+    EXPECT_THAT(view_.memo, ElementsAre("book 1", "book 2", "book 3"));
   };
   logic.FormActivate();
   EXPECT_THAT(view_.memo, ElementsAre("book 1", "book 2", "book 3"));
@@ -320,7 +331,6 @@ TEST_P(LastWords, AreShownBeforeTheWindowClosesOrStaysOpen) {
     GetParam().end(form, view_);
   };
   logic.Guarded([&] { logic.FormActivate(); });
-  EXPECT_TRUE(view_.showDue);  // the showing asked for never ran
   EXPECT_THAT(view_.memo, ElementsAre("last book"));
   EXPECT_EQ(view_.activity, "last category");
   EXPECT_EQ(view_.open, GetParam().staysOpen);
@@ -328,6 +338,9 @@ TEST_P(LastWords, AreShownBeforeTheWindowClosesOrStaysOpen) {
     EXPECT_THAT(memoAtFirstStore, ElementsAre("last book"));
     EXPECT_EQ(activityAtFirstStore, "last category");
   }
+  // Nothing is shown twice, should the showing asked for still come.
+  view_.RunDueShowing();
+  EXPECT_THAT(view_.memo, ElementsAre("last book"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Ends, LastWords, testing::ValuesIn(kLastWordsRows),

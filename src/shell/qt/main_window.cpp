@@ -343,7 +343,16 @@ void TFormDLL::CloseLater(int milliseconds) {
 }
 
 void TFormDLL::ShowLater(int milliseconds) {
-  QTimer::singleShot(milliseconds, this, [this] { Forward([this] { logic_.ShowPending(); }); });
+  if (!showTimer_) {
+    showTimer_ = new QTimer(this);
+    showTimer_->setSingleShot(true);
+    connect(showTimer_, &QTimer::timeout, this, [this] { Forward([this] { logic_.ShowPending(); }); });
+  }
+  showTimer_->start(milliseconds);
+}
+
+void TFormDLL::CancelShowLater() {
+  if (showTimer_) showTimer_->stop();
 }
 
 void TFormDLL::ProcessMessages() { QCoreApplication::processEvents(); }

@@ -18,6 +18,7 @@ class QProgressBar;
 class QPushButton;
 class QStatusBar;
 class QTabWidget;
+class QTimer;
 class QToolButton;
 
 namespace sorvik {
@@ -89,6 +90,7 @@ class TFormDLL : public QWidget, private TMainWindowView {
   void Quit() override;
   void CloseLater(int milliseconds) override;
   void ShowLater(int milliseconds) override;
+  void CancelShowLater() override;
   void ProcessMessages() override;
   void WaitMessage() override;
   void Wait(double seconds) override;
@@ -112,6 +114,7 @@ class TFormDLL : public QWidget, private TMainWindowView {
   QProgressBar* RunProgress = nullptr;  // ticked categories done out of all ticked, during a run
   TAboutForm* AboutForm = nullptr;      // made at the first press of SpeedButtonAbout
 
+  QTimer* showTimer_ = nullptr;  // ShowLater's, made at its first call
   bool shownOnce_ = false;
   std::function<void()> quit_;
 };

@@ -504,6 +504,8 @@ void TFormDLL::Quit() {
 
 void TFormDLL::ShowLater(int milliseconds) { SetTimer(window_, kShowTimer, static_cast<UINT>(milliseconds), nullptr); }
 
+void TFormDLL::CancelShowLater() { KillTimer(window_, kShowTimer); }
+
 void TFormDLL::CloseLater(int milliseconds) {
   SetTimer(window_, kCloseTimer, static_cast<UINT>(milliseconds), nullptr);
 }

@@ -105,6 +105,7 @@ class TFormDLL : private TMainWindowView {
   void Quit() override;
   void CloseLater(int milliseconds) override;
   void ShowLater(int milliseconds) override;
+  void CancelShowLater() override;
   void ProcessMessages() override;
   void WaitMessage() override;
   void Wait(double seconds) override;
