@@ -212,6 +212,9 @@ void TFormDLL::BuildComponents() {
   connect(SpeedButtonURL, &QToolButton::clicked, this, [this] { Forward([this] { logic_.SpeedButtonURLClick(); }); });
   connect(SpeedButtonAbout, &QToolButton::clicked, this,
           [this] { Forward([this] { logic_.SpeedButtonAboutClick(); }); });
+  showTimer_ = new QTimer(this);
+  showTimer_->setSingleShot(true);
+  connect(showTimer_, &QTimer::timeout, this, [this] { Forward([this] { logic_.ShowPending(); }); });
   auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
   connect(escape, &QShortcut::activated, this, [this] { Forward([this] { logic_.EscapePressed(); }); });
 }
@@ -342,18 +345,9 @@ void TFormDLL::CloseLater(int milliseconds) {
   });
 }
 
-void TFormDLL::ShowLater(int milliseconds) {
-  if (!showTimer_) {
-    showTimer_ = new QTimer(this);
-    showTimer_->setSingleShot(true);
-    connect(showTimer_, &QTimer::timeout, this, [this] { Forward([this] { logic_.ShowPending(); }); });
-  }
-  showTimer_->start(milliseconds);
-}
+void TFormDLL::ShowLater(int milliseconds) { showTimer_->start(milliseconds); }
 
-void TFormDLL::CancelShowLater() {
-  if (showTimer_) showTimer_->stop();
-}
+void TFormDLL::CancelShowLater() { showTimer_->stop(); }
 
 void TFormDLL::ProcessMessages() { QCoreApplication::processEvents(); }
 

@@ -114,7 +114,7 @@ class TFormDLL : public QWidget, private TMainWindowView {
   QProgressBar* RunProgress = nullptr;  // ticked categories done out of all ticked, during a run
   TAboutForm* AboutForm = nullptr;      // made at the first press of SpeedButtonAbout
 
-  QTimer* showTimer_ = nullptr;  // ShowLater's, made at its first call
+  QTimer* showTimer_ = nullptr;  // ShowLater's
   bool shownOnce_ = false;
   std::function<void()> quit_;
 };
