@@ -105,12 +105,8 @@ bool TIssueProgress::WriteFirst() {
   // What the master file holds now (the host's own lines, a line a killed run appended and never
   // synced, which this record may count) goes to the disk before the record does. Synced here,
   // while no appender holds the file: Windows gives no second handle write access to a file an
-  // appender holds. A file that is not there has nothing to lose; the first book's open makes it.
-  if (RegularFileSize(masterPath_)) {
-    SyncFileUnlessSynced(masterPath_);
-  } else {
-    NoteSyncedSize(masterPath_, 0);
-  }
+  // appender holds.
+  SyncFileUnlessSynced(masterPath_);
   keeping_ = journal_.Start(*record_);
   if (!keeping_) problem_ = Fill(kLogRecordNotKept, {recordPath_});
   return keeping_;

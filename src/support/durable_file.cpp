@@ -151,8 +151,14 @@ bool SyncFileUnlessSynced(const std::string& path) {
   // The size is taken before the sync, so that every byte it counts is one the sync covers.
   const std::optional<std::uint64_t> size = RegularFileSize(path);
   if (synced.Size && synced.Path == path && size == synced.Size) return true;
+  // A file that is not there holds nothing to lose; noted as empty, the empty file an appender's
+  // open then makes needs no sync either.
+  if (!size) {
+    NoteSyncedSize(path, 0);
+    return true;
+  }
   if (!SyncFile(path)) return false;
-  if (size) NoteSyncedSize(path, *size);
+  NoteSyncedSize(path, *size);
   return true;
 }
 

@@ -60,7 +60,8 @@ bool SyncFile(const std::string& path);
 // would only wait for the disk again.
 void NoteSyncedSize(const std::string& path, std::uint64_t size);
 // SyncFile, unless the file still has the size NoteSyncedSize last gave for that path; a sync
-// here notes the size it covered in turn.
+// here notes the size it covered in turn. A file that is not there (or is no regular file) has
+// nothing to sync: it is noted at size 0 and the call gives true.
 bool SyncFileUnlessSynced(const std::string& path);
 
 // Cuts the file back to `size` bytes, holding the exclusive lock its appenders take. False when it
