@@ -84,9 +84,8 @@ void ReportRunningElsewhere(TRunReport& report, const std::string& problem) {
 }
 
 void ReportUnusableDataFolder(TRunForm form, const std::string& problem) {
-  ShowRunFailureToUser(form.Report, problem);
+  ReportRunFailure(form.Report, problem);
   ReportToConsole(problem);
-  LogRunFailure(form.Report, problem);
   try {
     TLogFile errors;
     errors.LogFileName = JoinPath(form.Host.ExecutableDir(), kErrorLogFile);

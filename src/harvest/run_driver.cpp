@@ -84,8 +84,7 @@ void ExecuteRun(TRunForm form) {
       HarvestCategories(form);
     } catch (const std::exception& e) {
       // The failure line, then what failed: the file and the system's reason.
-      LogRunFailure(form.Report, e.what());
-      ShowRunFailureToUser(form.Report, e.what());
+      ReportRunFailure(form.Report, e.what());
     } catch (...) {
       LogRunFailure(form.Report, {});
       ShowRunFailureToUser(form.Report, kLogRunFailed);

@@ -1,19 +1,24 @@
 // The failure lines of a run, the ends a user must read, and how the window shows them.
 #include "harvest/run_failure.h"
 
+#include <vector>
+
 #include "support/log_texts.h"
 
 namespace sorvik {
 namespace {
 
-void ShowReason(TRunReport& report, const std::string& reason) {
+// The status bar takes the reason; the memo every line of it, as the log has them.
+void ShowReason(TRunReport& report, const std::string& reason, const std::vector<std::string>& lines) {
   report.SetStatusText(reason);
   try {
-    report.MemoAdd(reason);
+    for (const std::string& line : lines) report.MemoAdd(line);
   } catch (...) {
     // The status bar still says it.
   }
 }
+
+void ShowReason(TRunReport& report, const std::string& reason) { ShowReason(report, reason, {reason}); }
 
 }  // namespace
 
@@ -30,15 +35,18 @@ void ShowRunFailureToUser(TRunReport& report, const std::string& reason) {
   report.KeepWindowOpen();
 }
 
+void ReportRunFailure(TRunReport& report, const std::string& detail) {
+  LogRunFailure(report, detail);
+  ShowReason(report, detail, {kLogRunFailed.str(), detail});
+  report.KeepWindowOpen();
+}
+
 void EndWithoutIssue(TRunForm form, const std::string& why) {
   form.Report.WriteLog(why, true);
   form.Report.WriteLog(kLogNoIssueKnown, true);
+  ShowReason(form.Report, why, {why, kLogNoIssueKnown.str()});
   // An index that Skip cut off leaves the user nothing to put right: the window closes as asked.
-  if (form.Control.SkipRequested()) {
-    ShowReason(form.Report, why);
-  } else {
-    ShowRunFailureToUser(form.Report, why);
-  }
+  if (!form.Control.SkipRequested()) form.Report.KeepWindowOpen();
 }
 
 void EndForSilentSite(TRunForm form, const std::string& why) {

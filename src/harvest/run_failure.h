@@ -31,4 +31,8 @@ void EndForSilentSite(TRunForm form, const std::string& why);
 // of closing at once. A run that merely found nothing new does not call this.
 void ShowRunFailureToUser(TRunReport& report, const std::string& reason);
 
+// A run that failed on `detail` (the file and the system's reason): LogRunFailure's two lines go to
+// the log and to the memo, `detail` to the status bar, and the window stays up (ShowRunFailureToUser).
+void ReportRunFailure(TRunReport& report, const std::string& detail);
+
 }  // namespace sorvik

@@ -1,6 +1,7 @@
 // The main window's logic: first activation, the run buttons and their states, closing.
 #include "shell/main_window_logic.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "books/categories.h"
@@ -16,6 +17,7 @@
 #include "support/host_settings.h"
 #include "support/ini_file.h"
 #include "support/jtrim.h"
+#include "support/local_time.h"
 #include "support/log_texts.h"
 #include "support/open_document.h"
 #include "support/path_join.h"
@@ -25,6 +27,14 @@ namespace {
 
 const JText kSettingsCaption{"Sorvik設定"};
 const JText kSkipMark{"スキップ..."};
+// Before the reason the plug-in ini could not be read for.
+const JText kTicksLocked{"保存された分野の選択を読めないため、選択は変更できません: "};
+// The kept window's activity line, around the time of day it closes at, and Stop's caption then.
+const JText kClosesAtHead{"このウィンドウは "};
+const JText kClosesAtTail{" に閉じます"};
+const JText kCloseCaption{"閉じる"};
+// Lines a kept window keeps as its reason; a reason is a line or two.
+constexpr std::size_t kMaxReasonLines = 8;
 // Followed by the path looked for: the plug-in's folder lies one level below the host's.
 const JText kHostSettingsMissing{
     "Quirvo の設定ファイルがないため実行しません (sorvik.exe は Quirvo のフォルダの plugin フォルダに置きます): "};
@@ -41,16 +51,26 @@ class TFlagScope {
   bool& flag_;
 };
 
+// "hh:mm:ss", `seconds` after `now`, on the wall clock.
+std::string ClockTimeAfter(const TLocalTime& now, int seconds) {
+  const int at = ((now.Hour * 60 + now.Minute) * 60 + now.Second + seconds) % (24 * 60 * 60);
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", at / 3600, at / 60 % 60, at % 60);
+  return text;
+}
+
 }  // namespace
 
-TMainWindowLogic::TMainWindowLogic(TMainWindowView& view, TPageFetcher& fetcher, bool settingsMode)
-    : FormStorage1(view, JoinPath(ExecutableFolder(), kPluginIniFile)),
-      display_(view),
-      buttons_(view),
-      categories_(view),
-      pages_(view),
-      lifetime_(view),
-      waits_(view),
+TMainWindowLogic::TMainWindowLogic(TRunDisplay& display, TRunButtons& buttons, TCategoryList& categories,
+                                   TWindowPages& pages, TWindowLifetime& lifetime, TMessageWaits& waits,
+                                   TPageFetcher& fetcher, bool settingsMode)
+    : FormStorage1(pages, JoinPath(ExecutableFolder(), kPluginIniFile)),
+      display_(display),
+      buttons_(buttons),
+      categories_(categories),
+      pages_(pages),
+      lifetime_(lifetime),
+      waits_(waits),
       fetcher_(fetcher),
       settingsMode_(settingsMode),
       run_(ExecuteRun) {}
@@ -69,13 +89,29 @@ void TMainWindowLogic::FormCreate() {
 }
 
 void TMainWindowLogic::SetButton(TRunButton button, bool enabled) {
-  if (!enabled && buttons_.ButtonHasFocus(button)) buttons_.FocusNextControl();
+  if (!enabled && buttons_.ButtonHasFocus(button)) HandFocusOnFrom(button);
   buttons_.EnableButton(button, enabled);
+}
+
+void TMainWindowLogic::HandFocusOnFrom(TRunButton leaving) {
+  // Pause and Play take turns, so the key that paused resumes. Anywhere else the next Space could
+  // land on the check list and untick a category; the page tabs take it harmlessly.
+  const TRunButton next = leaving == TRunButton::Pause ? TRunButton::Play : TRunButton::Pause;
+  if ((leaving == TRunButton::Pause || leaving == TRunButton::Play) && buttons_.ButtonEnabled(next)) {
+    buttons_.FocusButton(next);
+  } else {
+    pages_.FocusPages();
+  }
 }
 
 void TMainWindowLogic::FormActivate() {
   // An activation queued before a close must not start anything in the window that is going away.
-  if (FActivated || closing_) return;
+  if (closing_) return;
+  if (FActivated) {
+    // The user comes back, perhaps from the program that held the plug-in ini.
+    if (settingsMode_ && pluginIniUnread_ && !pausing_) ReadUnreadTicksAgain();
+    return;
+  }
   FActivated = true;
 
   // A harvest away from its host (the zip extracted one folder too deep) would read defaults,
@@ -97,6 +133,7 @@ void TMainWindowLogic::FormActivate() {
   for (const JText& name : CategoryNames) names.push_back(name.str());
   categories_.SetCategories(names);
   LoadCategorySelection();
+  if (pluginIniUnread_) LockTicksUnread();
   if (settingsProblem_.empty()) settingsProblem_ = ReadIniFile(JoinPath(ExecutableDir(), kHostSettingsFile)).Problem;
 
   if (ReadHostSetting("UseProxy_Checked") == "True") {
@@ -111,7 +148,9 @@ void TMainWindowLogic::FormActivate() {
     pages_.ShowPage(kSettingsPage);
     display_.SetCaption(kSettingsCaption);
     if (!settingsProblem_.empty()) {
-      SetStatusText(settingsProblem_);
+      const std::string shown = pluginIniUnread_ ? kTicksLocked.str() + settingsProblem_ : settingsProblem_;
+      SetStatusText(shown);
+      Guarded([&] { MemoAdd(shown); });
       LogFile1.WriteLog(settingsProblem_, true);
     }
     return;
@@ -136,6 +175,24 @@ void TMainWindowLogic::FormActivate() {
   CloseAfterRun();
 }
 
+void TMainWindowLogic::LockTicksUnread() {
+  // Edits would be thrown away at the close, since nothing is stored over a file never read.
+  categories_.SetCategoriesEditable(false);
+  // A list greyed out cannot keep the focus either; this runs as the window opens, before the
+  // user has put the focus anywhere.
+  pages_.FocusPages();
+}
+
+void TMainWindowLogic::ReadUnreadTicksAgain() {
+  LoadCategorySelection();
+  if (pluginIniUnread_) {
+    SetStatusText(kTicksLocked.str() + settingsProblem_);
+    return;
+  }
+  categories_.SetCategoriesEditable(true);
+  SetStatusText("");
+}
+
 void TMainWindowLogic::ReportMissingHostSettings(const std::string& path) {
   // Nothing is read and nothing is written: not the log, not the plug-in's ini, not the ticks.
   hostMissing_ = true;
@@ -152,9 +209,15 @@ void TMainWindowLogic::CloseAfterRun() {
   ShowPendingNow();
   if (keepOpen_ && lifetime_.IsOpen()) {
     // The reason stays the last thing the window says, whatever the run said after it.
+    const std::vector<std::string> reason = keptLines_;
+    if (memoLines_ != memoLinesAtKeep_) {
+      Guarded([&] {
+        for (const std::string& line : reason) MemoAdd(line);
+      });
+    }
     if (status_ != keptReason_) SetStatusText(keptReason_);
-    if (memoLines_ != memoLinesAtKeep_ && !keptReason_.empty()) Guarded([this] { MemoAdd(keptReason_); });
     if (releaseHolds_) Guarded([this] { releaseHolds_(); });
+    ShowKeptForReading();
     lifetime_.CloseLater(kKeptOpenMs);
   } else if (lifetime_.IsOpen()) {
     lifetime_.Close();
@@ -162,6 +225,17 @@ void TMainWindowLogic::CloseAfterRun() {
     // Closed by the user during the run: the closing steps run a second time now it has unwound.
     RunClosingSteps();
   }
+}
+
+void TMainWindowLogic::ShowKeptForReading() {
+  waitingToClose_ = true;
+  SetActivity(kClosesAtHead.str() + ClockTimeAfter(LocalTimeNow(), kKeptOpenMs / 1000) + kClosesAtTail.str());
+  // Stop, the cancel button that Esc presses, now closes the window.
+  buttons_.SetButtonCaption(TRunButton::Stop, kCloseCaption);
+  SetButton(TRunButton::Stop, true);
+  buttons_.FocusButton(TRunButton::Stop);
+  ShowPendingNow();
+  lifetime_.DrawAttention();
 }
 
 void TMainWindowLogic::CloseRequested() {
@@ -271,8 +345,9 @@ void TMainWindowLogic::ButtonPauseClick() {
     // Sleeps until the next message instead of spinning; the flags are tested before each one.
     while (FPaused && !FStopRequested && !FSkipRequested) waits_.WaitMessage();
   }
-  SetButton(TRunButton::Play, false);
+  // Pause first, so a Play that has the focus hands it back to Pause.
   SetButton(TRunButton::Pause, true);
+  SetButton(TRunButton::Play, false);
   if (closing_) QuitWhenIdle();
 }
 
@@ -284,6 +359,10 @@ void TMainWindowLogic::ButtonSkipClick() {
 }
 
 void TMainWindowLogic::ButtonStopClick() {
+  if (waitingToClose_) {
+    lifetime_.Close();
+    return;
+  }
   FStopRequested = true;
   fetcher_.Abort();
   DisableRunButtons();
@@ -321,12 +400,14 @@ void TMainWindowLogic::Wait(double seconds) {
 void TMainWindowLogic::MemoClear() {
   pending_.MemoClear();
   memoLines_ = 0;
+  memoSinceStatus_.clear();
   ShowSoon();
 }
 
 void TMainWindowLogic::MemoAdd(const std::string& line) {
   pending_.MemoAdd(line);
   ++memoLines_;
+  if (memoSinceStatus_.size() < kMaxReasonLines) memoSinceStatus_.push_back(line);
   ShowSoon();
 }
 
@@ -357,6 +438,7 @@ void TMainWindowLogic::ShowPendingNow() {
 
 void TMainWindowLogic::SetStatusText(const std::string& text) {
   status_ = text;
+  memoSinceStatus_.clear();
   pending_.SetStatusText(text);
   ShowSoon();
 }
@@ -390,6 +472,7 @@ void TMainWindowLogic::SetProgress(int done, int total) {
 void TMainWindowLogic::KeepWindowOpen() {
   keepOpen_ = true;
   keptReason_ = status_;
+  keptLines_ = memoSinceStatus_.empty() ? std::vector<std::string>{status_} : memoSinceStatus_;
   memoLinesAtKeep_ = memoLines_;
   ShowPendingNow();
   pages_.ShowPage(kRunPage);

@@ -5,6 +5,7 @@
 #include <exception>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "books/run_ports/run_control.h"
 #include "books/run_ports/run_form.h"
@@ -32,11 +33,13 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   // no faster, and every showing repaints and lays out part of the window.
   static constexpr int kShowEveryMs = 250;
 
+  // The window's six roles, each on its own (one TMainWindowView may hand over all of them).
   // `settingsMode` comes from the first command-line argument ("/c" in any letter case).
   // `fetcher` (HttpCli1 and Timer1) is aborted by Stop, Skip and closing and gets the proxy at
   // the first activation; it is only kept here, not used, until then, so the window may make it
   // after the logic.
-  TMainWindowLogic(TMainWindowView& view, TPageFetcher& fetcher, bool settingsMode);
+  TMainWindowLogic(TRunDisplay& display, TRunButtons& buttons, TCategoryList& categories, TWindowPages& pages,
+                   TWindowLifetime& lifetime, TMessageWaits& waits, TPageFetcher& fetcher, bool settingsMode);
   TMainWindowLogic(const TMainWindowLogic&) = delete;
   TMainWindowLogic& operator=(const TMainWindowLogic&) = delete;
 
@@ -52,8 +55,9 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   std::string FDataDir;
 
   // Events the window forwards. FormCreate once its controls exist; FormActivate at every
-  // activation (only the first does anything); CloseRequested whenever the window is to close;
-  // FormDestroy as the window goes away.
+  // activation (the first runs the first steps; a later one in settings mode reads ticks that
+  // could not be read before); CloseRequested whenever the window is to close; FormDestroy as the
+  // window goes away.
   void FormCreate();
   void FormActivate();
   void CloseRequested();
@@ -83,6 +87,8 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
 
   bool SettingsMode() const { return settingsMode_; }
   bool RunInProgress() const { return running_; }
+  // Whether the window stays up after its run only to be read, until it closes itself.
+  bool WaitingToClose() const { return waitingToClose_; }
   const std::string& Activity() const { return activity_; }
   const std::string& StatusTextBytes() const { return status_; }
   // The folder the host's files are found from (by default the executable's own).
@@ -124,6 +130,13 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   // Enables or disables a run button; one that has the focus hands it on first, or the keyboard
   // would be left with no control at all.
   void SetButton(TRunButton button, bool enabled);
+  void HandFocusOnFrom(TRunButton leaving);
+  // The ticks stored in a plug-in ini that could not be read, read again; the list is the user's
+  // to change only once they are.
+  void ReadUnreadTicksAgain();
+  void LockTicksUnread();
+  // A window kept for reading says when it closes by itself and offers to close it now.
+  void ShowKeptForReading();
   void ReportMissingHostSettings(const std::string& path);
   void RunClosingSteps();
   void CloseAfterRun();
@@ -147,10 +160,15 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   bool closedBeforeActivation_ = false;
   bool placementSaved_ = false;
   bool keepOpen_ = false;
+  bool waitingToClose_ = false;
   bool hostMissing_ = false;
   // What the run gave as its reason to stay open (the status text at KeepWindowOpen), and how
   // many memo lines there were then: shown again as the last word when more came after it.
   std::string keptReason_;
+  // The reason's lines: the memo lines added since the status text was last set, as a run shows
+  // a reason (status first, then its lines).
+  std::vector<std::string> memoSinceStatus_;
+  std::vector<std::string> keptLines_;
   int memoLines_ = 0;
   int memoLinesAtKeep_ = 0;
   std::string activity_;

@@ -48,19 +48,21 @@ class TRunDisplay {
   virtual bool MemoHasFocus() const = 0;
 };
 
-// The four run buttons and the keyboard focus among them.
+// The four run buttons, their captions and the keyboard focus among them.
 class TRunButtons {
  public:
   virtual ~TRunButtons() = default;
   virtual void EnableButton(TRunButton button, bool enabled) = 0;
   virtual bool ButtonEnabled(TRunButton button) const = 0;
-  // Whether `button` has the keyboard focus; moving the focus on to the next control in the tab
-  // order that can take it, as Tab does.
+  virtual void SetButtonCaption(TRunButton button, const std::string& caption) = 0;
+  // Whether `button` has the keyboard focus; giving it the focus, even while the window is not
+  // the active one (it then has it once the window is activated).
   virtual bool ButtonHasFocus(TRunButton button) const = 0;
-  virtual void FocusNextControl() = 0;
+  virtual void FocusButton(TRunButton button) = 0;
 };
 
 // The check list (Setting): replaced by `names`, every item ticked; then read and ticked by index.
+// A list the user may not change is shown greyed and takes neither clicks nor keys.
 class TCategoryList {
  public:
   virtual ~TCategoryList() = default;
@@ -68,6 +70,7 @@ class TCategoryList {
   virtual int CategoryCount() const = 0;
   virtual bool CategoryChecked(int index) const = 0;
   virtual void SetCategoryChecked(int index, bool ticked) = 0;
+  virtual void SetCategoriesEditable(bool editable) = 0;
 };
 
 // The window's pages (kRunPage or kSettingsPage), its drawing and its About box.
@@ -76,6 +79,9 @@ class TWindowPages {
   virtual ~TWindowPages() = default;
   virtual int ActivePage() const = 0;
   virtual void ShowPage(int page) = 0;
+  // Gives the keyboard focus to the page control's tabs, where Space and Enter change nothing and
+  // Esc still reaches the run buttons.
+  virtual void FocusPages() = 0;
   // Draws the window now, without waiting for the message loop.
   virtual void Repaint() = 0;
   virtual void ShowAbout() = 0;
@@ -95,6 +101,9 @@ class TWindowLifetime {
   // Close, `milliseconds` from now, from the message loop; nothing when the window has been
   // closed by then.
   virtual void CloseLater(int milliseconds) = 0;
+  // A window the user has minimised is put back on screen without taking the focus from another
+  // program, and its taskbar button asks to be looked at; one on screen is left where it is.
+  virtual void DrawAttention() = 0;
   // Calls the logic's ShowPending, through the window's exception hook, `milliseconds` from now
   // from the message loop; CancelShowLater forgets such a call not made yet.
   virtual void ShowLater(int milliseconds) = 0;
@@ -114,7 +123,7 @@ class TMessageWaits {
 
 // One such view per platform (Qt widgets, Win32 controls); it builds its controls, forwards
 // clicks, keys, activation and close requests to TMainWindowLogic, and shows what it is told:
-// every role above.
+// every role above. The logic takes the roles one by one, so they need not all be one object.
 class TMainWindowView : public TRunDisplay,
                         public TRunButtons,
                         public TCategoryList,

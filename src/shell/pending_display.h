@@ -22,9 +22,7 @@ class TPendingDisplay {
   void SetStatusText(const std::string& text);
   void SetProgress(int done, int total);
 
-  bool Empty() const {
-    return !memoCleared_ && memoLines_.empty() && !activitySet_ && !statusSet_ && !progressSet_;
-  }
+  bool Empty() const { return !memoCleared_ && memoLines_.empty() && !activitySet_ && !statusSet_ && !progressSet_; }
 
   // Shows what is pending on `display` and forgets it. A line the memo refuses empties the memo and
   // is added again; should the emptied memo refuse it too, that exception leaves here, after the

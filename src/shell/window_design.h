@@ -23,9 +23,10 @@ inline constexpr int kTopStripHeight = 41;
 inline constexpr int kButtonStripHeight = 26;
 inline constexpr int kStatusBarHeight = 24;
 
-// In Panel1.
+// In Panel1. The activity text is centred in the strip left of them, and ends where they begin.
 inline constexpr TDesignRect kSpeedButtonURLPlace{304, 8, 23, 22};
 inline constexpr TDesignRect kSpeedButtonAboutPlace{328, 8, 23, 22};
+inline constexpr int kActivityTextEnd = kSpeedButtonURLPlace.X - 4;
 
 // In Panel2: ButtonPlay, ButtonSkip, ButtonStop, ButtonPause (TRunButton's order), each 81 x 25 at y 1.
 inline constexpr int kRunButtonX[] = {8, 97, 184, 272};

@@ -23,7 +23,7 @@ class TFakeMainWindowView : public TMainWindowView {
   std::function<void()> onShow;
   // Runs as the placement is saved, e.g. to look at what is stored at that moment, or to throw.
   std::function<void()> onSavePlacement;
-  // "SavePlacement", "Close", "Quit", "Repaint", "ShowAbout", in the order they happened.
+  // "SavePlacement", "Close", "Quit", "Repaint", "ShowAbout", "DrawAttention", in the order they happened.
   std::vector<std::string> calls;
 
   std::string caption = "Sorvik";
@@ -32,6 +32,10 @@ class TFakeMainWindowView : public TMainWindowView {
   int progressDone = 0;
   int progressTotal = 0;
   std::array<bool, 4> enabled{true, true, true, true};
+  std::array<std::string, 4> captions;  // only those the logic set
+  // The control with the keyboard focus, by its designed name ("ButtonPause", "PageControl1").
+  std::string focus;
+  bool listEditable = true;
   std::vector<std::string> memo;
   std::size_t memoRoom = static_cast<std::size_t>(-1);  // lines the memo takes before it throws
   std::vector<std::string> categories;
@@ -54,6 +58,10 @@ class TFakeMainWindowView : public TMainWindowView {
     return word;
   }
 
+  static std::string Name(TRunButton button) {
+    return RunButtonControl<const char*>(button, "ButtonPlay", "ButtonSkip", "ButtonStop", "ButtonPause");
+  }
+
   void SetCaption(const std::string& text) override { caption = text; }
   void SetActivity(const std::string& text) override { activity = text; }
   void SetStatusText(const std::string& text) override { status = text; }
@@ -63,8 +71,12 @@ class TFakeMainWindowView : public TMainWindowView {
   }
   void EnableButton(TRunButton button, bool on) override { enabled[static_cast<int>(button)] = on; }
   bool ButtonEnabled(TRunButton button) const override { return enabled[static_cast<int>(button)]; }
-  bool ButtonHasFocus(TRunButton) const override { return false; }
-  void FocusNextControl() override {}
+  void SetButtonCaption(TRunButton button, const std::string& text) override {
+    captions[static_cast<int>(button)] = text;
+  }
+  bool ButtonHasFocus(TRunButton button) const override { return focus == Name(button); }
+  void FocusButton(TRunButton button) override { focus = Name(button); }
+  void FocusPages() override { focus = "PageControl1"; }
   void MemoClear() override { memo.clear(); }
   void MemoAdd(const std::string& line) override {
     if (memo.size() >= memoRoom) throw std::runtime_error("Memo1: no room for another line");
@@ -79,6 +91,7 @@ class TFakeMainWindowView : public TMainWindowView {
   int CategoryCount() const override { return static_cast<int>(ticks.size()); }
   bool CategoryChecked(int index) const override { return ticks.at(static_cast<std::size_t>(index)); }
   void SetCategoryChecked(int index, bool ticked) override { ticks.at(static_cast<std::size_t>(index)) = ticked; }
+  void SetCategoriesEditable(bool on) override { listEditable = on; }
   int ActivePage() const override { return page; }
   void ShowPage(int p) override { page = p; }
   void Repaint() override { calls.push_back("Repaint"); }
@@ -94,6 +107,7 @@ class TFakeMainWindowView : public TMainWindowView {
     open = false;
   }
   void Quit() override { calls.push_back("Quit"); }
+  void DrawAttention() override { calls.push_back("DrawAttention"); }
   void CloseLater(int milliseconds) override {
     calls.push_back("CloseLater");
     closeLaterMs = milliseconds;

@@ -3,6 +3,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 
@@ -11,6 +12,7 @@
 #include "shell/command_line.h"
 #include "support/cp932.h"
 #include "support/ini_file.h"
+#include "support/local_time.h"
 #include "support/path_join.h"
 #include "test_env.h"
 
@@ -65,7 +67,7 @@ class WindowLogic : public testing::Test {
   // The logic and the fetcher beside it, as a window holds them.
   struct Window {
     Window(TMainWindowView& view, bool settingsMode)
-        : logic(view, fetcher, settingsMode), fetcher(logic, logic, logic) {}
+        : logic(view, view, view, view, view, view, fetcher, settingsMode), fetcher(logic, logic, logic) {}
     TMainWindowLogic logic;
     TPageFetcher fetcher;
   };
@@ -157,6 +159,29 @@ TEST_F(WindowLogic, SkipMarksTheActivityLineOnceAndLogsEveryPress) {
   EXPECT_EQ(log.find(line), log.rfind(line) - line.size());
 }
 
+// A button pressed from the keyboard that disables itself hands the focus to the button needed
+// next; with none, to the page tabs, never on to the check list, where Space would untick a category.
+TEST_F(WindowLogic, AButtonThatDisablesItselfHandsTheFocusToTheButtonNeededNext) {
+  TMainWindowLogic& logic = Activated(true);
+  std::vector<std::string> focus;
+  view_.messages.push_back([&] {
+    focus.push_back("paused: " + view_.focus);
+    logic.ButtonPlayClick();
+  });
+  view_.focus = "ButtonPause";
+  logic.ButtonPauseClick();
+  focus.push_back("resumed: " + view_.focus);
+  view_.focus = "ButtonStop";
+  logic.ButtonStopClick();
+  focus.push_back("stopped: " + view_.focus);
+  EXPECT_THAT(focus, ElementsAre("paused: ButtonPlay", "resumed: ButtonPause", "stopped: PageControl1"));
+  // A button that had no focus moves nothing.
+  view_.focus = "Setting";
+  logic.FormCreate();
+  logic.ButtonStopClick();
+  EXPECT_EQ(view_.focus, "Setting");
+}
+
 struct EscapeCase {
   const char* name;
   bool memoFocus;
@@ -226,21 +251,62 @@ TEST_F(WindowLogic, HarvestModeRunsOnceEvenWhenTheWindowIsActivatedDuringTheRun)
   EXPECT_THAT(PluginIni(), HasSubstr("count=40\r\n"));
 }
 
+// "hh:mm:ss" a minute after `t`.
+std::string MinuteAfter(const TLocalTime& t) {
+  const int at = ((t.Hour * 60 + t.Minute) * 60 + t.Second + 60) % 86400;
+  char text[16];
+  std::snprintf(text, sizeof text, "%02d:%02d:%02d", at / 3600, at / 60 % 60, at % 60);
+  return text;
+}
+
 // A run that ended on something the user must read leaves the window up on the memo's page,
-// for a while or until the user closes it.
-TEST_F(WindowLogic, ARunThatKeepsTheWindowOpenClosesItOnlyLater) {
+// for a while or until the user closes it; it says when it closes by itself, no longer what it
+// was downloading, and its Stop button, which Esc presses, is now the one to close it at once.
+TEST_F(WindowLogic, ARunThatKeepsTheWindowOpenSaysWhenItClosesAndOffersToCloseItNow) {
   TMainWindowLogic& logic = Make(false);
   view_.page = kSettingsPage;
-  run_ = [](TRunForm form) { form.Report.KeepWindowOpen(); };
+  run_ = [&](TRunForm form) {
+    form.Report.SetActivity(Sj("小説ダウンロード中..."));
+    form.Report.KeepWindowOpen();
+    form.Report.DisableRunButtons();
+  };
+  const TLocalTime before = LocalTimeNow();
   logic.FormActivate();
+  const TLocalTime after = LocalTimeNow();
   EXPECT_TRUE(view_.open);
   EXPECT_EQ(view_.page, kRunPage);
   EXPECT_EQ(view_.closeLaterMs, TMainWindowLogic::kKeptOpenMs);
   EXPECT_EQ(Count("Quit"), 0);
   EXPECT_EQ(Count("SavePlacement"), 0);
-  view_.Close();  // the user's, or the one CloseLater makes
+  EXPECT_THAT(view_.activity, testing::AnyOf(Sj("このウィンドウは " + MinuteAfter(before) + " に閉じます"),
+                                             Sj("このウィンドウは " + MinuteAfter(after) + " に閉じます")));
+  EXPECT_EQ(view_.Buttons(), "psTu");
+  EXPECT_EQ(view_.captions[2], Sj("閉じる"));
+  EXPECT_EQ(view_.focus, "ButtonStop");
+  EXPECT_EQ(Count("DrawAttention"), 1);
+  logic.EscapePressed();
+  EXPECT_FALSE(view_.open);
   EXPECT_EQ(Count("Quit"), 1);
+  EXPECT_THAT(Log(), Not(HasSubstr(Sj("停止ボタン押下"))));
   EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet1\r\n"));
+}
+
+// Every line of the reason stays the memo's last word, whatever the run added after it.
+TEST_F(WindowLogic, AKeptWindowEndsItsMemoWithEveryLineOfTheReason) {
+  TMainWindowLogic& logic = Make(false);
+  run_ = [&](TRunForm form) {
+    form.Report.MemoAdd("book 1");
+    form.Report.SetStatusText("cannot fetch the index");
+    form.Report.MemoAdd("cannot fetch the index");
+    form.Report.MemoAdd("nothing was changed");
+    form.Report.KeepWindowOpen();
+    form.Report.MemoAdd("a later line");
+    form.Report.SetStatusText("a later status");
+  };
+  logic.FormActivate();
+  EXPECT_THAT(view_.memo, ElementsAre("book 1", "cannot fetch the index", "nothing was changed", "a later line",
+                                      "cannot fetch the index", "nothing was changed"));
+  EXPECT_EQ(view_.status, "cannot fetch the index");
 }
 
 // -- what a run shows
@@ -332,7 +398,12 @@ TEST_P(LastWords, AreShownBeforeTheWindowClosesOrStaysOpen) {
   };
   logic.Guarded([&] { logic.FormActivate(); });
   EXPECT_THAT(view_.memo, ElementsAre("last book"));
-  EXPECT_EQ(view_.activity, "last category");
+  // A window kept for reading says when it closes instead.
+  if (GetParam().staysOpen) {
+    EXPECT_THAT(view_.activity, HasSubstr(Sj(" に閉じます")));
+  } else {
+    EXPECT_EQ(view_.activity, "last category");
+  }
   EXPECT_EQ(view_.open, GetParam().staysOpen);
   if (!GetParam().staysOpen) {
     EXPECT_THAT(memoAtFirstStore, ElementsAre("last book"));
@@ -575,6 +646,12 @@ TEST_P(UnreadableSettings, AreNeverTakenAsMissing) {
     EXPECT_THAT(view_.memo, testing::Contains(HasSubstr(why)));
     EXPECT_TRUE(view_.open) << "kept open for the user to read why";
   }
+  // Ticks changed now would be thrown away at the close: the list takes none.
+  EXPECT_EQ(view_.listEditable, !pluginIni);
+  if (pluginIni && r.settingsMode) {
+    EXPECT_EQ(view_.focus, "PageControl1");
+    EXPECT_THAT(view_.status, HasSubstr(Sj("選択は変更できません")));
+  }
   // As when a program that held the file lets go of it before the window closes: what is there
   // now was still never read, and nothing is stored over it.
   const std::string atClose = pluginIni ? head : big;
@@ -585,6 +662,29 @@ TEST_P(UnreadableSettings, AreNeverTakenAsMissing) {
   if (!pluginIni) {
     EXPECT_THAT(PluginIni(), HasSubstr("count=40\r\n")) << "the ticks it did read are stored";
   }
+}
+
+// Once the program holding the plug-in ini lets go, the user comes back to the window: the stored
+// ticks are read then, and only then is the list the user's to change and to store.
+TEST_F(WindowLogic, SettingsModeReadsTicksItCouldNotReadWhenTheUserComesBack) {
+  const std::filesystem::path ini = host_ / "trc.ini";
+  const std::string stored = "[Setting]\r\ncount=2\r\nChecked0=False\r\n";
+  test::WriteBytes(ini, stored + ";" + std::string(kMaxIniFileSize, 'x') + "\r\n");
+  TMainWindowLogic& logic = Activated(true);
+  ASSERT_FALSE(view_.listEditable);
+  logic.FormActivate();  // still unreadable
+  EXPECT_FALSE(view_.listEditable);
+  test::WriteBytes(ini, stored);
+  logic.FormActivate();
+  EXPECT_TRUE(view_.listEditable);
+  EXPECT_FALSE(view_.ticks[0]);
+  EXPECT_TRUE(view_.ticks[1]);
+  view_.RunDueShowing();
+  EXPECT_EQ(view_.status, "");
+  EXPECT_EQ(view_.categoryFills, 1);
+  view_.ticks[1] = false;
+  view_.Close();
+  EXPECT_THAT(PluginIni(), HasSubstr("Checked0=False\r\nChecked1=False\r\nChecked2=True\r\n"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, UnreadableSettings,

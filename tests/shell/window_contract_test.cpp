@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -210,18 +211,22 @@ TEST_F(MainWindow, EscapePressesStopThenSkipButNothingFromTheMemo) {
   EXPECT_TRUE(w.Logic().FSkipRequested);
 }
 
-// A button pressed from the keyboard that disables itself hands the focus on, so Tab, Esc and
-// Ctrl+Tab still reach a control: Pause as its wait begins, Play as the wait ends, Stop.
-TEST_F(MainWindow, AButtonThatDisablesItselfHandsTheFocusToAControlThatCanTakeIt) {
+// A button pressed from the keyboard that disables itself hands the focus to the one needed next,
+// so the next Space resumes what it paused; Stop, with nothing left to press, to the page tabs,
+// never to the check list, where Space would untick a category.
+TEST_F(MainWindow, AButtonThatDisablesItselfHandsTheFocusToTheButtonNeededNext) {
   TWindowDriver& w = Open(true);
   // Where the focus is after each press, and whether that control can take keys there and then.
   std::vector<std::string> focus;
   auto note = [&](const char* press) {
     const std::optional<TControl> at = w.FocusedControl();
-    focus.push_back(std::string(press) + (!at               ? ": nowhere"
-                                          : !w.Enabled(*at) ? ": a disabled control"
-                                          : !w.Shown(*at)   ? ": a hidden control"
-                                                            : ": a control that takes keys"));
+    focus.push_back(std::string(press) + (!at                             ? ": nowhere"
+                                          : !w.Enabled(*at)               ? ": a disabled control"
+                                          : !w.Shown(*at)                 ? ": a hidden control"
+                                          : *at == TControl::ButtonPlay   ? ": 再開"
+                                          : *at == TControl::ButtonPause  ? ": 一時停止"
+                                          : *at == TControl::PageControl1 ? ": the page tabs"
+                                                                          : ": another control"));
   };
   auto soon = After(1, [&] {
     note("一時停止");
@@ -233,8 +238,7 @@ TEST_F(MainWindow, AButtonThatDisablesItselfHandsTheFocusToAControlThatCanTakeIt
   w.PressSpaceIn(TControl::ButtonStop);
   ASSERT_EQ(Buttons(), "pstu");
   note("停止");
-  EXPECT_THAT(focus, testing::ElementsAre("一時停止: a control that takes keys", "再開: a control that takes keys",
-                                          "停止: a control that takes keys"));
+  EXPECT_THAT(focus, testing::ElementsAre("一時停止: 再開", "再開: 一時停止", "停止: the page tabs"));
 }
 
 TEST_F(MainWindow, ProgressShowsTickedCategoriesDoneOnlyDuringARun) {
@@ -341,19 +345,26 @@ TEST_F(MainWindow, AnUnusableDataFolderKeepsTheWindowOpenWithTheReasonInTheMemo)
   EXPECT_THAT(w.Text(TControl::Memo1), HasSubstr("データフォルダを使えません: "));
   EXPECT_THAT(w.Text(TControl::Memo1), HasSubstr("file"));
   EXPECT_THAT(ReadBytes(host_ / "plugin" / "sorvik-error.log"), HasSubstr(Sj("データフォルダを使えません: ")));
-  EXPECT_EQ(Buttons(), "pstu");
+  EXPECT_EQ(Buttons(), "psTu");
   w.RequestClose();
   EXPECT_FALSE(w.WindowShown());
   EXPECT_EQ(w.Quits(), 1);
 }
 
-// A run that ends on something only the user can put right keeps its window up on the memo's
-// page with the reason as its last memo line and in the status bar, and has let go of the guard
-// and the run lock by then, so a second start is not turned away by a window that only waits.
+// A run that ends on something only the user can put right keeps its window up on the memo's page
+// with every line of the reason, as the log has them, last in the memo and the reason in the status
+// bar, and has let go of the guard and the run lock by then, so a second start is not turned away
+// by a window that only waits. It no longer looks busy: it says when it closes by itself, and its
+// Stop button, focused and pressed by Esc, is the way to close it now. Minimised during the run,
+// it comes back on screen.
 struct TUserMustActRow {
   const char* name;
   // Lays out the host for the case; returns the reason's fixed part (UTF-8).
   std::string (*lay)(const std::filesystem::path& host, const std::string& siteRoot);
+  // The memo's line before the reason's, or after it; null for none.
+  const char* lineBefore;
+  const char* lineAfter;
+  bool closeByEsc;
 };
 
 class AFailureTheUserMustActOn : public MainWindow, public testing::WithParamInterface<TUserMustActRow> {};
@@ -363,19 +374,22 @@ const TUserMustActRow kUserMustActRows[] = {
      [](const std::filesystem::path&, const std::string&) {
        // Nothing listens on port 9 (the fixture's trc.ini): not even the index comes.
        return std::string("/trc-japa/shinkan.htm を取得できません: ");
-     }},
+     },
+     nullptr, "号が分からないため、一覧を取得せず、何も追加も変更もしません", true},
     {"MasterFileNotWritable",
      [](const std::filesystem::path& host, const std::string& siteRoot) {
        WriteBytes(host / "trc.ini", "[Site]\r\nRoot=" + siteRoot + "\r\n[Setting]\r\ncount=1\r\nChecked0=False\r\n");
        DirectoryInPlaceOf(host, "QuirvoMas.csv");
        return std::string("QuirvoMas.csv");
-     }},
+     },
+     "図書館流通センター失敗.", nullptr, false},
     {"DataFolderUnusable",
      [](const std::filesystem::path& host, const std::string&) {
        WriteBytes(host / "file", "x");
        WriteBytes(host / "Quirvo.ini", "[TSetup]\r\nDataDir_Text=" + (host / "file" / "data").string() + "\r\n");
        return std::string("データフォルダを使えません: ");
-     }},
+     },
+     "図書館流通センター失敗.", nullptr, true},
 };
 
 void PrintTo(const TUserMustActRow& row, std::ostream* os) { *os << row.name; }
@@ -397,20 +411,41 @@ TEST_P(AFailureTheUserMustActOn, KeepsTheWindowWithItsReasonAndLetsGoOfTheHolds)
     releasesWhileRunning = w.Logic().RunInProgress() ? 1 : 0;
   });
   w.RestoreAndShow();
+  w.Minimize();
   ASSERT_TRUE(w.WaitFor([&] { return w.Logic().FActivated && !w.Logic().RunInProgress(); }, 30s));
   w.WaitFor([&] { return w.Quits() > 0; }, 500ms);
   EXPECT_TRUE(w.WindowShown());
+  EXPECT_FALSE(w.Minimized());
   EXPECT_EQ(w.Quits(), 0);
   EXPECT_EQ(w.ActivePage(), 0);
   EXPECT_TRUE(w.Shown(TControl::Memo1));
-  const std::string memo = w.Text(TControl::Memo1);
-  EXPECT_THAT(memo.substr(memo.rfind('\n') == std::string::npos ? 0 : memo.rfind('\n') + 1), HasSubstr(reason));
+  std::vector<std::string> memo;
+  std::istringstream lines(w.Text(TControl::Memo1));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.ends_with('\r')) line.pop_back();
+    memo.push_back(line);
+  }
+  const TUserMustActRow& row = GetParam();
+  std::vector<testing::Matcher<std::string>> ending;
+  if (row.lineBefore) ending.push_back(row.lineBefore);
+  ending.push_back(HasSubstr(reason));
+  if (row.lineAfter) ending.push_back(row.lineAfter);
+  ASSERT_GE(memo.size(), ending.size()) << w.Text(TControl::Memo1);
+  EXPECT_THAT(std::vector<std::string>(memo.end() - static_cast<long>(ending.size()), memo.end()),
+              testing::ElementsAreArray(ending));
   EXPECT_THAT(w.Logic().StatusTextBytes(), HasSubstr(Sj(reason)));
-  EXPECT_EQ(Buttons(), "pstu");
+  EXPECT_EQ(Buttons(), "psTu");
+  EXPECT_EQ(w.Text(TControl::ButtonStop), "閉じる");
+  EXPECT_EQ(w.FocusedControl(), TControl::ButtonStop);
+  EXPECT_THAT(w.Text(TControl::Panel1), testing::ContainsRegex("^このウィンドウは [0-9:]{8} に閉じます$"));
   EXPECT_EQ(releases, 1);
   EXPECT_EQ(releasesWhileRunning, 0);
   EXPECT_FALSE(std::filesystem::is_regular_file(host_ / "QuirvoMas.csv"));
-  w.RequestClose();
+  if (row.closeByEsc) {
+    w.PressEscapeIn(TControl::ButtonStop);
+  } else {
+    w.Click(TControl::ButtonStop);
+  }
   EXPECT_FALSE(w.WindowShown());
   EXPECT_EQ(w.Quits(), 1);
 }
@@ -438,7 +473,7 @@ TEST_F(MainWindow, AHarvestWithoutTheHostsSettingsSaysWhereItLookedAndWritesNoth
   EXPECT_THAT(w.Text(TControl::Memo1), HasSubstr(lookedFor));
   EXPECT_THAT(w.Text(TControl::Memo1), HasSubstr("Quirvo の設定ファイルがない"));
   EXPECT_THAT(w.Logic().StatusTextBytes(), HasSubstr(lookedFor));
-  EXPECT_EQ(Buttons(), "pstu");
+  EXPECT_EQ(Buttons(), "psTu");
   EXPECT_EQ(releases, 1);
   w.RequestClose();
   EXPECT_EQ(w.Quits(), 1);

@@ -1,6 +1,7 @@
 // The main window on Qt: its controls, and the events it forwards to the window logic.
 #include "shell/qt/main_window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -17,6 +18,7 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QStyledItemDelegate>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -69,14 +71,22 @@ class FixedRowHeight : public QStyledItemDelegate {
   }
 };
 
-// A label whose size the window's layout decides alone. The activity line changes many times a
-// run; a size hint that followed the text would make the layout measure the text each time, and a
-// long text would widen the whole window.
-class FixedHintLabel : public QLabel {
+// The activity line: its size the window's layout decides alone. It changes many times a run; a
+// size hint that followed the text would make the layout measure the text each time, and a long
+// text would widen the whole window. Its text is centred left of the speed buttons, which keep
+// their designed places however wide the window grows, and cut with an ellipsis where it would
+// reach them.
+class ActivityLine : public TElidedLabel {
  public:
-  using QLabel::QLabel;
+  explicit ActivityLine(QWidget* parent) : TElidedLabel(parent) {}
   QSize sizeHint() const override { return {0, fontMetrics().height()}; }
   QSize minimumSizeHint() const override { return {0, 0}; }
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override {
+    setContentsMargins(0, 0, std::max(0, width() - kActivityTextEnd), 0);
+    TElidedLabel::resizeEvent(e);
+  }
 };
 
 // The status bar lays itself out anew, and repaints the progress beside it, whenever a widget of
@@ -108,7 +118,7 @@ QToolButton* SpeedButton(QWidget* parent, const char* name, QStyle::StandardPixm
 
 TFormDLL::TFormDLL(bool settingsMode, QWidget* parent)
     : QWidget(parent),
-      logic_(*this, Fetcher, settingsMode),
+      logic_(*this, *this, *this, *this, *this, *this, Fetcher, settingsMode),
       Fetcher(logic_, logic_, logic_),
       FormPlacement1(*this, "TFormDLL"),
       FormStorage1(logic_.FormStorage1) {
@@ -131,7 +141,7 @@ void TFormDLL::BuildComponents() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  Panel1 = new FixedHintLabel(this);
+  Panel1 = new ActivityLine(this);
   Panel1->setObjectName("Panel1");
   Panel1->setFixedHeight(kTopStripHeight);
   Panel1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
@@ -225,7 +235,7 @@ void TFormDLL::Forward(F&& handler) {
 }
 
 bool TFormDLL::event(QEvent* e) {
-  if (e->type() == QEvent::WindowActivate && !logic_.FActivated) {
+  if (e->type() == QEvent::WindowActivate) {
     QMetaObject::invokeMethod(
         this, [this] { Forward([this] { logic_.FormActivate(); }); }, Qt::QueuedConnection);
   }
@@ -253,7 +263,7 @@ QPushButton* TFormDLL::Button(TRunButton button) const {
 
 void TFormDLL::SetCaption(const std::string& text) { setWindowTitle(Show(text)); }
 
-void TFormDLL::SetActivity(const std::string& text) { Panel1->setText(Show(text)); }
+void TFormDLL::SetActivity(const std::string& text) { Panel1->SetFullText(Show(text)); }
 
 void TFormDLL::SetStatusText(const std::string& text) { StatusText->SetFullText(Show(text)); }
 
@@ -271,20 +281,17 @@ void TFormDLL::EnableButton(TRunButton button, bool enabled) { Button(button)->s
 
 bool TFormDLL::ButtonEnabled(TRunButton button) const { return Button(button)->isEnabled(); }
 
+void TFormDLL::SetButtonCaption(TRunButton button, const std::string& caption) {
+  Button(button)->setText(Show(caption));
+}
+
 bool TFormDLL::ButtonHasFocus(TRunButton button) const { return focusWidget() == Button(button); }
 
-void TFormDLL::FocusNextControl() {
-  // Walked by hand: Qt's own step starts from the application's focus, which a window that is not
-  // active (yet, or any more) does not have.
-  QWidget* focus = focusWidget();
-  if (!focus) return;
-  for (QWidget* next = focus->nextInFocusChain(); next && next != focus; next = next->nextInFocusChain()) {
-    if (next->isEnabled() && next->isVisibleTo(this) && (next->focusPolicy() & Qt::TabFocus) && isAncestorOf(next)) {
-      next->setFocus(Qt::TabFocusReason);
-      return;
-    }
-  }
-}
+// A widget's setFocus also serves a window that is not active (yet, or any more): it becomes the
+// window's focus widget, which takes the keys once the window is activated.
+void TFormDLL::FocusButton(TRunButton button) { Button(button)->setFocus(Qt::OtherFocusReason); }
+
+void TFormDLL::FocusPages() { PageControl1->tabBar()->setFocus(Qt::OtherFocusReason); }
 
 void TFormDLL::MemoClear() { Memo1->clear(); }
 
@@ -312,6 +319,8 @@ void TFormDLL::SetCategoryChecked(int index, bool ticked) {
   if (QListWidgetItem* item = Setting->item(index)) item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
 }
 
+void TFormDLL::SetCategoriesEditable(bool editable) { Setting->setEnabled(editable); }
+
 int TFormDLL::ActivePage() const { return PageControl1->currentIndex(); }
 
 void TFormDLL::ShowPage(int page) { PageControl1->setCurrentIndex(page); }
@@ -337,6 +346,17 @@ void TFormDLL::Quit() {
   } else {
     QTimer::singleShot(0, qApp, &QCoreApplication::quit);
   }
+}
+
+void TFormDLL::DrawAttention() {
+  if (isMinimized()) {
+    // Put back as it was before it was minimised, without taking the keyboard from another program.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    setWindowState(windowState() & ~Qt::WindowMinimized);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
+  }
+  QApplication::alert(this);
 }
 
 void TFormDLL::CloseLater(int milliseconds) {

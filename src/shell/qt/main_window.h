@@ -71,8 +71,9 @@ class TFormDLL : public QWidget, private TMainWindowView {
   void SetProgress(int done, int total) override;
   void EnableButton(TRunButton button, bool enabled) override;
   bool ButtonEnabled(TRunButton button) const override;
+  void SetButtonCaption(TRunButton button, const std::string& caption) override;
   bool ButtonHasFocus(TRunButton button) const override;
-  void FocusNextControl() override;
+  void FocusButton(TRunButton button) override;
   void MemoClear() override;
   void MemoAdd(const std::string& line) override;
   bool MemoHasFocus() const override;
@@ -80,8 +81,10 @@ class TFormDLL : public QWidget, private TMainWindowView {
   int CategoryCount() const override;
   bool CategoryChecked(int index) const override;
   void SetCategoryChecked(int index, bool ticked) override;
+  void SetCategoriesEditable(bool editable) override;
   int ActivePage() const override;
   void ShowPage(int page) override;
+  void FocusPages() override;
   void Repaint() override;
   void SavePlacement() override;
   void ShowAbout() override;
@@ -89,6 +92,7 @@ class TFormDLL : public QWidget, private TMainWindowView {
   void Close() override;
   void Quit() override;
   void CloseLater(int milliseconds) override;
+  void DrawAttention() override;
   void ShowLater(int milliseconds) override;
   void CancelShowLater() override;
   void ProcessMessages() override;
@@ -96,7 +100,7 @@ class TFormDLL : public QWidget, private TMainWindowView {
   void Wait(double seconds) override;
 
   // The window's controls, under their designed names.
-  QLabel* Panel1 = nullptr;  // its text is the activity line
+  TElidedLabel* Panel1 = nullptr;  // its text is the activity line
   QToolButton* SpeedButtonURL = nullptr;
   QToolButton* SpeedButtonAbout = nullptr;
   QTabWidget* PageControl1 = nullptr;

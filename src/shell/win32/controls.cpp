@@ -8,17 +8,21 @@
 namespace sorvik::win32 {
 namespace {
 
-// The panel keeps its font and its bevel in its window's extra bytes.
+// The panel keeps its font, its bevel and where its text ends (0: at its right edge) in its
+// window's extra bytes.
 constexpr int kPanelFontSlot = 0;
 constexpr int kPanelBevelSlot = sizeof(LONG_PTR);
+constexpr int kPanelTextEndSlot = 2 * sizeof(LONG_PTR);
+constexpr int kPanelSlots = 3;
 
 void PaintPanel(HWND panel) {
   PAINTSTRUCT ps;
   HDC dc = BeginPaint(panel, &ps);
-  RECT r;
-  GetClientRect(panel, &r);
-  FillRect(dc, &r, GetSysColorBrush(COLOR_BTNFACE));
-  if (GetWindowLongPtrW(panel, kPanelBevelSlot)) DrawEdge(dc, &r, BDR_SUNKENOUTER, BF_RECT);
+  RECT whole;
+  GetClientRect(panel, &whole);
+  FillRect(dc, &whole, GetSysColorBrush(COLOR_BTNFACE));
+  if (GetWindowLongPtrW(panel, kPanelBevelSlot)) DrawEdge(dc, &whole, BDR_SUNKENOUTER, BF_RECT);
+  RECT r = PanelTextArea(panel);
   const int length = GetWindowTextLengthW(panel);
   if (length > 0) {
     std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
@@ -27,7 +31,7 @@ void PaintPanel(HWND panel) {
     HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(GetWindowLongPtrW(panel, kPanelFontSlot)));
     SetBkMode(dc, TRANSPARENT);
     SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
-    DrawTextW(dc, text.c_str(), length, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    DrawTextW(dc, text.c_str(), length, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS);
     SelectObject(dc, old);
   }
   EndPaint(panel, &ps);
@@ -131,7 +135,7 @@ HWND CreateHints(HWND owner, HFONT font, HWND parent, std::initializer_list<HWND
 }
 
 void RegisterPanelClass() {
-  static const bool registered = RegisterControlClass(kPanelClass, PanelProc, 2 * sizeof(LONG_PTR));
+  static const bool registered = RegisterControlClass(kPanelClass, PanelProc, kPanelSlots * sizeof(LONG_PTR));
   (void)registered;
 }
 
@@ -144,6 +148,19 @@ HWND CreatePanel(HWND parent, RECT place, int id, HFONT font, bool loweredBevel)
     SendMessageW(panel, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
   }
   return panel;
+}
+
+void SetPanelTextEnd(HWND panel, int x) {
+  SetWindowLongPtrW(panel, kPanelTextEndSlot, x);
+  InvalidateRect(panel, nullptr, TRUE);
+}
+
+RECT PanelTextArea(HWND panel) {
+  RECT r;
+  GetClientRect(panel, &r);
+  const LONG_PTR end = GetWindowLongPtrW(panel, kPanelTextEndSlot);
+  if (end > 0 && end < r.right) r.right = static_cast<LONG>(end);
+  return r;
 }
 
 void ForwardKeys(HWND control, HWND window) {

@@ -9,9 +9,9 @@
 namespace sorvik::win32 {
 
 // Messages the windows post or send to themselves.
-inline constexpr UINT kMsgEscape = WM_APP + 1;           // Esc pressed in one of the window's controls
-inline constexpr UINT kMsgFirstActivation = WM_APP + 2;  // the window has been activated: run its first steps
-inline constexpr UINT kMsgSwitchPage = WM_APP + 3;       // Ctrl+Tab (wParam 0) or Ctrl+Shift+Tab (1)
+inline constexpr UINT kMsgEscape = WM_APP + 1;      // Esc pressed in one of the window's controls
+inline constexpr UINT kMsgActivated = WM_APP + 2;   // the window has been activated: tell the logic
+inline constexpr UINT kMsgSwitchPage = WM_APP + 3;  // Ctrl+Tab (wParam 0) or Ctrl+Shift+Tab (1)
 
 // "ＭＳ Ｐゴシック", height -12 (9 points at 96 dots per inch, whatever the screen), in the
 // Shift_JIS character set; underlined for links. Deleted with its owner.
@@ -42,6 +42,10 @@ bool RegisterControlClass(const wchar_t* className, WNDPROC proc, int extraBytes
 // centred, which hands its children's notices on to its own parent. Registered once per process.
 void RegisterPanelClass();
 HWND CreatePanel(HWND parent, RECT place, int id, HFONT font, bool loweredBevel);
+// Where the panel's text may go: from its left edge to `x` (by default its whole width), centred
+// there and cut with an ellipsis where it would pass `x`; and that area in the panel's client area.
+void SetPanelTextEnd(HWND panel, int x);
+RECT PanelTextArea(HWND panel);
 
 // A tooltip window of `owner` in `font` that shows `hint` over each of `tools`, children of
 // `parent`; null when the system could not make one (the window then works without hints).

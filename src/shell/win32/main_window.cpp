@@ -42,7 +42,7 @@ std::wstring Text(const char* utf8) { return Widen(Utf8ToCp932(utf8)); }
 }  // namespace
 
 TFormDLL::TFormDLL(bool settingsMode)
-    : logic_(*this, Fetcher, settingsMode),
+    : logic_(*this, *this, *this, *this, *this, *this, Fetcher, settingsMode),
       Fetcher(logic_, logic_, logic_),
       FormStorage1(logic_.FormStorage1),
       openDocument_(OpenDocument) {
@@ -88,6 +88,7 @@ void TFormDLL::BuildComponents() {
   SendMessageW(window_, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
 
   Panel1 = CreatePanel(window_, Place(0, 0, 0, kTopStripHeight), kPanel1, font, true);
+  SetPanelTextEnd(Panel1, kActivityTextEnd);
   SpeedButtonURL = CreateSpeedButton(Panel1, DesignPlace(kSpeedButtonURLPlace), kSpeedButtonURL, nullptr);
   SpeedButtonAbout = CreateSpeedButton(Panel1, DesignPlace(kSpeedButtonAboutPlace), kSpeedButtonAbout, nullptr);
 
@@ -174,6 +175,10 @@ void TFormDLL::Layout() {
   move(StatusBar1, 0, statusTop, width, kStatusBarHeight);
   if (moves) EndDeferWindowPos(moves);
   LayoutStatusBar();
+  // Moving a control copies its old pixels along and growing one asks only for its new part to
+  // be drawn: the panels centre their text, the buttons sit at the strips' edges, and the status
+  // bar cuts its text to its width, so each is drawn whole again.
+  RedrawWindow(window_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
 }
 
 void TFormDLL::LayoutStatusBar() {
@@ -252,8 +257,8 @@ LRESULT TFormDLL::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
         HWND focus = GetFocus();
         if (focus && IsChild(window_, focus)) lastFocus_ = focus;
       } else {
-        if (!logic_.FActivated) PostMessageW(window_, kMsgFirstActivation, 0, 0);
-        SetFocus(lastFocus_ && IsWindowVisible(lastFocus_) ? lastFocus_ : StartFocus());
+        PostMessageW(window_, kMsgActivated, 0, 0);
+        SetFocus(lastFocus_ && IsWindowVisible(lastFocus_) && IsWindowEnabled(lastFocus_) ? lastFocus_ : StartFocus());
       }
       return 0;
     case WM_TIMER:
@@ -269,14 +274,13 @@ LRESULT TFormDLL::OnMessage(UINT msg, WPARAM wp, LPARAM lp) {
       }
       if (wp != kActivationTimer) break;
       KillTimer(window_, kActivationTimer);
+      if (logic_.FActivated) return 0;
       [[fallthrough]];
-    case kMsgFirstActivation:
-      // Only the first of these does anything; the run of harvest mode happens inside it. A window
-      // the desktop did not activate has no focus yet: Esc must still reach the run buttons.
-      if (!logic_.FActivated) {
-        if (!IsChild(window_, GetFocus())) SetFocus(StartFocus());
-        Forward([this] { logic_.FormActivate(); });
-      }
+    case kMsgActivated:
+      // The run of harvest mode happens inside the first of these. A window the desktop did not
+      // activate has no focus yet: Esc must still reach the run buttons.
+      if (!logic_.FActivated && !IsChild(window_, GetFocus())) SetFocus(StartFocus());
+      Forward([this] { logic_.FormActivate(); });
       return 0;
     case kMsgSwitchPage:
       SwitchPage(wp != 0);
@@ -333,7 +337,7 @@ void TFormDLL::OnCommand(int id) {
 
 HWND TFormDLL::StartFocus() const {
   // Not the memo, which keeps Esc for itself: from the page's tab Esc presses Stop at once.
-  return ActivePage() == kRunPage ? PageControl1 : Setting.Handle();
+  return ActivePage() == kRunPage || !IsWindowEnabled(Setting.Handle()) ? PageControl1 : Setting.Handle();
 }
 
 void TFormDLL::SwitchPage(bool back) {
@@ -430,14 +434,21 @@ void TFormDLL::EnableButton(TRunButton button, bool enabled) { EnableWindow(Butt
 
 bool TFormDLL::ButtonEnabled(TRunButton button) const { return IsWindowEnabled(Button(button)) != FALSE; }
 
+void TFormDLL::SetButtonCaption(TRunButton button, const std::string& caption) {
+  SetWindowTextW(Button(button), Widen(caption).c_str());
+}
+
 bool TFormDLL::ButtonHasFocus(TRunButton button) const { return GetFocus() == Button(button); }
 
-void TFormDLL::FocusNextControl() {
-  // A disabled control keeps the focus it had, and with it every key: Tab, Esc and Ctrl+Tab
-  // would reach nothing. The window is a control parent, so the dialog's tab order applies.
-  HWND focus = GetFocus();
-  if (!focus || !IsChild(window_, focus)) return;
-  if (HWND next = GetNextDlgTabItem(window_, focus, FALSE); next && next != focus) SetFocus(next);
+// A window that is not the active one keeps the control as the one its activation gives the
+// focus to; SetFocus would otherwise activate it.
+void TFormDLL::FocusButton(TRunButton button) { GiveFocus(Button(button)); }
+
+void TFormDLL::FocusPages() { GiveFocus(PageControl1); }
+
+void TFormDLL::GiveFocus(HWND control) {
+  lastFocus_ = control;
+  if (GetActiveWindow() == window_) SetFocus(control);
 }
 
 void TFormDLL::MemoClear() {
@@ -470,6 +481,8 @@ int TFormDLL::CategoryCount() const { return Setting.Count(); }
 bool TFormDLL::CategoryChecked(int index) const { return Setting.Checked(index); }
 
 void TFormDLL::SetCategoryChecked(int index, bool ticked) { Setting.SetChecked(index, ticked); }
+
+void TFormDLL::SetCategoriesEditable(bool editable) { EnableWindow(Setting.Handle(), editable ? TRUE : FALSE); }
 
 int TFormDLL::ActivePage() const {
   return SendMessageW(PageControl1, TCM_GETCURSEL, 0, 0) == kRunPage ? kRunPage : kSettingsPage;
@@ -505,6 +518,17 @@ void TFormDLL::Quit() {
 void TFormDLL::ShowLater(int milliseconds) { SetTimer(window_, kShowTimer, static_cast<UINT>(milliseconds), nullptr); }
 
 void TFormDLL::CancelShowLater() { KillTimer(window_, kShowTimer); }
+
+void TFormDLL::DrawAttention() {
+  // Back as it was before it was minimised, without taking the keyboard from another program.
+  if (IsIconic(window_)) ShowWindow(window_, SW_SHOWNOACTIVATE);
+  if (GetForegroundWindow() == window_) return;
+  FLASHWINFO flash{};
+  flash.cbSize = sizeof flash;
+  flash.hwnd = window_;
+  flash.dwFlags = FLASHW_TRAY | FLASHW_TIMERNOFG;
+  FlashWindowEx(&flash);
+}
 
 void TFormDLL::CloseLater(int milliseconds) {
   SetTimer(window_, kCloseTimer, static_cast<UINT>(milliseconds), nullptr);

@@ -71,6 +71,8 @@ class TFormDLL : private TMainWindowView {
   void EndSystemModalLoop();
   // Where the focus goes when the window has none of its own yet.
   HWND StartFocus() const;
+  // The focus now when the window is the active one, and at its next activation in any case.
+  void GiveFocus(HWND control);
   // Ctrl+Tab and Ctrl+Shift+Tab: the next or the previous page.
   void SwitchPage(bool back);
   HWND Button(TRunButton button) const;
@@ -86,8 +88,9 @@ class TFormDLL : private TMainWindowView {
   void SetProgress(int done, int total) override;
   void EnableButton(TRunButton button, bool enabled) override;
   bool ButtonEnabled(TRunButton button) const override;
+  void SetButtonCaption(TRunButton button, const std::string& caption) override;
   bool ButtonHasFocus(TRunButton button) const override;
-  void FocusNextControl() override;
+  void FocusButton(TRunButton button) override;
   void MemoClear() override;
   void MemoAdd(const std::string& line) override;
   bool MemoHasFocus() const override;
@@ -95,8 +98,10 @@ class TFormDLL : private TMainWindowView {
   int CategoryCount() const override;
   bool CategoryChecked(int index) const override;
   void SetCategoryChecked(int index, bool ticked) override;
+  void SetCategoriesEditable(bool editable) override;
   int ActivePage() const override;
   void ShowPage(int page) override;
+  void FocusPages() override;
   void Repaint() override;
   void SavePlacement() override;
   void ShowAbout() override;
@@ -104,6 +109,7 @@ class TFormDLL : private TMainWindowView {
   void Close() override;
   void Quit() override;
   void CloseLater(int milliseconds) override;
+  void DrawAttention() override;
   void ShowLater(int milliseconds) override;
   void CancelShowLater() override;
   void ProcessMessages() override;
