@@ -12,6 +12,7 @@
 #include "fixture_server_process.h"
 #include "harvest/http/timer.h"
 #include "shell/window_texts.h"
+#include "support/ini_file.h"
 #include "support/placement_store.h"
 #include "test_env.h"
 #include "timer_after.h"
@@ -140,6 +141,21 @@ TEST_F(MainWindow, TheControlsLieWhereTheDesignPutsThemAndTheWindowKeepsItsLeast
             (TDesignRect{kFormDesignedPlace.X, kFormDesignedPlace.Y, kFormMinimumWidth, kFormMinimumHeight}));
 }
 
+// However wide the window grows, the speed buttons keep their designed places, and the activity
+// text is centred in the strip left of them, never under them.
+TEST_F(MainWindow, TheActivityTextKeepsClearOfTheSpeedButtonsInAWideWindow) {
+  TWindowDriver& w = Open(true);
+  for (const int width : {kFormDesignedPlace.Width, 900}) {
+    w.SetOuter({40, 50, width, 300});
+    ASSERT_GE(w.Place(TControl::Panel1).Width, width - 20) << "not resized: the test shows nothing";
+    EXPECT_EQ(w.Place(TControl::SpeedButtonURL), kSpeedButtonURLPlace) << width;
+    EXPECT_EQ(w.Place(TControl::SpeedButtonAbout), kSpeedButtonAboutPlace) << width;
+    const TDesignRect area = w.ActivityArea();
+    EXPECT_LE(area.X + area.Width, kSpeedButtonURLPlace.X) << width;
+    EXPECT_GE(area.Width, kSpeedButtonURLPlace.X - 8) << width;
+  }
+}
+
 TEST_F(MainWindow, ReturningToTheWindowRepeatsNothing) {
   TWindowDriver& w = Open(true);
   w.SetTicked(3, false);
@@ -148,6 +164,28 @@ TEST_F(MainWindow, ReturningToTheWindowRepeatsNothing) {
   w.Logic().FormActivate();
   EXPECT_EQ(w.CategoryCount(), 40);
   EXPECT_FALSE(w.Ticked(3));
+}
+
+// Ticks that cannot be read (another program holds the plug-in ini; here it is past the size
+// bound, which both platforms refuse unread) are never shown as editable: a change would be lost
+// at the close without a word. Once the file can be read, the user's return to the window reads
+// it, and the list is theirs again.
+TEST_F(MainWindow, SettingsModeKeepsTicksItCannotReadFromBeingEditedUntilItReadsThem) {
+  const std::string stored = "[Site]\r\nRoot=http://127.0.0.1:9\r\n[Setting]\r\ncount=1\r\nChecked0=False\r\n";
+  WriteBytes(host_ / "trc.ini", stored + ";" + std::string(kMaxIniFileSize, 'x') + "\r\n");
+  TWindowDriver& w = Open(true);
+  EXPECT_FALSE(w.Enabled(TControl::Setting));
+  EXPECT_NE(w.FocusedControl(), std::optional<TControl>(TControl::Setting));
+  EXPECT_TRUE(w.WaitFor([&] { return w.StatusBarText().starts_with("保存された分野の選択を読めない"); }, 5s))
+      << w.StatusBarText();
+  WriteBytes(host_ / "trc.ini", stored);
+  w.Reactivate();
+  ASSERT_TRUE(w.WaitFor([&] { return w.Enabled(TControl::Setting); }, 5s));
+  EXPECT_FALSE(w.Ticked(0));
+  EXPECT_TRUE(w.Ticked(1));
+  w.SetTicked(1, false);
+  w.RequestClose();
+  EXPECT_THAT(PluginIni(), HasSubstr("Checked0=False\r\nChecked1=False\r\nChecked2=True\r\n"));
 }
 
 // -- the run buttons
@@ -436,8 +474,16 @@ TEST_P(AFailureTheUserMustActOn, KeepsTheWindowWithItsReasonAndLetsGoOfTheHolds)
   EXPECT_THAT(w.Logic().StatusTextBytes(), HasSubstr(Sj(reason)));
   EXPECT_EQ(Buttons(), "psTu");
   EXPECT_EQ(w.Text(TControl::ButtonStop), "閉じる");
+  // Brought back without taking the keyboard from another program: the focus is there once the
+  // user comes to the window.
+  w.Reactivate();
   EXPECT_EQ(w.FocusedControl(), TControl::ButtonStop);
-  EXPECT_THAT(w.Text(TControl::Panel1), testing::ContainsRegex("^このウィンドウは [0-9:]{8} に閉じます$"));
+  const std::string activity = w.Text(TControl::Panel1);
+  const std::string head = "このウィンドウは ";
+  const std::string tail = " に閉じます";
+  ASSERT_EQ(activity.size(), head.size() + 8 + tail.size()) << activity;
+  EXPECT_EQ(activity.substr(0, head.size()) + activity.substr(head.size() + 8), head + tail);
+  EXPECT_EQ(activity.substr(head.size() + 2, 1) + activity.substr(head.size() + 5, 1), "::") << activity;
   EXPECT_EQ(releases, 1);
   EXPECT_EQ(releasesWhileRunning, 0);
   EXPECT_FALSE(std::filesystem::is_regular_file(host_ / "QuirvoMas.csv"));

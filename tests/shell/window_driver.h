@@ -74,6 +74,8 @@ class TWindowDriver {
   // Where the control lies in its parent's client area.
   virtual TDesignRect Place(TControl control) const = 0;
   virtual std::string Text(TControl control) const = 0;
+  // Where Panel1 lets its activity text go, in Panel1's client area.
+  virtual TDesignRect ActivityArea() const = 0;
   // The status bar's text as it is shown.
   virtual std::string StatusBarText() const = 0;
   // Gives `control` the focus and presses Esc there.

@@ -126,6 +126,7 @@ class QtWindowDriver : public TWindowDriver {
       if (auto* text = bar->findChild<QLabel*>()) return text->text().toStdString();
     return {};
   }
+  TDesignRect ActivityArea() const override { return ToDesign(Find<QLabel>("Panel1")->contentsRect()); }
   std::string StatusBarText() const override { return Find<QLabel>("StatusText")->text().toStdString(); }
   void PressEscapeIn(TControl control) override {
     QWidget* w = Find<QWidget>(Name(control));

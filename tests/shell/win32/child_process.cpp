@@ -1,14 +1,13 @@
 // Starts, closes and waits for the end-to-end tests' child processes on Windows.
 #include "child_process.h"
 
-#include "support/platform/windows_api.h"
-
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <thread>
 
 #include "main_window_search.h"
+#include "support/platform/windows_api.h"
 
 namespace sorvik::test {
 namespace {

@@ -9,6 +9,7 @@
 #include "placement_registry.h"
 #include "shell/win32/about_form.h"
 #include "shell/win32/control_ids.h"
+#include "shell/win32/controls.h"
 #include "shell/win32/main_window.h"
 #include "window_driver.h"
 
@@ -148,6 +149,11 @@ class Win32WindowDriver : public TWindowDriver {
   }
   TDesignRect Place(TControl control) const override { return Where(Control(control)); }
   std::string Text(TControl control) const override { return WindowText(Control(control)); }
+  TDesignRect ActivityArea() const override {
+    const RECT r = PanelTextArea(Control(TControl::Panel1));
+    return {static_cast<int>(r.left), static_cast<int>(r.top), static_cast<int>(r.right - r.left),
+            static_cast<int>(r.bottom - r.top)};
+  }
   std::string StatusBarText() const override {
     HWND bar = Control(TControl::StatusBar1);
     std::wstring text(LOWORD(SendMessageW(bar, SB_GETTEXTLENGTHW, 0, 0)) + 1u, L'\0');
