@@ -287,6 +287,30 @@ TEST_F(Win32Window, TheSpeedButtonsNeverTakeTheFocus) {
   }
 }
 
+// Moving a control copies its old pixels along and growing one asks only for its new part: after a
+// resize or a maximise, every control it moved or grew is to be drawn whole again, or the buttons,
+// the status bar and the top strip's text stay blank or stale until the mouse passes over them.
+TEST_F(Win32Window, AResizeOrAMaximiseRedrawsEveryControlItMovedOrGrew) {
+  TFormDLL& w = Open(true);
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"resize", [&] { SetWindowPos(w.Handle(), nullptr, 100, 80, 520, 400, SWP_NOZORDER | SWP_NOACTIVATE); }},
+      {"maximise", [&] { ShowWindow(w.Handle(), SW_MAXIMIZE); }},
+  };
+  for (const auto& [name, change] : changes) {
+    Pump([] { return false; }, 50ms);
+    RedrawWindow(w.Handle(), nullptr, nullptr, RDW_VALIDATE | RDW_ALLCHILDREN);
+    change();
+    for (int id : {kPanel1, kPageControl1, kSetting, kPanel2, kButtonPlay, kButtonSkip, kButtonStop, kButtonPause,
+                   kStatusBar1}) {
+      RECT waiting{}, whole{};
+      GetUpdateRect(Control(id), &waiting, FALSE);
+      GetClientRect(Control(id), &whole);
+      EXPECT_TRUE(EqualRect(&waiting, &whole)) << name << ": control " << id << " waits for " << waiting.left << ","
+                                               << waiting.top << "-" << waiting.right << "," << waiting.bottom;
+    }
+  }
+}
+
 TEST_F(Win32Window, TheAboutBoxIsOwnedCentredAsDesignedAndHiddenByEsc) {
   TFormDLL& w = Open(true);
   SendMessageW(Control(kSpeedButtonAbout), BM_CLICK, 0, 0);
