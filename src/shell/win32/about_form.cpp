@@ -22,18 +22,31 @@ constexpr COLORREF kLinkColor = RGB(0, 0, 0xFF);
 
 std::wstring Text(const char* utf8) { return Widen(Utf8ToCp932(utf8)); }
 
-// Sizes a label to its text, as a label of the design does.
+// A glyph may reach past its advance (the last one of an italic or a smoothed font): room for it.
+constexpr int kOverhang = 2;
+
+// Sizes a label to its text, as a label of the design does: measured as the label draws it, one
+// line that never wraps, so a label a pixel short would lose that pixel, never its last word.
 void FitToText(HWND label) {
   const int length = GetWindowTextLengthW(label);
   std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
   GetWindowTextW(label, text.data(), length + 1);
   HDC dc = GetDC(label);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0)));
-  SIZE size{0, 0};
-  GetTextExtentPoint32W(dc, text.c_str(), length, &size);
+  RECT size{0, 0, 0, 0};
+  DrawTextW(dc, text.c_str(), length, &size, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
   SelectObject(dc, old);
   ReleaseDC(label, dc);
-  SetWindowPos(label, nullptr, 0, 0, size.cx, std::max<LONG>(size.cy, 12), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int width = length > 0 ? static_cast<int>(size.right) + kOverhang : 0;
+  SetWindowPos(label, nullptr, 0, 0, width, std::max<int>(size.bottom, 12), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+// The right edge of a control in its parent's client area.
+int RightEdge(HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MapWindowPoints(HWND_DESKTOP, GetParent(control), reinterpret_cast<POINT*>(&r), 2);
+  return static_cast<int>(r.right);
 }
 
 LRESULT CALLBACK OkKeysProc(HWND button, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
@@ -93,8 +106,8 @@ void TAboutForm::BuildComponents() {
   ImageMain = CreateChild(window_, L"STATIC", L"", WS_VISIBLE | SS_BITMAP, Place(8, 8, 64, 64), kImageMain, font);
   ImageSub = CreateChild(window_, L"STATIC", L"", SS_BITMAP, Place(232, 16, 32, 32), kImageSub, font);
   auto label = [&](int x, int y, int id, const std::wstring& text, DWORD extra = 0, HFONT f = nullptr) {
-    HWND l = CreateChild(window_, L"STATIC", text, WS_VISIBLE | SS_LEFT | SS_NOPREFIX | extra, Place(x, y, 1, 12), id,
-                         f ? f : font);
+    HWND l = CreateChild(window_, L"STATIC", text, WS_VISIBLE | SS_LEFTNOWORDWRAP | SS_NOPREFIX | extra,
+                         Place(x, y, 1, 12), id, f ? f : font);
     FitToText(l);
     return l;
   };
@@ -146,6 +159,28 @@ void TAboutForm::FormCreate() {
   SetWindowTextW(LabelVersion, (Text(kVersionPrefix) + Widen(v.FileVersion)).c_str());
   SetWindowTextW(LabelCopyLeft, (Text(kAuthorPrefix) + Widen(v.LegalCopyright)).c_str());
   for (HWND l : {LabelTitle, LabelVersion, LabelCopyLeft}) FitToText(l);
+  FitBoxToLabels();
+}
+
+void TAboutForm::FitBoxToLabels() {
+  // A font wider than the design's (another face standing in for it) must not cut a label at the
+  // box's edge: the box grows to its widest label, the margin of its left side kept on the right.
+  int widest = 0;
+  for (HWND l : {LabelTitle, LabelVersion, LabelCopyLeft, Label2, Label3, Label1, Label4}) {
+    widest = std::max(widest, RightEdge(l) + 8);
+  }
+  RECT client;
+  GetClientRect(window_, &client);
+  if (widest <= client.right) return;
+  RECT outer;
+  GetWindowRect(window_, &outer);
+  const int grow = widest - static_cast<int>(client.right);
+  SetWindowPos(window_, nullptr, outer.left - grow / 2, outer.top, outer.right - outer.left + grow,
+               outer.bottom - outer.top, SWP_NOZORDER | SWP_NOACTIVATE);
+  RECT ok;
+  GetWindowRect(BtnCancel, &ok);
+  MapWindowPoints(HWND_DESKTOP, window_, reinterpret_cast<POINT*>(&ok), 2);
+  SetWindowPos(BtnCancel, nullptr, ok.left + grow / 2, ok.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void TAboutForm::Show() {

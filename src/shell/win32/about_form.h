@@ -1,12 +1,11 @@
 // The About box on Windows: the program's icon, name, version and author, and two links.
 #pragma once
 
-#include "support/platform/windows_api.h"
-
 #include <functional>
 #include <string>
 
 #include "shell/win32/controls.h"
+#include "support/platform/windows_api.h"
 
 namespace sorvik::win32 {
 
@@ -29,6 +28,7 @@ class TAboutForm {
   LRESULT OnMessage(UINT msg, WPARAM wp, LPARAM lp);
   void BuildComponents();
   void FormCreate();
+  void FitBoxToLabels();
   void Label3Click();
   void Label4Click();
   void BtnCancelClick();

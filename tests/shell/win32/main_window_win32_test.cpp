@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -376,6 +377,69 @@ TEST_F(Win32Window, TheAboutIconIsDrawnWholeAt144DotsPerInch) {
   }
   ASSERT_TRUE(std::filesystem::exists(at144));
   EXPECT_TRUE(test::ReadBytes(at144) == at96) << "the picture at 144 dots per inch differs from the one at 96";
+}
+
+// The rightmost column that `text` inks when drawn in `font` with room to spare: past its advance
+// where a glyph overhangs. -1 for none.
+int InkRight(HFONT font, const std::wstring& text) {
+  constexpr int kWidth = 800;
+  constexpr int kHeight = 40;
+  HDC screen = GetDC(nullptr);
+  HDC dc = CreateCompatibleDC(screen);
+  HBITMAP picture = CreateCompatibleBitmap(screen, kWidth, kHeight);
+  HGDIOBJ oldPicture = SelectObject(dc, picture);
+  RECT all{0, 0, kWidth, kHeight};
+  FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  HGDIOBJ oldFont = SelectObject(dc, font);
+  SetBkMode(dc, TRANSPARENT);
+  SetTextColor(dc, RGB(0, 0, 0));
+  DrawTextW(dc, text.c_str(), -1, &all, DT_LEFT | DT_TOP | DT_SINGLELINE | DT_NOPREFIX);
+  SelectObject(dc, oldFont);
+  SelectObject(dc, oldPicture);
+  BITMAPINFO info{};
+  info.bmiHeader = {sizeof info.bmiHeader, kWidth, -kHeight, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+  std::vector<std::uint32_t> pixels(kWidth * kHeight);
+  GetDIBits(dc, picture, 0, kHeight, pixels.data(), &info, DIB_RGB_COLORS);
+  DeleteObject(picture);
+  DeleteDC(dc);
+  ReleaseDC(nullptr, screen);
+  int right = -1;
+  for (int y = 0; y < kHeight; ++y)
+    for (int x = right + 1; x < kWidth; ++x)
+      if ((pixels[static_cast<std::size_t>(y * kWidth + x)] & 0xFFFFFF) != 0xFFFFFF) right = x;
+  return right;
+}
+
+// Every label of the About box holds all the ink of its text, and lies inside the box, whatever
+// face stands in for the designed one; at 144 dots per inch too, in a copy of this program.
+TEST_F(Win32Window, TheAboutBoxsLabelsHoldTheirWholeTextAt96And144DotsPerInch) {
+  TFormDLL& w = Open(true);
+  Click(kSpeedButtonAbout);
+  HWND about = w.AboutForm()->Handle();
+  RECT box;
+  GetClientRect(about, &box);
+  for (int id : {kLabelTitle, kLabelVersion, kLabelCopyLeft, kLabel2, kLabel3, kLabel1, kLabel4}) {
+    HWND label = Control(id, about);
+    RECT inside;
+    GetClientRect(label, &inside);
+    const std::wstring text = WindowText(label);
+    const HFONT font = reinterpret_cast<HFONT>(SendMessageW(label, WM_GETFONT, 0, 0));
+    EXPECT_LT(InkRight(font, text), inside.right) << "label " << id << " cuts its text";
+    RECT place;
+    GetWindowRect(label, &place);
+    MapWindowPoints(HWND_DESKTOP, about, reinterpret_cast<POINT*>(&place), 2);
+    EXPECT_LE(place.right, box.right) << "label " << id << " passes the box's edge";
+  }
+  if (std::getenv("SORVIK_ABOUT_AT_144")) {
+    ASSERT_EQ(GetDpiForSystem(), 144u);
+    return;
+  }
+  ASSERT_EQ(GetDpiForSystem(), 96u);
+  form_.reset();
+  SystemDotsPerInch dpi(144);
+  EXPECT_EQ(RunThisProgram("Win32Window.TheAboutBoxsLabelsHoldTheirWholeTextAt96And144DotsPerInch",
+                           L"SORVIK_ABOUT_AT_144", L"1"),
+            0u);
 }
 
 // A path in a message is written as Windows writes paths: backslashes only, the plug-in ini from
