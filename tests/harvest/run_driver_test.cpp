@@ -241,8 +241,9 @@ TEST_P(UnusableDataFolder, AppendsNothingAndSaysSo) {
   EXPECT_THAT(form_.Log, ElementsAre("ERROR " + Sj("図書館流通センター失敗."), "ERROR " + says));
   EXPECT_TRUE(form_.ButtonsDisabled);
   // The status bar cuts it short and the data folder's log cannot take it: the memo shows it
-  // whole, the window stays to be read, and the log beside the executable keeps a copy.
-  EXPECT_THAT(form_.Memo, ElementsAre(says));
+  // whole, after the failure line as the log has them, the window stays to be read, and the log
+  // beside the executable keeps a copy.
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("図書館流通センター失敗."), says));
   EXPECT_TRUE(form_.KeptOpen);
   EXPECT_THAT(test::ReadBytes(form_.ExeDir + "sorvik-error.log"),
               testing::HasSubstr("sorvik-error.log: " + says + " (C.ERROR)\r\n"));
@@ -326,7 +327,8 @@ TEST_P(NoIssueKnown, FetchesOnlyTheIndexAndChangesNothing) {
   EXPECT_THAT(form_.Fetched, ElementsAre(kIndexUrl));
   EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + why,
                                      "ERROR " + Sj("号が分からないため、一覧を取得せず、何も追加も変更もしません")));
-  EXPECT_THAT(form_.Memo, ElementsAre(why));
+  // The memo has both lines, as the log has them; the status bar the reason.
+  EXPECT_THAT(form_.Memo, ElementsAre(why, Sj("号が分からないため、一覧を取得せず、何も追加も変更もしません")));
   EXPECT_EQ(form_.Status.back(), why);
   EXPECT_EQ(Master(), "");
   EXPECT_EQ(test::ReadBytes(Saved()), "saved");
@@ -370,8 +372,9 @@ TEST_F(RunDriver, AnIndexRefusedAfterStopHasNoReasonToGive) {
 }
 
 // A page too large to be held in memory fails as that page's failure: a list or detail page's
-// run goes on, an index's run knows no issue and changes nothing. The heap cap leaves the run room for everything but the oversized page's nodes (a tag every three
-// bytes); the page carries a heading and a book so that reading it would show.
+// run goes on, an index's run knows no issue and changes nothing. The heap cap leaves the run room for everything but
+// the oversized page's nodes (a tag every three bytes); the page carries a heading and a book so that reading it would
+// show.
 std::string OversizedPageBytes() {
   std::string page = Sj("<html><b>8号 12月19日発行</b>【新刊】<a href=x>大きい本</a><br>列;\n");
   for (int i = 0; i < 100000; ++i) page += "<b>";
@@ -403,19 +406,20 @@ TEST_P(OversizedPage, FailsAsThatPage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, OversizedPage,
-    testing::Values(OversizedRow{"Index",
-                                 kIndexUrl,
-                                 "ERROR " + kIndexUrl + Sj(" を読めません: メモリが足りません"),
-                                 {kIndexUrl + Sj(" を読めません: メモリが足りません")}},
-                    OversizedRow{"ListPage",
-                                 ListUrl("10"),
-                                 ListUrl("10") + Sj("を失敗: メモリが足りません (次の実行で取り直します)"),
-                                 {Sj("Sorvik失敗: 哲学・思想・心理: メモリが足りません (次の実行で取り直します)"), Sj("本32")}},
-                    OversizedRow{
-                        "DetailPage",
-                        Sj(kRoot + "/detail/本0"),
-                        Sj(kRoot + "/detail/本0の詳細ページを読めません、一覧の行から書き込みます: メモリが足りません"),
-                        {Sj("本0"), Sj("本32")}}),
+    testing::Values(
+        OversizedRow{"Index",
+                     kIndexUrl,
+                     "ERROR " + kIndexUrl + Sj(" を読めません: メモリが足りません"),
+                     {kIndexUrl + Sj(" を読めません: メモリが足りません"),
+                      Sj("号が分からないため、一覧を取得せず、何も追加も変更もしません")}},
+        OversizedRow{"ListPage",
+                     ListUrl("10"),
+                     ListUrl("10") + Sj("を失敗: メモリが足りません (次の実行で取り直します)"),
+                     {Sj("Sorvik失敗: 哲学・思想・心理: メモリが足りません (次の実行で取り直します)"), Sj("本32")}},
+        OversizedRow{"DetailPage",
+                     Sj(kRoot + "/detail/本0"),
+                     Sj(kRoot + "/detail/本0の詳細ページを読めません、一覧の行から書き込みます: メモリが足りません"),
+                     {Sj("本0"), Sj("本32")}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(RunDriver, AListPageTooLargeForMemoryIsLeftDueForTheNextRun) {

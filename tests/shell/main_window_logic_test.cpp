@@ -182,6 +182,36 @@ TEST_F(WindowLogic, AButtonThatDisablesItselfHandsTheFocusToTheButtonNeededNext)
   EXPECT_EQ(view_.focus, "Setting");
 }
 
+// Each role may come from an object of its own: here the run buttons are not the window's.
+TEST_F(WindowLogic, TakesEachRoleOnItsOwn) {
+  class TButtonRow : public TRunButtons {
+   public:
+    std::string states = "PSTU";
+    void EnableButton(TRunButton button, bool on) override {
+      char& c = states[static_cast<std::size_t>(button)];
+      c = static_cast<char>(on ? std::toupper(c) : std::tolower(c));
+    }
+    bool ButtonEnabled(TRunButton button) const override {
+      return std::isupper(states[static_cast<std::size_t>(button)]) != 0;
+    }
+    void SetButtonCaption(TRunButton, const std::string&) override {}
+    bool ButtonHasFocus(TRunButton) const override { return false; }
+    void FocusButton(TRunButton) override {}
+  } buttons;
+  struct TSplitWindow {
+    TSplitWindow(test::TFakeMainWindowView& view, TRunButtons& buttons)
+        : logic(view, buttons, view, view, view, view, fetcher, true), fetcher(logic, logic, logic) {}
+    TMainWindowLogic logic;
+    TPageFetcher fetcher;
+  } window(view_, buttons);
+  TMainWindowLogic& logic = window.logic;
+  logic.SetExecutableDir((host_ / "plugin").string() + "/");
+  logic.FormCreate();
+  logic.ButtonStopClick();
+  EXPECT_EQ(buttons.states, "pstu");
+  EXPECT_EQ(view_.Buttons(), "PSTU") << "the window's own buttons are not the ones handed over";
+}
+
 struct EscapeCase {
   const char* name;
   bool memoFocus;
