@@ -78,15 +78,9 @@ class FixedRowHeight : public QStyledItemDelegate {
 // reach them.
 class ActivityLine : public TElidedLabel {
  public:
-  explicit ActivityLine(QWidget* parent) : TElidedLabel(parent) {}
+  explicit ActivityLine(QWidget* parent) : TElidedLabel(parent) { SetTextEnd(kActivityTextEnd); }
   QSize sizeHint() const override { return {0, fontMetrics().height()}; }
   QSize minimumSizeHint() const override { return {0, 0}; }
-
- protected:
-  void resizeEvent(QResizeEvent* e) override {
-    setContentsMargins(0, 0, std::max(0, width() - kActivityTextEnd), 0);
-    TElidedLabel::resizeEvent(e);
-  }
 };
 
 // The status bar lays itself out anew, and repaints the progress beside it, whenever a widget of

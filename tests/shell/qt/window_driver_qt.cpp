@@ -16,6 +16,7 @@
 #include <QUrl>
 
 #include "shell/qt/about_form.h"
+#include "shell/qt/elided_label.h"
 #include "shell/qt/main_window.h"
 #include "window_driver.h"
 
@@ -126,7 +127,7 @@ class QtWindowDriver : public TWindowDriver {
       if (auto* text = bar->findChild<QLabel*>()) return text->text().toStdString();
     return {};
   }
-  TDesignRect ActivityArea() const override { return ToDesign(Find<QLabel>("Panel1")->contentsRect()); }
+  TDesignRect ActivityArea() const override { return ToDesign(Find<TElidedLabel>("Panel1")->TextArea()); }
   std::string StatusBarText() const override { return Find<QLabel>("StatusText")->text().toStdString(); }
   void PressEscapeIn(TControl control) override {
     QWidget* w = Find<QWidget>(Name(control));
