@@ -472,7 +472,8 @@ void TMainWindowLogic::SetProgress(int done, int total) {
 void TMainWindowLogic::KeepWindowOpen() {
   keepOpen_ = true;
   keptReason_ = status_;
-  keptLines_ = memoSinceStatus_.empty() ? std::vector<std::string>{status_} : memoSinceStatus_;
+  keptLines_ = memoSinceStatus_;
+  if (keptLines_.empty() && !status_.empty()) keptLines_.push_back(status_);
   memoLinesAtKeep_ = memoLines_;
   ShowPendingNow();
   pages_.ShowPage(kRunPage);
