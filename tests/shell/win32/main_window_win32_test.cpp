@@ -442,6 +442,25 @@ TEST_F(Win32Window, TheAboutBoxsLabelsHoldTheirWholeTextAt96And144DotsPerInch) {
             0u);
 }
 
+// A program that holds trc.ini sharing nothing (an editor that locks what it opens) keeps the
+// ticks from being read, after about a second of tries: settings mode shows the list greyed out
+// and says why, and reads the ticks once the user comes back after the program let go.
+TEST_F(Win32Window, SettingsModeWithTheIniHeldLocksTheListUntilAReturnReadsIt) {
+  test::WriteBytes(host_ / "trc.ini", "[Setting]\r\ncount=1\r\nChecked0=False\r\n");
+  HANDLE holder = CreateFileW((host_ / "trc.ini").wstring().c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  TFormDLL& w = Open(true);
+  EXPECT_FALSE(IsWindowEnabled(Control(kSetting)));
+  EXPECT_NE(GetFocus(), Control(kSetting));
+  ASSERT_TRUE(Pump([&] { return w.Logic().StatusTextBytes().starts_with(Sj("保存された分野の選択を読めない")); }, 1s));
+  CloseHandle(holder);
+  SendMessageW(w.Handle(), WM_ACTIVATE, WA_ACTIVE, 0);
+  ASSERT_TRUE(Pump([&] { return IsWindowEnabled(Control(kSetting)) != FALSE; }, 5s));
+  EXPECT_EQ(SendMessageW(Control(kSetting), LB_GETITEMDATA, 0, 0), 0) << "item 0 unticked, as stored";
+  EXPECT_EQ(SendMessageW(Control(kSetting), LB_GETITEMDATA, 1, 0), 1);
+}
+
 // A path in a message is written as Windows writes paths: backslashes only, the plug-in ini from
 // the executable's folder.
 TEST_F(Win32Window, AFailedStoreOfTheTicksNamesTheIniWithBackslashesOnly) {
