@@ -21,6 +21,7 @@
 // nobody remove it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -79,6 +80,12 @@ void Serve(int fd, TServerContext* ctx) {
     // A client that connects and never finishes its request must not keep the thread forever.
     timeval tv{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    // An answer goes out in several writes (head, body pieces, chunk lines). Held back by Nagle
+    // until the client's delayed acknowledgement of the first, each small answer on a kept
+    // connection would cost some 40 ms; the routes that split an answer on purpose wait between
+    // writes themselves.
+    int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     if (!conn.Open()) return;
     std::string head;
     bool dropNext = false;
