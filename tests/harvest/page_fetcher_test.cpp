@@ -80,7 +80,7 @@ const FetchRow kFetchRows[] = {
     {"RedirectFollowed", "{origin}/old.html?redirect=%2Fx%3Fsize%3D300", "2", Eq("Received 300 bytes"), 300},
     {"RedirectToFileRefused", "{origin}/old.html?redirect=file://{site}/page.html", "2", TransportFailure(), 0,
      kSchemeRefused},
-    {"BodyCutShort", "{origin}/x?size=100000&cut-after=5000", "2", TransportFailure(), 0, "接続が途中で切れました"},
+    {"BodyCutShort", "{origin}/x?size=100000&cut-after=5000", "2", TransportFailure(), 0, kCutShortReason},
     {"ConnectionRefused", "http://127.0.0.1:{unused}/page.html", "2", TransportFailure(), 0,
      "接続を拒否されました (サーバーが止まっているか、アドレスのポートが違います)"},
     {"HostNotResolved", "http://nonexistent.invalid/page.html", "2", TransportFailure(), 0,
@@ -310,7 +310,6 @@ class TimerProbeClient : public THttpClient {
   bool activeDuringGet = false;
   int intervalDuringGet = -1;
 
-  void SetProxy(const std::string&, const std::string&) override {}
   void Get() override {
     activeDuringGet = timer->IsActive();
     intervalDuringGet = timer->Interval();
@@ -381,7 +380,7 @@ TEST_F(PageFetcherTest, AnEndlessHeadFailsItsFetchAndNoOther) {
     EXPECT_FALSE(fs::exists(Target()));
     EXPECT_THAT(
         fetcher_.LastFetchFailure().Reason,
-        testing::AnyOf(test::Sj(*timeOut == '1' ? kTimedOutAfterOne : "ページが届き終わらないため打ち切りました"),
+        testing::AnyOf(test::Sj(*timeOut == '1' ? kTimedOutAfterOne : "ページが届くのが遅すぎるため打ち切りました"),
                        test::Sj(kHeadTooLargeReason)))
         << kind;
     EXPECT_EQ(Fetch(server_.Url("/x?size=10")), 10) << kind;

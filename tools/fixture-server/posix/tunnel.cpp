@@ -69,6 +69,14 @@ bool Pass(int from, int to) {
 
 void Tunnel(TConnection& client, const TRequest& req, TServerContext& ctx) {
   RecordProxyRequest(ctx, "CONNECT " + req.Target);
+  if (ctx.TunnelStatus != 0) {
+    client.Send("HTTP/1.1 " + std::to_string(ctx.TunnelStatus) +
+                (ctx.TunnelStatus == 407 ? " Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\""
+                                         : " Refused") +
+                "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    client.FinishGracefully();
+    return;
+  }
   const int port = LocalPort(req.Target);
   const int server = port ? ConnectLocal(port) : -1;
   if (server < 0) {
