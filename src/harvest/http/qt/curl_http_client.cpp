@@ -148,6 +148,8 @@ TCurlHttpClient::TCurlHttpClient() {
   curl_easy_setopt(easy_, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_IGNORED));
   curl_easy_setopt(easy_, CURLOPT_NOPROXY, "");
   curl_easy_setopt(easy_, CURLOPT_PROXYTYPE, static_cast<long>(CURLPROXY_HTTP));
+  // The proxy's answer to CONNECT is no answer of the site's: only its status is asked for.
+  curl_easy_setopt(easy_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
   curl_easy_setopt(easy_, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy_, CURLOPT_BUFFERSIZE, kBufferSize);
   curl_easy_setopt(easy_, CURLOPT_ERRORBUFFER, errorText_);
@@ -212,11 +214,12 @@ void TCurlHttpClient::Get() {
     Exchange(address);
     if (Stopped()) break;
     if (verdict_.Kind != TAnswerVerdict::TKind::Follow) {
-      if (tunnelStatus_ == 407) {
+      if (const long tunnel = TunnelStatus(); !headCame_ && tunnel == 407) {
         // The proxy's own answer is the final one: it asks for a password (StatusFailure).
+        // libcurl keeps the proxy's head to itself, so the phrase is the status's own.
         headCame_ = true;
-        status_ = tunnelStatus_;
-        reason_ = tunnelReason_;
+        status_ = 407;
+        reason_ = "Proxy Authentication Required";
       } else if (result_ != CURLE_OK) {
         noAnswer = TransportFailure(result_);
       }
@@ -245,9 +248,6 @@ void TCurlHttpClient::Exchange(const std::string& address) {
   address_ = address;
   done_ = false;
   result_ = CURLE_OK;
-  tunnelPending_ = !ProxyHost().empty() && AddressScheme(address) == "https";
-  tunnelStatus_ = 0;
-  tunnelReason_.clear();
   headBytes_ = 0;
   headCame_ = false;
   status_ = 0;
@@ -406,13 +406,6 @@ bool TCurlHttpClient::TakeHeaderLine(const std::string& line) {
   }
   if (line == "\r\n" || line == "\n") {
     if (status_ / 100 == 1) return true;  // an interim answer: the final one follows
-    if (tunnelPending_) {
-      // The proxy's answer to CONNECT; libcurl ends the transfer itself unless it opened the tunnel.
-      tunnelPending_ = false;
-      tunnelStatus_ = status_;
-      tunnelReason_ = reason_;
-      return true;
-    }
     EndOfHead();
     return !Stopped();
   }
@@ -438,7 +431,7 @@ std::size_t TCurlHttpClient::OnBody(char* data, std::size_t size, std::size_t co
   auto* self = static_cast<TCurlHttpClient*>(client);
   const std::size_t n = size * count;
   if (self->Stopped()) return 0;
-  if (!self->headCame_) return n;  // a refused tunnel's body: no page
+  if (!self->headCame_) return n;  // no final answer's body
   if (self->verdict_.Kind == TAnswerVerdict::TKind::Follow) {
     self->redirectBody_ += n;
     return self->redirectBody_ <= kMaxRedirectBody ? n : 0;
@@ -452,11 +445,8 @@ std::size_t TCurlHttpClient::OnBody(char* data, std::size_t size, std::size_t co
 
 TNoAnswer TCurlHttpClient::TransportFailure(CURLcode code) const {
   const bool proxied = !ProxyHost().empty();
-  long connectCode = 0;
-  curl_easy_getinfo(easy_, CURLINFO_HTTP_CONNECTCODE, &connectCode);
-  const int tunnel = tunnelStatus_ != 0 ? tunnelStatus_ : static_cast<int>(connectCode);
-  if (proxied && tunnel != 0 && tunnel / 100 != 2)
-    return {TTransferFailure::ProxyFailed, "Proxy refused the tunnel: " + std::to_string(tunnel) + " " + tunnelReason_};
+  if (const long tunnel = TunnelStatus(); proxied && tunnel != 0 && tunnel / 100 != 2)
+    return {TTransferFailure::ProxyFailed, "Proxy refused the tunnel: " + std::to_string(tunnel)};
   switch (code) {
     case CURLE_COULDNT_RESOLVE_PROXY:
       return {TTransferFailure::ProxyUnreachable, "Proxy host not found"};
@@ -502,6 +492,12 @@ TNoAnswer TCurlHttpClient::TransportFailure(CURLcode code) const {
     default:
       return {TTransferFailure::Other, errorText_[0] ? std::string(errorText_) : curl_easy_strerror(code)};
   }
+}
+
+long TCurlHttpClient::TunnelStatus() const {
+  long status = 0;
+  curl_easy_getinfo(easy_, CURLINFO_HTTP_CONNECTCODE, &status);
+  return status;
 }
 
 void TCurlHttpClient::Fail(std::exception_ptr error) {

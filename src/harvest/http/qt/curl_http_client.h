@@ -63,6 +63,8 @@ class TCurlHttpClient final : public THttpClient {
   bool TakeHeaderLine(const std::string& line);
   void EndOfHead();
   TNoAnswer TransportFailure(CURLcode code) const;
+  // The proxy's answer to this request's CONNECT; 0 when none was sent.
+  long TunnelStatus() const;
   bool Stopped() const { return aborted_ || failure_ != nullptr; }
   void Fail(std::exception_ptr error);
   void Wake();
@@ -85,10 +87,7 @@ class TCurlHttpClient final : public THttpClient {
   // Of the request in progress.
   bool done_ = false;
   CURLcode result_ = CURLE_OK;
-  bool closeNotify_ = false;    // the TLS connection said it ends, as a clean end of TLS does
-  bool tunnelPending_ = false;  // the next head is the proxy's answer to CONNECT
-  int tunnelStatus_ = 0;
-  std::string tunnelReason_;
+  bool closeNotify_ = false;  // the TLS connection said it ends, as a clean end of TLS does
   std::size_t headBytes_ = 0;
   bool inHead_ = false;    // a status line came and its blank line has not
   bool headCame_ = false;  // the final answer's head is whole and weighed
