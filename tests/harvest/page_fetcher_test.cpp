@@ -549,7 +549,12 @@ const TlsRow kTlsRows[] = {
 
 class TlsTable : public PageFetcherTest, public testing::WithParamInterface<TlsRow> {
  protected:
-  // Before the first client is made: Qt takes its default configuration for every request.
+  // Before the first connection: a client reads the authorities it trusts once.
+  static void SetUpTestSuite() { test::TrustTestAuthority(); }
+};
+
+class TlsThroughAProxy : public PageFetcherTest {
+ protected:
   static void SetUpTestSuite() { test::TrustTestAuthority(); }
 };
 
@@ -578,6 +583,20 @@ TEST_P(TlsTable, PageOrCertificateProblem) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TlsTable, testing::ValuesIn(kTlsRows),
                          [](const testing::TestParamInfo<TlsRow>& info) { return std::string(info.param.name); });
+
+// The proxy refuses the tunnel to an https: page until it is given a password: it says so.
+TEST_F(TlsThroughAProxy, AProxyThatAsksForAPasswordForATunnelSaysSo) {
+  FixtureServerProcess tls(site_, {}, {.Certificate = "localhost"});
+  FixtureServerProcess proxy(site_, {}, {.Certificate = "", .KeepAlive = false, .TunnelStatus = 407});
+  fetcher_.SetProxy("127.0.0.1", std::to_string(proxy.Port()));
+
+  EXPECT_EQ(Fetch(tls.Url("/page.html")), 0);
+
+  EXPECT_THAT(Cp932ToUtf8(fetcher_.LastFetchFailure().Reason),
+              HasSubstr(":" + std::to_string(proxy.Port()) + " がパスワードを求めています (応答 407 "));
+  EXPECT_TRUE(fetcher_.LastFetchFailure().NoAnswer);
+  EXPECT_FALSE(fs::exists(Target()));
+}
 
 }  // namespace
 }  // namespace sorvik

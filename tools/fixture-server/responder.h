@@ -73,8 +73,9 @@ class TConnection;
 // parameters (silences, trickle, cut, hold) combine with any of them. A request in absolute form
 // ("GET http://host:port/path?query HTTP/1.1", as a client sends it to its proxy) is recorded and
 // then answered by its path and query like any other. Every answer closes the connection, except
-// with --keep-alive: then a whole answer given at once (no delivery parameter) to an HTTP/1.1
-// request that does not ask to close keeps it open for the client's next request.
+// with --keep-alive: then a whole HTTP/1.1 answer given at once (no delivery parameter, no
+// close-delimited body) to an HTTP/1.1 request that does not ask to close keeps it open for the
+// client's next request.
 
 struct TServerContext {
   std::filesystem::path Root;       // canonical
