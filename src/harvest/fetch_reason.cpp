@@ -13,6 +13,10 @@ const JText kConnectionRefused{"接続を拒否されました (サーバーが�
 const JText kConnectionLost{"接続が途中で切れました"};
 const JText kNetworkTimeOut{"ネットワークの操作が時間切れになりました"};
 const JText kProxyFailed{"プロキシを使えません (Quirvo.ini のプロキシの設定を確かめてください)"};
+const JText kProxyUnreachable{"プロキシ "};
+const JText kProxyUnreachableEnd{" に接続できません (Quirvo.ini のプロキシの設定を確かめてください)"};
+const JText kProxyPassword{" がパスワードを求めています (応答 "};
+const JText kProxyPasswordEnd{"): Sorvik はプロキシにパスワードを送りません"};
 const JText kUntrusted{
     "証明書を検証できません (信頼されていない発行元): TLS を検査するプロキシの内側では、"
     "その発行元の証明書をシステムに信頼させてください"};
@@ -30,8 +34,10 @@ const JText kInvalidAddress{"アドレスが正しくありません"};
 const JText kTooManyRedirects{"転送が多すぎます"};
 const JText kCompressed{"圧縮されたページは受け取りません"};
 const JText kPageTooLarge{"ページが大きすぎるため打ち切りました"};
-const JText kPageTooLong{"ページが届き終わらないため打ち切りました"};
+const JText kPageTooLong{"ページが届くのが遅すぎるため打ち切りました"};
 const JText kHeadTooLarge{"応答のヘッダーが大きすぎるため打ち切りました"};
+const JText kCutShort{"ページが途中で切れました (接続が終わり方を守らずに閉じられました)"};
+const JText kMalformed{"サーバーの応答を読めません"};
 const JText kNetworkError{"ネットワークのエラー: "};
 const JText kTimedOut{" 秒間応答がないため打ち切りました"};
 const JText kEmptyPage{"ページが空でした"};
@@ -78,6 +84,10 @@ const std::string& FixedReason(TTransferFailure failure) {
       return kPageTooLong;
     case TTransferFailure::HeadTooLarge:
       return kHeadTooLarge;
+    case TTransferFailure::CutShort:
+      return kCutShort;
+    case TTransferFailure::MalformedAnswer:
+      return kMalformed;
     default:
       return kNetworkError;
   }
@@ -95,16 +105,35 @@ TPageFailure FailureOfFetch(const EHttpException& e) {
       break;
     case TTransferFailure::Aborted:
       break;
+    case TTransferFailure::ProxyUnreachable:
+      out.Reason = kProxyUnreachable.str() + e.Proxy() + kProxyUnreachableEnd.str();
+      break;
+    case TTransferFailure::ProxyPassword:
+      // The status stays in the line: whoever runs the proxy knows it by it.
+      out.Reason = kProxyUnreachable.str() + e.Proxy() + kProxyPassword.str() + std::to_string(e.StatusCode()) + " " +
+                   e.ReasonPhrase() + kProxyPasswordEnd.str();
+      break;
     case TTransferFailure::Other:
       out.Reason = kNetworkError.str() + e.ReasonPhrase();
       break;
     default:
       out.Reason = FixedReason(e.Failure());
   }
-  // What will fail the same way for every page of the site until someone puts it right.
-  out.NoAnswer = e.Failure() == TTransferFailure::NameNotResolved ||
-                 e.Failure() == TTransferFailure::ConnectionRefused ||
-                 e.Failure() == TTransferFailure::NetworkTimeOut || e.Failure() == TTransferFailure::ProxyFailed;
+  // What will fail the same way for every page of the site until someone puts it right, and a
+  // site that trickles its pages: each of them would hold the run for the page's time bound.
+  switch (e.Failure()) {
+    case TTransferFailure::NameNotResolved:
+    case TTransferFailure::ConnectionRefused:
+    case TTransferFailure::NetworkTimeOut:
+    case TTransferFailure::ProxyUnreachable:
+    case TTransferFailure::ProxyFailed:
+    case TTransferFailure::ProxyPassword:
+    case TTransferFailure::PageTooLong:
+      out.NoAnswer = true;
+      break;
+    default:
+      out.NoAnswer = false;
+  }
   return out;
 }
 

@@ -39,6 +39,8 @@ class FetcherForm : public TQuietRunForm {
 inline constexpr char kAborted[] = "ichiran.html: 404 Connection aborted on request";
 // The log's reason for an answer whose head passed its size bound (UTF-8).
 inline constexpr char kHeadTooLargeReason[] = "応答のヘッダーが大きすぎるため打ち切りました";
+// The log's reason for a body that did not end as its framing says (UTF-8).
+inline constexpr char kCutShortReason[] = "ページが途中で切れました (接続が終わり方を守らずに閉じられました)";
 
 // A page of some 300 KB in code page 932, so that it arrives in many pieces.
 inline std::string PageBytes() {

@@ -60,6 +60,9 @@ constexpr char kSchemeRefused[] = "http: と https: 以外のアドレスは取�
 constexpr char kTimedOutAfterOne[] = "1 秒間応答がないため打ち切りました";
 constexpr char kTooLargeReason[] = "ページが大きすぎるため打ち切りました";
 
+// A reason phrase of 60 KB as the log shows it (UTF-8).
+const std::string kLongReason = "サーバーの応答が 503 " + std::string(200, 'x') + "... でした";
+
 class FetchTable : public PageFetcherTest, public testing::WithParamInterface<FetchRow> {};
 
 const FetchRow kFetchRows[] = {
@@ -77,10 +80,22 @@ const FetchRow kFetchRows[] = {
     {"ReasonBytesAsReceived", "{origin}/?status=403&reason=%83%41%83%4E%83%5A%83%58%8B%D6%8E%7E", "2",
      Eq("ichiran.html: 403 " + test::Sj("アクセス禁止")), 0, "サーバーの応答が 403 アクセス禁止 でした"},
     {"StatusBelow400IsAPage", "{origin}/x?status=203&reason=Copy&size=77", "2", Eq("Received 77 bytes"), 77},
+    // Final answers that are no page fail with their status, as a 4xx does.
+    {"PartialContent", "{origin}/x?status=206&reason=Partial%20Content&size=77", "2",
+     Eq("ichiran.html: 206 Partial Content"), 0, "サーバーの応答が 206 Partial Content でした"},
+    {"MultipleChoices", "{origin}/x?status=300&reason=Multiple%20Choices&redirect=%2Fy%3Fsize%3D10", "2",
+     Eq("ichiran.html: 300 Multiple Choices"), 0, "サーバーの応答が 300 Multiple Choices でした"},
+    {"MovedWithoutLocation", "{origin}/x?status=301&reason=Moved", "2", Eq("ichiran.html: 301 Moved"), 0,
+     "サーバーの応答が 301 Moved でした"},
+    // A server's words reach the status bar and the log without control bytes, and cut short.
+    {"ReasonWithControlBytes", "{origin}/x?status=503&raw-reason=1&reason=a%0Db%1B%5B2Jc%7F", "2",
+     Eq("ichiran.html: 503 a b [2Jc "), 0, "サーバーの応答が 503 a b [2Jc  でした"},
+    {"ReasonOf60KB", "{origin}/x?status=503&reason-size=61440", "2",
+     Eq("ichiran.html: 503 " + std::string(200, 'x') + "..."), 0, kLongReason.c_str()},
     {"RedirectFollowed", "{origin}/old.html?redirect=%2Fx%3Fsize%3D300", "2", Eq("Received 300 bytes"), 300},
     {"RedirectToFileRefused", "{origin}/old.html?redirect=file://{site}/page.html", "2", TransportFailure(), 0,
      kSchemeRefused},
-    {"BodyCutShort", "{origin}/x?size=100000&cut-after=5000", "2", TransportFailure(), 0, "接続が途中で切れました"},
+    {"BodyCutShort", "{origin}/x?size=100000&cut-after=5000", "2", TransportFailure(), 0, kCutShortReason},
     {"ConnectionRefused", "http://127.0.0.1:{unused}/page.html", "2", TransportFailure(), 0,
      "接続を拒否されました (サーバーが止まっているか、アドレスのポートが違います)"},
     {"HostNotResolved", "http://nonexistent.invalid/page.html", "2", TransportFailure(), 0,
@@ -310,7 +325,6 @@ class TimerProbeClient : public THttpClient {
   bool activeDuringGet = false;
   int intervalDuringGet = -1;
 
-  void SetProxy(const std::string&, const std::string&) override {}
   void Get() override {
     activeDuringGet = timer->IsActive();
     intervalDuringGet = timer->Interval();
@@ -381,7 +395,7 @@ TEST_F(PageFetcherTest, AnEndlessHeadFailsItsFetchAndNoOther) {
     EXPECT_FALSE(fs::exists(Target()));
     EXPECT_THAT(
         fetcher_.LastFetchFailure().Reason,
-        testing::AnyOf(test::Sj(*timeOut == '1' ? kTimedOutAfterOne : "ページが届き終わらないため打ち切りました"),
+        testing::AnyOf(test::Sj(*timeOut == '1' ? kTimedOutAfterOne : "ページが届くのが遅すぎるため打ち切りました"),
                        test::Sj(kHeadTooLargeReason)))
         << kind;
     EXPECT_EQ(Fetch(server_.Url("/x?size=10")), 10) << kind;
@@ -413,6 +427,35 @@ TEST_F(PageFetcherTest, ProxyOnCarriesLoopbackAddressesToo) {
   EXPECT_EQ(Fetch(server_.Url("/page.html")), static_cast<int>(PageBytes().size()));
   EXPECT_THAT(proxy.ProxyRequests(), ElementsAre(server_.Url("/page.html")));
   EXPECT_THAT(server_.ProxyRequests(), IsEmpty());
+}
+
+// A proxy that nothing answers at is named, not taken for the site; and it is a site that
+// answers no more, for the run.
+TEST_F(PageFetcherTest, AProxyThatCannotBeReachedIsNamed) {
+  const int port = fixture::UnusedPort();
+  fetcher_.SetProxy("127.0.0.1", std::to_string(port));
+
+  EXPECT_EQ(Fetch(server_.Url("/page.html")), 0);
+
+  EXPECT_EQ(Cp932ToUtf8(fetcher_.LastFetchFailure().Reason),
+            "プロキシ 127.0.0.1:" + std::to_string(port) +
+                " に接続できません (Quirvo.ini のプロキシの設定を確かめてください)");
+  EXPECT_TRUE(fetcher_.LastFetchFailure().NoAnswer);
+  EXPECT_FALSE(fs::exists(Target()));
+}
+
+// A proxy that wants a password (which we never send) says so, with its status.
+TEST_F(PageFetcherTest, AProxyThatAsksForAPasswordSaysSo) {
+  FixtureServerProcess& proxy = UseProxy();
+
+  EXPECT_EQ(Fetch("http://nonexistent.invalid/page.html?status=407&reason=Proxy%20Authentication%20Required"), 0);
+
+  EXPECT_EQ(Cp932ToUtf8(fetcher_.LastFetchFailure().Reason),
+            "プロキシ 127.0.0.1:" + std::to_string(proxy.Port()) +
+                " がパスワードを求めています (応答 407 Proxy Authentication Required): Sorvik "
+                "はプロキシにパスワードを送りません");
+  EXPECT_EQ(form_.status.back(), "ichiran.html: 407 Proxy Authentication Required");
+  EXPECT_TRUE(fetcher_.LastFetchFailure().NoAnswer);
 }
 
 // --- Stop, abort and what cannot be written ----------------------------------------------------
@@ -506,7 +549,12 @@ const TlsRow kTlsRows[] = {
 
 class TlsTable : public PageFetcherTest, public testing::WithParamInterface<TlsRow> {
  protected:
-  // Before the first client is made: Qt takes its default configuration for every request.
+  // Before the first connection: a client reads the authorities it trusts once.
+  static void SetUpTestSuite() { test::TrustTestAuthority(); }
+};
+
+class TlsThroughAProxy : public PageFetcherTest {
+ protected:
   static void SetUpTestSuite() { test::TrustTestAuthority(); }
 };
 
@@ -535,6 +583,20 @@ TEST_P(TlsTable, PageOrCertificateProblem) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, TlsTable, testing::ValuesIn(kTlsRows),
                          [](const testing::TestParamInfo<TlsRow>& info) { return std::string(info.param.name); });
+
+// The proxy refuses the tunnel to an https: page until it is given a password: it says so.
+TEST_F(TlsThroughAProxy, AProxyThatAsksForAPasswordForATunnelSaysSo) {
+  FixtureServerProcess tls(site_, {}, {.Certificate = "localhost"});
+  FixtureServerProcess proxy(site_, {}, {.Certificate = "", .KeepAlive = false, .TunnelStatus = 407});
+  fetcher_.SetProxy("127.0.0.1", std::to_string(proxy.Port()));
+
+  EXPECT_EQ(Fetch(tls.Url("/page.html")), 0);
+
+  EXPECT_THAT(Cp932ToUtf8(fetcher_.LastFetchFailure().Reason),
+              HasSubstr(":" + std::to_string(proxy.Port()) + " がパスワードを求めています (応答 407 "));
+  EXPECT_TRUE(fetcher_.LastFetchFailure().NoAnswer);
+  EXPECT_FALSE(fs::exists(Target()));
+}
 
 }  // namespace
 }  // namespace sorvik

@@ -173,6 +173,7 @@ struct HostileRow {
   // UTF-8, the same where the client bounds a head's size (the Qt build's); WinINet reads heads
   // itself and ends an endless one by the time-out. Null: `reason` on every platform.
   const char* boundedReason = nullptr;
+  int pageBoundMs = 2000;
   friend void PrintTo(const HostileRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -188,7 +189,7 @@ class HostileSite : public RunOverHttp, public testing::WithParamInterface<Hosti
     form->Ticks.fill(false);
     for (int c : {0, 1, 2, 3, 32}) form->Ticks[c] = true;
     auto fetcher = std::make_shared<TPageFetcher>(*form, *form, *form);
-    fetcher->HttpCli1->SetPageLimits({.MaxTime = std::chrono::seconds(2)});
+    fetcher->HttpCli1->SetPageLimits({.MaxTime = std::chrono::milliseconds(GetParam().pageBoundMs)});
     form->ReasonsFrom = fetcher.get();
     const HostileRow row = GetParam();
     form->Download = [fetcher, fault, row](const std::string& url, const std::string& file) {
@@ -232,7 +233,13 @@ INSTANTIATE_TEST_SUITE_P(
                     HostileRow{"EndlessHeaders", "endless-head=block", true, "1 秒間応答がないため打ち切りました",
                                "応答のヘッダーが大きすぎるため打ち切りました"},
                     HostileRow{"EndlessStatusLine", "endless-head=status", true, "1 秒間応答がないため打ち切りました",
-                               "応答のヘッダーが大きすぎるため打ち切りました"}),
+                               "応答のヘッダーが大きすぎるため打ち切りました"},
+                    // Each piece well within the time-out, each page past its bound: pages that come
+                    // too slowly count as pages nothing answered.
+                    HostileRow{"TricklingListPages", "endless=1&chunk-every=100&chunk-size=10", false,
+                               "サイトが応答しないため中断します (残りは次の実行で取得します): "
+                               "ページが届くのが遅すぎるため打ち切りました",
+                               nullptr, 500}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -5,9 +5,10 @@
 
 namespace sorvik::test {
 
-// This process's own clients trust the test authority from now on: Qt's default TLS
-// configuration on Linux (made before the first client), the root store of the tests' own Wine
-// prefix on Windows. Throws std::runtime_error when it cannot.
+// This process's own clients trust the test authority from now on: on Linux through the system's
+// folder of authorities as LetChildrenTrustTestAuthority lays it (in this thread and the
+// processes it starts), on Windows through the root store of the tests' own Wine prefix. Throws
+// std::runtime_error when it cannot.
 void TrustTestAuthority();
 
 // Programs this process starts from now on trust it too, through the system's own store: on

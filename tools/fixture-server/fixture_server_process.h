@@ -16,6 +16,9 @@ struct FixtureOptions {
   std::string Certificate;
   // Connections stay open between whole answers, as most real servers keep them.
   bool KeepAlive = false;
+  // As a proxy, every CONNECT is answered with this status and no tunnel (407: a proxy that asks
+  // for a password); 0: tunnels are opened.
+  int TunnelStatus = 0;
 };
 
 // One running server process, listening on an ephemeral port of 127.0.0.1. The server is killed
@@ -86,6 +89,7 @@ std::vector<std::string> OptionArguments(const FixtureOptions& options, const st
                              native(dir / "localhost.key")});
   }
   if (options.KeepAlive) args.push_back("--keep-alive");
+  if (options.TunnelStatus != 0) args.insert(args.end(), {"--tunnel-status", std::to_string(options.TunnelStatus)});
   return args;
 }
 

@@ -46,6 +46,20 @@ class TConnection;
 //                                    the rest only once __release/NAME is there (at most ten minutes
 //                                    later); a released hold holds nothing. NAME: letters, digits,
 //                                    "-" and "_". A test waits for the first file and writes the second.
+//   ?twice=1                         the whole answer written twice in one go, as a server gone
+//                                    wrong does on a kept connection
+//   ?tail=TEXT                       TEXT written right after the counted body (a miscounted
+//                                    Content-Length, a warning printed after the page)
+//   ?junk=1                          (with --keep-alive) after the whole answer, junk on the kept
+//                                    connection until the client goes
+//   ?close-delimited=1               no Content-Length: the body ends where the connection does
+//                                    (with cut-after: a close, over TLS without its close_notify)
+//   ?reset-after=N                   after N body bytes, the connection reset (RST)
+//   ?version=1.0                     the status line says HTTP/1.0 (chunked=1 still applies)
+//   ?chunk-pad=N                     (with chunked=1) chunk sizes written with N hex digits, zeros
+//                                    in front
+//   ?raw-reason=1                    a bare CR in the reason stays (an LF never does)
+//   ?reason-size=N                   a reason phrase of N letters
 //   ?drop-next=1                     (with --keep-alive) the answer keeps the connection open, and
 //                                    the next request on it is read and never answered: the
 //                                    connection closes without a byte, as when a server ends an idle
@@ -59,14 +73,16 @@ class TConnection;
 // parameters (silences, trickle, cut, hold) combine with any of them. A request in absolute form
 // ("GET http://host:port/path?query HTTP/1.1", as a client sends it to its proxy) is recorded and
 // then answered by its path and query like any other. Every answer closes the connection, except
-// with --keep-alive: then a whole answer given at once (no delivery parameter) to an HTTP/1.1
-// request that does not ask to close keeps it open for the client's next request.
+// with --keep-alive: then a whole HTTP/1.1 answer given at once (no delivery parameter, no
+// close-delimited body) to an HTTP/1.1 request that does not ask to close keeps it open for the
+// client's next request.
 
 struct TServerContext {
-  std::filesystem::path Root;     // canonical
-  std::filesystem::path LogFile;  // empty: proxy requests are only kept in memory
+  std::filesystem::path Root;       // canonical
+  std::filesystem::path LogFile;    // empty: proxy requests are only kept in memory
   std::filesystem::path AnswerLog;  // empty: none kept
   bool KeepAlive = false;
+  int TunnelStatus = 0;  // --tunnel-status: every CONNECT answered so; 0: tunnels are opened
   std::mutex Mutex;
   std::vector<std::string> ProxyLog;
 };

@@ -1,11 +1,9 @@
-// The redirect rule and the refusal of compressed bodies, once for every answer.
+// The redirect rule, the refusal of compressed bodies and the statuses that are no page, once for every answer.
 #include "harvest/http/answer_verdict.h"
 
 #include <algorithm>
-#include <optional>
 
-#include "harvest/http/address_parts.h"
-#include "harvest/http/address_resolution.h"
+#include "harvest/http/server_text.h"
 #include "harvest/http/web_address.h"
 
 namespace sorvik {
@@ -37,19 +35,33 @@ std::optional<std::string> Compression(const std::optional<std::string>& value, 
   return std::nullopt;
 }
 
+// Whether the last coding of a Transfer-Encoding list is "chunked", which alone ends a body by itself.
+bool EndsInChunked(const std::string& value) {
+  const std::string list = Lowered(value);
+  const std::size_t comma = list.rfind(',');
+  std::string last = list.substr(comma == std::string::npos ? 0 : comma + 1);
+  const std::size_t first = last.find_first_not_of(" \t");
+  const std::size_t end = last.find_last_not_of(" \t");
+  return first != std::string::npos && last.substr(first, end - first + 1) == "chunked";
+}
+
 TAnswerVerdict Refuse(TTransferFailure failure, std::string phrase) {
   return {TAnswerVerdict::TKind::Refuse, {}, {failure, std::move(phrase)}};
 }
 
 }  // namespace
 
+std::string HeadTooLargePhrase() { return "Answer head larger than " + std::to_string(kMaxHeadBytes) + " bytes"; }
+
 TAnswerVerdict WeighAnswer(const TAnswerHead& head, const std::string& address, int redirects) {
-  const std::optional<std::string> location = head.Field("Location");
-  if (IsRedirect(head.Status) && location && !location->empty()) {
-    const std::string target = ResolveAddress(address, PercentEncodedAddress(*location));
+  if (head.TransferEncoding && (head.Http10 || (head.HasContentLength && !EndsInChunked(*head.TransferEncoding))))
+    return Refuse(TTransferFailure::MalformedAnswer, kUnclearFramingPhrase);
+  if (IsRedirect(head.Status) && head.Target) {
+    const std::string& target = *head.Target;
     const std::string toScheme = AddressScheme(target);
-    if (!IsWebScheme(toScheme)) return Refuse(TTransferFailure::UnsupportedScheme, UnsupportedSchemePhrase(toScheme));
-    if (!SplitAddress(target)) return Refuse(TTransferFailure::InvalidAddress, kInvalidAddressPhrase);
+    if (target.empty()) return Refuse(TTransferFailure::InvalidAddress, kInvalidAddressPhrase);
+    if (!IsWebScheme(toScheme))
+      return Refuse(TTransferFailure::UnsupportedScheme, UnsupportedSchemePhrase(ShownServerText(toScheme)));
     if (IsInsecureRedirect(AddressScheme(address), toScheme))
       return Refuse(TTransferFailure::InsecureRedirect, kInsecureRedirectPhrase);
     if (redirects >= kMaxRedirects) return Refuse(TTransferFailure::TooManyRedirects, "Too many redirects");
@@ -58,16 +70,17 @@ TAnswerVerdict WeighAnswer(const TAnswerHead& head, const std::string& address, 
   // Pages are stored as they come; a redirect's body is never read, and an error's is thrown
   // away with its status.
   if (head.Status < 300) {
-    std::optional<std::string> coding = Compression(head.Field("Content-Encoding"), false);
-    if (!coding) coding = Compression(head.Field("Transfer-Encoding"), true);
+    std::optional<std::string> coding = Compression(head.ContentEncoding, false);
+    if (!coding) coding = Compression(head.TransferEncoding, true);
     if (coding) return Refuse(TTransferFailure::CompressedBody, UnsupportedEncodingPhrase(*coding));
   }
   return {};
 }
 
-bool SendOnceMore(bool keptConnection, const TAnswerReader& reader, bool sentAgainAlready) {
-  return keptConnection && !sentAgainAlready && !reader.Began() && reader.State() == TAnswerReader::TState::Failed &&
-         reader.Failure().Failure == TTransferFailure::ConnectionLost;
+bool IsPageStatus(int status) { return status >= 200 && status < 300 && status != 206; }
+
+TTransferFailure StatusFailure(int status) {
+  return status == 407 ? TTransferFailure::ProxyPassword : TTransferFailure::ServerStatus;
 }
 
 }  // namespace sorvik

@@ -1,6 +1,8 @@
 // The failure a GET raises and its phrases that both clients share.
 #include "harvest/http/http_client.h"
 
+#include "harvest/http/answer_verdict.h"
+#include "harvest/http/server_text.h"
 #include "harvest/http/web_address.h"
 #include "support/file_error.h"
 #include "support/file_io.h"
@@ -8,15 +10,16 @@
 
 namespace sorvik {
 
-EHttpException::EHttpException(int statusCode, std::string reasonPhrase, TTransferFailure failure)
+EHttpException::EHttpException(int statusCode, std::string reasonPhrase, TTransferFailure failure, std::string proxy)
     : std::runtime_error(std::to_string(statusCode) + " " + reasonPhrase),
       statusCode_(statusCode),
       reasonPhrase_(std::move(reasonPhrase)),
-      failure_(failure) {}
+      failure_(failure),
+      proxy_(std::move(proxy)) {}
 
 std::string UnsupportedEncodingPhrase(const std::string& encoding) {
   // The server's text, cut short: a status bar line, not a place for whatever the server sends.
-  return "Unsupported content encoding \"" + encoding.substr(0, 40) + "\"";
+  return "Unsupported content encoding \"" + ShownServerText(encoding.substr(0, 40)) + "\"";
 }
 
 std::string PageTooLargePhrase(const TPageLimits& limits) {
@@ -33,6 +36,11 @@ int ProxyPortNumber(const std::string& port) {
   return number < 0 || number > 65535 ? 0 : number;
 }
 
+void THttpClient::SetProxy(const std::string& host, const std::string& port) {
+  proxyHost_ = host;
+  proxyPort_ = host.empty() ? 0 : ProxyPortNumber(port);
+}
+
 void THttpClient::ResetResponse() {
   statusCode_ = 0;
   reasonPhrase_.clear();
@@ -43,8 +51,12 @@ void THttpClient::ResetResponse() {
 
 EHttpException THttpClient::NoAnswer(TNoAnswer why) {
   statusCode_ = 404;
-  reasonPhrase_ = std::move(why.Phrase);
-  return EHttpException(statusCode_, reasonPhrase_, why.Failure);
+  reasonPhrase_ = ShownServerText(why.Phrase);
+  return EHttpException(statusCode_, reasonPhrase_, why.Failure, ProxyName());
+}
+
+std::string THttpClient::ProxyName() const {
+  return proxyHost_.empty() ? std::string() : ShownServerText(proxyHost_) + ":" + std::to_string(proxyPort_);
 }
 
 EHttpException THttpClient::OutOfTime() {
@@ -84,9 +96,11 @@ void THttpClient::Conclude(const std::exception_ptr& failure, bool aborted, int 
   if (failure) std::rethrow_exception(failure);
   if (aborted) throw NoAnswer({TTransferFailure::Aborted, kAbortedPhrase});
   statusCode_ = status;
-  reasonPhrase_ = std::move(reason);
-  if (statusCode_ >= 400) throw EHttpException(statusCode_, reasonPhrase_);
+  reasonPhrase_ = ShownServerText(reason);
+  if (statusCode_ != 0 && !IsPageStatus(statusCode_))
+    throw EHttpException(statusCode_, reasonPhrase_, StatusFailure(statusCode_), ProxyName());
   if (noAnswer) throw NoAnswer(*noAnswer);
+  if (statusCode_ == 0) throw NoAnswer({TTransferFailure::MalformedAnswer, "No answer from the server"});
 }
 
 }  // namespace sorvik

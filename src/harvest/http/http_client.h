@@ -23,7 +23,9 @@ enum class TTransferFailure {
   ConnectionRefused,
   ConnectionLost,
   NetworkTimeOut,
-  ProxyFailed,
+  ProxyUnreachable,  // the proxy set in the host's settings cannot be reached: no such name, or no connection
+  ProxyFailed,       // the proxy refused the tunnel to the site
+  ProxyPassword,     // the proxy answered 407: it asks for a password, which we do not send
   CertificateUntrusted,
   CertificateSelfSigned,
   CertificateExpired,
@@ -37,8 +39,10 @@ enum class TTransferFailure {
   TooManyRedirects,
   CompressedBody,
   PageTooLarge,  // past the page bounds
-  PageTooLong,
+  PageTooLong,   // still arriving at the page's time bound: a server that trickles
   HeadTooLarge,  // an answer's status line and headers past their bound
+  CutShort,      // the body did not end as its framing says: its length, its last chunk, or a clean close
+  MalformedAnswer,
   Other,
 };
 
@@ -48,16 +52,21 @@ enum class TTransferFailure {
 // carry status 404 and a phrase that describes them; Failure() says which it was.
 class EHttpException : public std::runtime_error {
  public:
-  EHttpException(int statusCode, std::string reasonPhrase, TTransferFailure failure = TTransferFailure::ServerStatus);
+  EHttpException(int statusCode, std::string reasonPhrase, TTransferFailure failure = TTransferFailure::ServerStatus,
+                 std::string proxy = {});
   int StatusCode() const { return statusCode_; }
-  // Code page 932 bytes: the server's phrase byte for byte, or our own ASCII description.
+  // Code page 932 bytes: the server's phrase as ShownServerText shows it, or our own ASCII
+  // description.
   const std::string& ReasonPhrase() const { return reasonPhrase_; }
   TTransferFailure Failure() const { return failure_; }
+  // "host:port" of the proxy the request went to; "" for a direct one.
+  const std::string& Proxy() const { return proxy_; }
 
  private:
   int statusCode_;
   std::string reasonPhrase_;
   TTransferFailure failure_;
+  std::string proxy_;
 };
 
 // A request that ended without the server's answer: what it was, and the phrase shown for it.
@@ -82,15 +91,17 @@ inline constexpr int kMaxRedirects = 50;
 std::string UnsupportedEncodingPhrase(const std::string& encoding);
 
 // How large a page may be and how long it may keep arriving, its head (status line and headers)
-// included. Real list pages are well under 1 MB
-// and detail pages well under 100 KB, and any of them arrives in seconds; a body past either
-// bound is a server gone wrong (an endless stream, a trickle that never ends), and its GET fails
-// as that page's failure instead of filling the disk or holding the run for ever. The time counts
-// from the start of the request and is checked as each piece of the body arrives: the silence
-// between pieces is the fetcher's time-out to judge.
+// included. Real list pages are well under 1 MB and detail pages well under 100 KB, and any of
+// them arrives in seconds, even over a slow line; a body past either bound is a server gone wrong
+// (an endless stream, a trickle that never ends), and its GET fails as that page's failure instead
+// of filling the disk or holding the run. Two minutes is some twenty times what a whole list page
+// takes at modem speed, and short enough that a site trickling every page is given up (the
+// fetcher counts it as a page nothing answered) within minutes. The time counts from the start of
+// the request, also while nothing arrives: the silence between pieces is the fetcher's time-out
+// to judge as well.
 struct TPageLimits {
   std::int64_t MaxBytes = 8 * 1024 * 1024;
-  std::chrono::milliseconds MaxTime = std::chrono::minutes(10);
+  std::chrono::milliseconds MaxTime = std::chrono::minutes(2);
 };
 
 // The phrases of a GET that passed one of the bounds.
@@ -121,13 +132,14 @@ class THttpClient {
 
   // An HTTP proxy for every request from now on; an empty host means a direct connection, which
   // also ignores any proxy the system or the environment names.
-  virtual void SetProxy(const std::string& host, const std::string& port) = 0;
+  void SetProxy(const std::string& host, const std::string& port);
 
   // Runs the request until the transfer is over, with the request headers above. Throws
   // EHttpException as described above, and the file's EFileError when the body cannot be written
   // (the file then holds what was written). Only http: and https: addresses are fetched,
   // redirects included, and a redirect never goes from https: down to http:; any other address
   // fails before anything is read. A final answer with a content encoding fails as it arrives.
+  // What an answer means is answer_verdict's to say, the same for every platform's client.
   virtual void Get() = 0;
 
   // Ends the request in progress at once: its Get() throws EHttpException(404, kAbortedPhrase).
@@ -154,6 +166,9 @@ class THttpClient {
  protected:
   // The start of every request: no status, no phrase, no body yet.
   void ResetResponse();
+  // The proxy of SetProxy: its host ("" for none) and port (0 for a port that is no number).
+  const std::string& ProxyHost() const { return proxyHost_; }
+  int ProxyPort() const { return proxyPort_; }
   // A request that ends without the server's answer: status 404 and our own phrase become the
   // last request's, and the exception that reports them is returned for the caller to raise.
   EHttpException NoAnswer(TNoAnswer why);
@@ -167,8 +182,9 @@ class THttpClient {
   // ends fails even while no piece of it arrives and no time-out is set.
   EHttpException OutOfTime();
   // The end of a request whose wait is over. Raises, first that applies: the failure kept on the
-  // way, an abort, the final status when it is 400 or more, the transport failure `noAnswer` (no
-  // such host, no connection, a body cut short).
+  // way, an abort, the final status when it is no page (IsPageStatus), the transport failure
+  // `noAnswer` (no such host, no connection, a body cut short). Every phrase is shown as
+  // ShownServerText shows it.
   void Conclude(const std::exception_ptr& failure, bool aborted, int status, std::string reason,
                 const std::optional<TNoAnswer>& noAnswer);
 
@@ -180,14 +196,18 @@ class THttpClient {
   std::string finalUrl_;
 
  private:
+  // "host:port" of the proxy set, "" for none: what a proxy's failure names.
+  std::string ProxyName() const;
   // The failure of a body past the bounds; null while it is within them.
   std::exception_ptr BeyondLimits(std::size_t size);
 
   TPageLimits limits_;
   std::chrono::steady_clock::time_point started_;
+  std::string proxyHost_;
+  int proxyPort_ = 0;
 };
 
-// The client of this platform: our own HTTP/1.1 over Qt's sockets on Linux, WinINet on Windows.
+// The client of this platform: libcurl on the Qt event loop on Linux, WinINet on Windows.
 std::unique_ptr<THttpClient> NewHttpClient();
 
 }  // namespace sorvik

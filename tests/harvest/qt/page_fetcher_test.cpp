@@ -1,8 +1,7 @@
-// DownloadFile with the Qt client: the environment's proxy ignored, a body that cannot be written, the kept
+// DownloadFile with the libcurl client: the environment ignored, a body that cannot be written, the kept
 // connection and the head's size bound.
 #include <sys/resource.h>
 
-#include <QNetworkProxyFactory>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -18,11 +17,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::EndsWith;
 using testing::IsEmpty;
+using testing::Not;
 
+// libcurl's own tools heed these variables; the library heeds them unless told otherwise.
 TEST_F(PageFetcherTest, ProxyOffGoesDirectEvenWhenTheEnvironmentNamesOne) {
   fixture::FixtureServerProcess& proxy = UseProxy();
-  setenv("http_proxy", proxy.Origin().c_str(), 1);
-  QNetworkProxyFactory::setUseSystemConfiguration(true);
+  for (const char* name : {"http_proxy", "HTTPS_PROXY", "ALL_PROXY"}) setenv(name, proxy.Origin().c_str(), 1);
 
   fetcher_.SetProxy("", "");
   EXPECT_EQ(Fetch(server_.Url("/page.html")), static_cast<int>(PageBytes().size()));
@@ -30,6 +30,21 @@ TEST_F(PageFetcherTest, ProxyOffGoesDirectEvenWhenTheEnvironmentNamesOne) {
 
   EXPECT_THAT(proxy.ProxyRequests(), IsEmpty());
   EXPECT_THAT(server_.ProxyRequests(), IsEmpty());
+  for (const char* name : {"http_proxy", "HTTPS_PROXY", "ALL_PROXY"}) unsetenv(name);
+}
+
+// A proxy set is used for every address, whatever no_proxy names; a .netrc in HOME sends no
+// password to anyone.
+TEST_F(PageFetcherTest, NoProxyAndNetrcOfTheEnvironmentAreIgnored) {
+  fixture::FixtureServerProcess& proxy = UseProxy();
+  setenv("no_proxy", "127.0.0.1,localhost", 1);
+  test::WriteBytes(fs::path(std::getenv("HOME")) / ".netrc", "machine 127.0.0.1 login user password secret\n");
+
+  EXPECT_GT(Fetch(server_.Url("/?echo-headers=1")), 0);
+
+  EXPECT_THAT(proxy.ProxyRequests(), testing::SizeIs(1));
+  EXPECT_THAT(test::ReadBytes(Target()), Not(testing::HasSubstr("Authorization")));
+  unsetenv("no_proxy");
 }
 
 TEST_F(PageFetcherTest, WriteFailurePassesToTheCallerAndLeavesTheFile) {
@@ -71,7 +86,8 @@ class KeptConnection : public PageFetcherTest {
   fixture::FixtureServerProcess keeping_{site_, {}, {.Certificate = "", .KeepAlive = true}};
 };
 
-// Pages of one site come over one connection; another port is another connection.
+// Pages of one site come over one connection; another port is another connection, and the first
+// stays kept meanwhile.
 TEST_F(KeptConnection, CarriesEveryRequestToTheSamePlace) {
   EXPECT_EQ(Fetch(keeping_.Url("/x?size=10")), 10);
   EXPECT_EQ(Fetch(keeping_.Url("/page.html")), static_cast<int>(PageBytes().size()));
@@ -80,9 +96,11 @@ TEST_F(KeptConnection, CarriesEveryRequestToTheSamePlace) {
   EXPECT_EQ(Fetch(keeping_.Url("/x?size=40")), 40);
   EXPECT_EQ(keeping_.Connections(), 1);
 
-  EXPECT_EQ(Fetch(server_.Url("/x?size=10")), 10);
+  fixture::FixtureServerProcess other{site_, {}, {.Certificate = "", .KeepAlive = true}};
+  EXPECT_EQ(Fetch(other.Url("/x?size=10")), 10);
   EXPECT_EQ(Fetch(keeping_.Url("/x?size=10")), 10);
-  EXPECT_EQ(keeping_.Connections(), 2);
+  EXPECT_EQ(other.Connections(), 1);
+  EXPECT_EQ(keeping_.Connections(), 1);
 }
 
 // The server closes the kept connection just as the next request goes out on it, before any byte
@@ -99,7 +117,7 @@ TEST_F(KeptConnection, ARequestTheServerClosedUnansweredIsSentOnceMore) {
 TEST_F(KeptConnection, AnAnswerCutShortIsNeverSentAgain) {
   EXPECT_EQ(Fetch(keeping_.Url("/a?size=10")), 10);
   EXPECT_EQ(Fetch(keeping_.Url("/b?size=100000&cut-after=5000")), 0);
-  EXPECT_EQ(fetcher_.LastFetchFailure().Reason, test::Sj("接続が途中で切れました"));
+  EXPECT_EQ(fetcher_.LastFetchFailure().Reason, test::Sj(kCutShortReason));
   EXPECT_EQ(keeping_.Connections(), 1);
 }
 

@@ -49,7 +49,7 @@ TConnection::TConnection(int fd, SSL_CTX* tls) : fd_(fd) {
 
 TConnection::~TConnection() {
   if (ssl_) SSL_free(ssl_);
-  close(fd_);
+  if (fd_ >= 0) close(fd_);
 }
 
 bool TConnection::Open() {
@@ -106,5 +106,12 @@ void TConnection::FinishGracefully() {
 }
 
 void TConnection::Cut() { shutdown(fd_, SHUT_RDWR); }
+
+void TConnection::Reset() {
+  linger hard{1, 0};
+  setsockopt(fd_, SOL_SOCKET, SO_LINGER, &hard, sizeof hard);
+  close(fd_);
+  fd_ = -1;
+}
 
 }  // namespace sorvik::fixture

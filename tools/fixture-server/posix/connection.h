@@ -44,6 +44,8 @@ class TConnection {
   void FinishGracefully();
   // Cut off: no proper end, as a connection lost in the middle of a body.
   void Cut();
+  // Ended with a reset (RST): what the client has not read yet is lost with it.
+  void Reset();
 
   int Fd() const { return fd_; }
 

@@ -2,7 +2,7 @@
 //
 //   sorvik-fixture-server [--root DIR] [--port N] [--log FILE] [--port-file LEASE]
 //                         [--tls-cert CHAIN --tls-key KEY] [--keep-alive] [--connection-log FILE]
-//                         [--answer-log FILE]
+//                         [--answer-log FILE] [--tunnel-status N]
 //
 // DIR defaults to the current folder, N to 0 (an ephemeral port). When the socket listens, the
 // server prints "PORT <n>" and a newline on stdout. FILE receives the address of every request it
@@ -13,7 +13,8 @@
 // speaks TLS. --keep-alive keeps connections open between whole answers (see responder.h), and
 // the connection log gets one line for every connection accepted, so a test can count them. The
 // answer log gets the path of every request once its answer has been sent whole, so a test can
-// wait for that moment.
+// wait for that moment. --tunnel-status N answers every CONNECT with status N (a 407 with the
+// header that asks for a password) and opens no tunnel.
 //
 // A client that cannot read our output or signal us (a Windows test under Wine, which starts a
 // native program detached from itself) gives LEASE: the "PORT <n>" line is then written there
@@ -21,6 +22,7 @@
 // nobody remove it.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -51,7 +53,7 @@ using sorvik::fixture::TServerContext;
 constexpr const char* kUsage =
     "usage: sorvik-fixture-server [--root DIR] [--port N] [--log FILE] "
     "[--port-file LEASE] [--tls-cert CHAIN --tls-key KEY] [--keep-alive] [--connection-log FILE] "
-    "[--answer-log FILE]\n";
+    "[--answer-log FILE] [--tunnel-status N]\n";
 
 int Usage(const char* why) {
   std::fprintf(stderr, "sorvik-fixture-server: %s\n%s", why, kUsage);
@@ -79,6 +81,12 @@ void Serve(int fd, TServerContext* ctx) {
     // A client that connects and never finishes its request must not keep the thread forever.
     timeval tv{10, 0};
     setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+    // An answer goes out in several writes (head, body pieces, chunk lines). Held back by Nagle
+    // until the client's delayed acknowledgement of the first, each small answer on a kept
+    // connection would cost some 40 ms; the routes that split an answer on purpose wait between
+    // writes themselves.
+    int on = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
     if (!conn.Open()) return;
     std::string head;
     bool dropNext = false;
@@ -160,6 +168,10 @@ int main(int argc, char** argv) {
       connectionLog = std::string(value);
     } else if (arg == "--answer-log") {
       ctx.AnswerLog = std::string(value);
+    } else if (arg == "--tunnel-status") {
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), ctx.TunnelStatus);
+      if (ec != std::errc() || end != value.data() + value.size() || ctx.TunnelStatus < 100 || ctx.TunnelStatus > 599)
+        return Usage("bad tunnel status");
     } else {
       return Usage("unknown option");
     }

@@ -106,6 +106,14 @@ struct TAnswer {
 };
 
 struct TDelivery {
+  // Faults of the framing and of what follows a whole answer.
+  bool Twice = false;
+  std::string Tail;
+  bool Junk = false;
+  bool CloseDelimited = false;
+  std::optional<std::uint64_t> ResetAfter;
+  std::string Version = "HTTP/1.1";
+  std::size_t ChunkPad = 0;
   long long SilenceBefore = 0;
   long long SilenceAfter = 0;
   long long ChunkEvery = 0;
@@ -120,9 +128,8 @@ struct TDelivery {
 constexpr auto kLongestHold = std::chrono::minutes(10);
 
 bool IsHoldName(const std::string& name) {
-  return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](unsigned char c) {
-    return std::isalnum(c) || c == '-' || c == '_';
-  });
+  return !name.empty() && name.size() <= 64 &&
+         std::all_of(name.begin(), name.end(), [](unsigned char c) { return std::isalnum(c) || c == '-' || c == '_'; });
 }
 
 // Marks the hold as reached (a file __held/NAME below the root) and returns once the file
@@ -184,11 +191,22 @@ bool QueryNumber(const TRequest& req, const char* name, std::optional<std::uint6
 }
 
 bool ReadDelivery(const TRequest& req, TDelivery& d) {
-  std::optional<std::uint64_t> before, after, every, size, cut;
+  std::optional<std::uint64_t> before, after, every, size, cut, pad;
   if (!QueryNumber(req, "silence-before-headers", before) || !QueryNumber(req, "silence-after-headers", after) ||
       !QueryNumber(req, "chunk-every", every) || !QueryNumber(req, "chunk-size", size) ||
-      !QueryNumber(req, "cut-after", cut) || !QueryNumber(req, "hold-after", d.HoldAfter))
+      !QueryNumber(req, "cut-after", cut) || !QueryNumber(req, "hold-after", d.HoldAfter) ||
+      !QueryNumber(req, "reset-after", d.ResetAfter) || !QueryNumber(req, "chunk-pad", pad) || pad.value_or(0) > 16)
     return false;
+  auto flag = [&](const char* name) { return req.Query.count(name) && req.Query.at(name) == "1"; };
+  d.Twice = flag("twice");
+  d.Junk = flag("junk");
+  d.CloseDelimited = flag("close-delimited");
+  if (auto tail = req.Query.find("tail"); tail != req.Query.end()) d.Tail = tail->second;
+  if (auto version = req.Query.find("version"); version != req.Query.end()) {
+    if (version->second != "1.0" && version->second != "1.1") return false;
+    d.Version = "HTTP/" + version->second;
+  }
+  d.ChunkPad = static_cast<std::size_t>(pad.value_or(0));
   if (auto hold = req.Query.find("hold"); hold != req.Query.end()) {
     if (!IsHoldName(hold->second)) return false;
     d.Hold = hold->second;
@@ -279,9 +297,10 @@ void AnswerFile(const TRequest& req, const TServerContext& ctx, TAnswer& a) {
   a.Body.SetFile(fd, static_cast<std::uint64_t>(st.st_size));
 }
 
-// A reason phrase must stay on the status line, whatever bytes the test sent.
-std::string OneLine(std::string s) {
-  std::erase_if(s, [](char c) { return c == '\r' || c == '\n'; });
+// A reason phrase must stay on the status line, whatever bytes the test sent; with `bareCr` a CR
+// stays (no HTTP reader ends a line there, but an editor may).
+std::string OneLine(std::string s, bool bareCr = false) {
+  std::erase_if(s, [bareCr](char c) { return (c == '\r' && !bareCr) || c == '\n'; });
   return s;
 }
 
@@ -307,7 +326,11 @@ void BuildAnswer(const TRequest& req, TServerContext& ctx, TAnswer& a) {
   if (status) {
     a.Status = static_cast<int>(*status);
     auto r = req.Query.find("reason");
-    a.Reason = r != req.Query.end() ? OneLine(r->second) : UsualReason(a.Status);
+    const bool bareCr = req.Query.count("raw-reason") && req.Query.at("raw-reason") == "1";
+    a.Reason = r != req.Query.end() ? OneLine(r->second, bareCr) : UsualReason(a.Status);
+    std::optional<std::uint64_t> reasonSize;
+    if (QueryNumber(req, "reason-size", reasonSize) && reasonSize)
+      a.Reason = std::string(static_cast<std::size_t>(std::min<std::uint64_t>(*reasonSize, 1 << 20)), 'x');
   }
   auto has = [&](const char* name) { return req.Query.count(name) > 0; };
   if (has("empty") && req.Query.at("empty") == "1") {
@@ -369,20 +392,40 @@ namespace {
 // The answers a client may keep its connection open after: whole, at once, and asked for so.
 bool KeepsOpen(const TRequest& req, const TServerContext& ctx, const TDelivery& d) {
   return ctx.KeepAlive && req.Version == "HTTP/1.1" && !HeaderHas(req.Head, "connection", "close") &&
-         d.SilenceBefore == 0 && d.SilenceAfter == 0 && d.ChunkEvery == 0 && !d.CutAfter && d.Hold.empty();
+         d.SilenceBefore == 0 && d.SilenceAfter == 0 && d.ChunkEvery == 0 && !d.CutAfter && d.Hold.empty() &&
+         !d.CloseDelimited && !d.ResetAfter && d.Version == "HTTP/1.1";
+}
+
+// Sends junk on a connection whose answer is over until the client goes: nothing a client asked
+// for, which it must neither read as its next answer nor keep in memory.
+void SendJunkUntilTheClientGoes(TConnection& conn) {
+  const std::string junk(16 * 1024, 'j');
+  while (conn.Send(junk)) {
+  }
 }
 
 // True when the connection stays open for the client's next request.
 bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery& d, bool keepOpen,
              const std::filesystem::path& root = {}) {
-  std::string head = "HTTP/1.1 " + std::to_string(a.Status) + " " + a.Reason + "\r\n";
+  std::string head = d.Version + " " + std::to_string(a.Status) + " " + a.Reason + "\r\n";
   head += "Content-Type: " + a.ContentType + "\r\n";
   for (const auto& [name, value] : a.Headers) head += name + ": " + value + "\r\n";
   if (d.Chunked)
     head += "Transfer-Encoding: chunked\r\n";
-  else if (!a.Body.Endless())
+  else if (!a.Body.Endless() && !d.CloseDelimited)
     head += "Content-Length: " + std::to_string(a.Body.Size()) + "\r\n";
   head += keepOpen ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+  if (d.Twice || !d.Tail.empty()) {
+    // The whole answer, then the fault, in one write: a client reading in one piece sees them
+    // arrive together.
+    std::string answer = head;
+    std::vector<char> buf(kDefaultPiece);
+    while (std::size_t n = a.Body.Fill(buf.data(), buf.size())) answer.append(buf.data(), n);
+    if (!conn.Send(answer + (d.Twice ? answer : std::string()) + d.Tail)) return false;
+    if (keepOpen) return true;
+    conn.FinishGracefully();
+    return false;
+  }
   if (!conn.Send(head)) return false;
   if (req.Method == "HEAD") {
     if (keepOpen) return true;
@@ -391,7 +434,8 @@ bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery
   }
 
   SleepMs(d.SilenceAfter);
-  const std::uint64_t limit = d.CutAfter ? std::min(*d.CutAfter, a.Body.Size()) : a.Body.Size();
+  std::uint64_t limit = d.CutAfter ? std::min(*d.CutAfter, a.Body.Size()) : a.Body.Size();
+  if (d.ResetAfter) limit = std::min(limit, *d.ResetAfter);
   const std::size_t piece =
       d.ChunkEvery > 0 ? static_cast<std::size_t>(std::clamp<std::uint64_t>(d.ChunkSize, 1, kMaxPiece)) : kDefaultPiece;
   std::vector<char> buf(piece);
@@ -399,7 +443,8 @@ bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery
   // The hold comes after the first part of the body (half of it, at least a byte), so the client
   // is inside the transfer, with bytes received, when the test sees it held.
   bool holding = !d.Hold.empty();
-  const std::uint64_t holdAt = holding ? std::min(limit, d.HoldAfter.value_or(std::max<std::uint64_t>(1, limit / 2))) : 0;
+  const std::uint64_t holdAt =
+      holding ? std::min(limit, d.HoldAfter.value_or(std::max<std::uint64_t>(1, limit / 2))) : 0;
   while (sent < limit) {
     if (holding && sent == holdAt) {
       holding = false;
@@ -411,22 +456,31 @@ bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery
     std::size_t n = a.Body.Fill(buf.data(), static_cast<std::size_t>(want));
     if (n == 0) return false;  // the file shrank: the client sees a short body, as from a real server
     if (d.Chunked) {
-      char size[32];
-      auto [end, ec] = std::to_chars(size, size + sizeof size - 2, n, 16);
-      *end++ = '\r';
-      *end++ = '\n';
-      if (!conn.Send(size, static_cast<std::size_t>(end - size))) return false;
+      char digits[20];
+      auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n, 16);
+      const std::string hex(digits, end);
+      const std::string line = std::string(d.ChunkPad > hex.size() ? d.ChunkPad - hex.size() : 0, '0') + hex + "\r\n";
+      if (!conn.Send(line)) return false;
     }
     if (!conn.Send(buf.data(), n)) return false;
     if (d.Chunked && !conn.Send("\r\n", 2)) return false;
     sent += n;
   }
   if (holding) Hold(root, d.Hold);  // held at the end of the body: before the answer ends
+  if (d.ResetAfter) {
+    // As when a server or a box on the way gives up on the connection.
+    conn.Reset();
+    return false;
+  }
   if (d.CutAfter && *d.CutAfter < a.Body.Size()) {
     conn.Cut();
     return false;
   }
-  if (d.Chunked && !conn.Send("0\r\n\r\n", 5)) return false;
+  if (d.Chunked && !conn.Send(std::string(d.ChunkPad > 1 ? d.ChunkPad - 1 : 0, '0') + "0\r\n\r\n")) return false;
+  if (d.Junk) {
+    SendJunkUntilTheClientGoes(conn);
+    return false;
+  }
   if (keepOpen) return true;
   conn.FinishGracefully();
   return false;

@@ -3,6 +3,7 @@
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -34,6 +35,9 @@ int LocalPort(const std::string& target) {
 int ConnectLocal(int port) {
   const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return -1;
+  // What the tunnel passes on goes at once, as the server's own writes do (main.cpp).
+  int on = 1;
+  setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
   sockaddr_in addr{};
   addr.sin_family = AF_INET;
   addr.sin_port = htons(static_cast<uint16_t>(port));
@@ -65,6 +69,14 @@ bool Pass(int from, int to) {
 
 void Tunnel(TConnection& client, const TRequest& req, TServerContext& ctx) {
   RecordProxyRequest(ctx, "CONNECT " + req.Target);
+  if (ctx.TunnelStatus != 0) {
+    client.Send("HTTP/1.1 " + std::to_string(ctx.TunnelStatus) +
+                (ctx.TunnelStatus == 407 ? " Proxy Authentication Required\r\nProxy-Authenticate: Basic realm=\"proxy\""
+                                         : " Refused") +
+                "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+    client.FinishGracefully();
+    return;
+  }
   const int port = LocalPort(req.Target);
   const int server = port ? ConnectLocal(port) : -1;
   if (server < 0) {

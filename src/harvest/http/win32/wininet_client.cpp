@@ -29,6 +29,7 @@
 #include <utility>
 #include <vector>
 
+#include "harvest/http/answer_verdict.h"
 #include "harvest/http/web_address.h"
 #include "support/platform/win32/message_pump.h"
 
@@ -82,8 +83,11 @@ constexpr DWORD kRequestFlags = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WR
                                 INTERNET_FLAG_NO_UI | INTERNET_FLAG_NO_AUTH | INTERNET_FLAG_NO_AUTO_REDIRECT;
 
 // WinINet's failures as the fetcher tells them, with our own wording for the status bar, so that
-// it reads the same on any Windows.
-TNoAnswer FailureOf(DWORD error, const std::string& host) {
+// it reads the same on any Windows. With a proxy set, the proxy is the only host WinINet looks up
+// and connects to, so a name it cannot find or a connection it cannot make is the proxy's.
+TNoAnswer FailureOf(DWORD error, const std::string& host, bool proxied = false) {
+  if (proxied && (error == ERROR_INTERNET_NAME_NOT_RESOLVED || error == ERROR_INTERNET_CANNOT_CONNECT))
+    return {TTransferFailure::ProxyUnreachable, "Cannot connect to the proxy"};
   switch (error) {
     case ERROR_INTERNET_NAME_NOT_RESOLVED:
       return {TTransferFailure::NameNotResolved, "Host " + host + " not found"};
@@ -99,7 +103,7 @@ TNoAnswer FailureOf(DWORD error, const std::string& host) {
       return {TTransferFailure::InvalidAddress, kInvalidAddressPhrase};
     case ERROR_HTTP_INVALID_SERVER_RESPONSE:
     case ERROR_HTTP_INVALID_HEADER:
-      return {TTransferFailure::Other, "Invalid server response"};
+      return {TTransferFailure::MalformedAnswer, "Invalid server response"};
     case ERROR_INTERNET_INVALID_CA:
       return {TTransferFailure::CertificateUntrusted, "TLS handshake failed"};
     case ERROR_INTERNET_SEC_CERT_DATE_INVALID:
@@ -131,8 +135,8 @@ constexpr DWORD kCertDateInvalid = 0x04000000;
 // first: "certificate errors" leaves the rest to the flags. (Wine reports an issuer it does not
 // know as a failed revocation check, and sets no flag.) It says only "not trusted" of a
 // certificate that names itself as its issuer, which the certificate itself shows.
-TNoAnswer CertificateFailureOf(HINTERNET request, DWORD error, const std::string& host) {
-  TNoAnswer why = FailureOf(error, host);
+TNoAnswer CertificateFailureOf(HINTERNET request, DWORD error, const std::string& host, bool proxied) {
+  TNoAnswer why = FailureOf(error, host, proxied);
   if (why.Failure >= TTransferFailure::CertificateUntrusted && why.Failure <= TTransferFailure::CertificateInvalid) {
     DWORD flags = 0;
     DWORD size = sizeof flags;
@@ -300,12 +304,9 @@ void Failed(TTransfer& t, int status, std::string reason, TNoAnswer why) {
   End(t, status, std::move(reason), true, std::move(why));
 }
 
-bool IsRedirect(DWORD status) {
-  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
-}
-
 // The redirect's target, resolved against the address it came from and encoded like any other.
 std::string RedirectTarget(const std::string& from, const std::string& location) {
+  if (location.empty()) return "";
   const std::string encoded = PercentEncodedAddress(location);
   std::vector<char> buf(from.size() + encoded.size() + 64);
   for (;;) {
@@ -324,7 +325,8 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
   // the named proxy too, as every other address does ("<-loopback>").
   h.session_ = InternetOpenA(kAgent, t.proxy.empty() ? INTERNET_OPEN_TYPE_DIRECT : INTERNET_OPEN_TYPE_PROXY,
                              t.proxy.empty() ? nullptr : t.proxy.c_str(), t.proxy.empty() ? nullptr : "<-loopback>", 0);
-  if (!h.session_) return Failed(t, 0, "", FailureOf(GetLastError(), ""));
+  const bool proxied = !t.proxy.empty();
+  if (!h.session_) return Failed(t, 0, "", FailureOf(GetLastError(), "", proxied));
   // Silence is the fetcher's own time-out to judge, and "no time-out" must mean none: WinINet's
   // own limits on sending and receiving are lifted.
   DWORD never = 0xFFFFFFFF;
@@ -338,35 +340,40 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
     if (!SplitAddress(url, address)) return Failed(t, 0, "", {TTransferFailure::InvalidAddress, kInvalidAddressPhrase});
     h.connection_ =
         InternetConnectA(h.session_, address.host.c_str(), address.port, nullptr, nullptr, INTERNET_SERVICE_HTTP, 0, 0);
-    if (!h.connection_) return Failed(t, 0, "", FailureOf(GetLastError(), address.host));
+    if (!h.connection_) return Failed(t, 0, "", FailureOf(GetLastError(), address.host, proxied));
     h.request_ = HttpOpenRequestA(h.connection_, "GET", address.object.c_str(), "HTTP/1.1", nullptr, nullptr,
                                   kRequestFlags | (address.secure ? INTERNET_FLAG_SECURE : 0), 0);
-    if (!h.request_) return Failed(t, 0, "", FailureOf(GetLastError(), address.host));
+    if (!h.request_) return Failed(t, 0, "", FailureOf(GetLastError(), address.host, proxied));
     const std::string headers = std::string("Accept: ") + kAccept + "\r\nAccept-Encoding: identity\r\n";
     HttpAddRequestHeadersA(h.request_, headers.c_str(), static_cast<DWORD>(headers.size()),
                            HTTP_ADDREQ_FLAG_ADD | HTTP_ADDREQ_FLAG_REPLACE);
     HINTERNET request = h.request_;
     if (!Blocking(t, request, error, [&] { return HttpSendRequestA(request, nullptr, 0, nullptr, 0); })) {
-      if (error != 0) Failed(t, 0, "", CertificateFailureOf(request, error, address.host));
+      if (error != 0) Failed(t, 0, "", CertificateFailureOf(request, error, address.host, proxied));
       return;
     }
+    // The head weighed as every platform weighs it: a redirect followed, a compressed page refused.
     DWORD status = 0;
     DWORD len = sizeof status;
     HttpQueryInfoA(request, HTTP_QUERY_STATUS_CODE | HTTP_QUERY_FLAG_NUMBER, &status, &len, nullptr);
-    const std::string location = IsRedirect(status) ? QueryHeader(request, HTTP_QUERY_LOCATION) : "";
-    if (location.empty()) break;
-
-    // Each redirect is checked like the first address, and never from https down to http.
-    const std::string target = RedirectTarget(url, location);
-    const std::string toScheme = AddressScheme(target);
-    if (target.empty()) return Failed(t, 0, "", {TTransferFailure::InvalidAddress, kInvalidAddressPhrase});
-    if (!IsWebScheme(toScheme))
-      return Failed(t, 0, "", {TTransferFailure::UnsupportedScheme, UnsupportedSchemePhrase(toScheme)});
-    if (IsInsecureRedirect(AddressScheme(url), toScheme))
-      return Failed(t, 0, "", {TTransferFailure::InsecureRedirect, kInsecureRedirectPhrase});
-    if (redirects == kMaxRedirects) return Failed(t, 0, "", {TTransferFailure::TooManyRedirects, "Too many redirects"});
+    TAnswerHead head;
+    head.Status = static_cast<int>(status);
+    head.Http10 = QueryHeader(request, HTTP_QUERY_VERSION) == "HTTP/1.0";
+    head.HasContentLength = !QueryHeader(request, HTTP_QUERY_CONTENT_LENGTH).empty();
+    if (const std::string location = QueryHeader(request, HTTP_QUERY_LOCATION); !location.empty())
+      head.Target = RedirectTarget(url, location);
+    if (std::string coding = QueryHeader(request, HTTP_QUERY_CONTENT_ENCODING); !coding.empty())
+      head.ContentEncoding = coding;
+    if (std::string coding = QueryHeader(request, HTTP_QUERY_TRANSFER_ENCODING); !coding.empty())
+      head.TransferEncoding = coding;
+    const TAnswerVerdict verdict = WeighAnswer(head, url, redirects);
+    if (verdict.Kind == TAnswerVerdict::TKind::Refuse) return Failed(t, 0, "", verdict.Refusal);
+    if (verdict.Kind == TAnswerVerdict::TKind::Page) break;
+    TAddress next;
+    if (!SplitAddress(verdict.Target, next))
+      return Failed(t, 0, "", {TTransferFailure::InvalidAddress, kInvalidAddressPhrase});
     h.CloseRequest();
-    url = target;
+    url = verdict.Target;
     std::lock_guard<std::mutex> lock(t.mutex);
     t.finalUrl = url;
   }
@@ -378,19 +385,6 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
   // WinINet keeps the phrase's bytes through the process's code page both ways; for code page
   // 932 text on a Japanese system, and for any byte on a Western one, they come back unchanged.
   std::string reason = QueryHeader(request, HTTP_QUERY_STATUS_TEXT);
-  // A server may compress the body although we asked it not to. Pages are stored as they come,
-  // so a page we would have to expand first is none: the fetch ends before its body is read. A
-  // redirect's body is never read, and an error's is thrown away with its status.
-  if (status < 300) {
-    std::string encoding = QueryHeader(request, HTTP_QUERY_CONTENT_ENCODING);
-    for (char& c : encoding) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    const std::size_t first = encoding.find_first_not_of(" \t");
-    const std::size_t last = encoding.find_last_not_of(" \t");
-    encoding = first == std::string::npos ? "" : encoding.substr(first, last - first + 1);
-    if (!encoding.empty() && encoding != "identity")
-      return Failed(t, static_cast<int>(status), reason,
-                    {TTransferFailure::CompressedBody, UnsupportedEncodingPhrase(encoding)});
-  }
   // WinINet ends a body that the server cut short like a whole one; only the promised length
   // tells them apart. A chunked body carries no length.
   const std::string lengthText = QueryHeader(request, HTTP_QUERY_CONTENT_LENGTH);
@@ -404,7 +398,7 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
     // it comes; InternetReadFile alone would wait until its buffer is full.
     const auto asked = std::chrono::steady_clock::now();
     if (!Blocking(t, request, error, [&] { return InternetQueryDataAvailable(request, &available, 0, 0); })) {
-      if (error != 0) Failed(t, static_cast<int>(status), reason, FailureOf(error, ""));
+      if (error != 0) Failed(t, static_cast<int>(status), reason, FailureOf(error, "", proxied));
       return;
     }
     if (available == 0) break;
@@ -413,7 +407,7 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
     if (!Blocking(t, request, error, [&] {
           return InternetReadFile(request, data, available < kReadSize ? available : kReadSize, &got);
         })) {
-      if (error != 0) Failed(t, static_cast<int>(status), reason, FailureOf(error, ""));
+      if (error != 0) Failed(t, static_cast<int>(status), reason, FailureOf(error, "", proxied));
       return;
     }
     if (got == 0) break;
@@ -421,8 +415,7 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
     if (!Deliver(t, data, got, std::chrono::steady_clock::now() - asked >= kWaited)) return;
   }
   if (promised >= 0 && received < promised)
-    return Failed(t, static_cast<int>(status), reason,
-                  {TTransferFailure::ConnectionLost, "Connection closed before the whole body arrived"});
+    return Failed(t, static_cast<int>(status), reason, {TTransferFailure::CutShort, "Answer cut short"});
   End(t, static_cast<int>(status), reason, false, {});
 }
 
@@ -472,14 +465,6 @@ TWinInetClient::~TWinInetClient() {
   DestroyWindow(notices_);
 }
 
-void TWinInetClient::SetProxy(const std::string& host, const std::string& port) {
-  if (host.empty()) {
-    proxy_.clear();
-    return;
-  }
-  proxy_ = host + ":" + std::to_string(ProxyPortNumber(port));
-}
-
 void TWinInetClient::Get() {
   ResetResponse();
   ended_ = false;
@@ -492,7 +477,7 @@ void TWinInetClient::Get() {
   transfer->url = PercentEncodedAddress(url_);
   TAddress address;
   if (!SplitAddress(transfer->url, address)) throw NoAnswer({TTransferFailure::InvalidAddress, kInvalidAddressPhrase});
-  transfer->proxy = proxy_;
+  transfer->proxy = ProxyHost().empty() ? std::string() : ProxyHost() + ":" + std::to_string(ProxyPort());
   transfer->notices = notices_;
 
   transfer_ = transfer;

@@ -26,7 +26,6 @@ class TWinInetClient final : public THttpClient {
   TWinInetClient();
   ~TWinInetClient() override;
 
-  void SetProxy(const std::string& host, const std::string& port) override;
   void Get() override;
   void Abort() override;
 
@@ -38,7 +37,6 @@ class TWinInetClient final : public THttpClient {
   bool Over() const { return ended_ || aborted_ || failure_; }
 
   HWND notices_ = nullptr;               // the worker's messages arrive here
-  std::string proxy_;                    // "host:port"; empty: a direct connection
   std::shared_ptr<TTransfer> transfer_;  // only while Get() runs
   bool ended_ = false;                   // the worker's last word has been taken
   bool aborted_ = false;
