@@ -7,10 +7,12 @@
 #include "harvest/data_folder.h"
 #include "support/console_report.h"
 #include "support/data_folder_lock.h"
+#include "support/executable_path.h"
 #include "support/file_error.h"
 #include "support/file_names.h"
 #include "support/files.h"
 #include "support/fixed_text.h"
+#include "support/ini_file.h"
 #include "support/path_join.h"
 
 namespace sorvik {
@@ -33,6 +35,10 @@ std::vector<HeldLock>& HeldLocks() {
 }  // namespace
 
 bool TakeStartingRunsLock(std::optional<TRunLock>& lock) {
+  // Without readable host settings no run starts, and the folder they would name is not known: the
+  // default would put a lock file where the user keeps no data. The window says why.
+  const std::string hostSettings = JoinPath(ExecutableFolder(), kHostSettingsFile);
+  if (!FileExists(hostSettings) || !ReadIniFile(hostSettings).Problem.empty()) return true;
   lock.emplace(StartingRunsDataFolder());
   if (lock->state() != TRunLock::HeldByAnotherRun) return true;
   ReportToConsole(lock->problem());

@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "e2e_fixture.h"
 
@@ -146,6 +148,47 @@ class TWithoutVariables {
   std::vector<std::optional<std::string>> saved_;
 };
 
+// Host settings that are missing or cannot be read name no data folder: a harvest says why, on
+// standard error too, and writes nothing anywhere: no lock, no log, no ini, no master file, in the
+// host's folder or beside the program.
+struct NoHostSettingsRow {
+  const char* name;
+  bool tooLarge;  // else missing
+  const char* said;
+  friend void PrintTo(const NoHostSettingsRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class EndToEndNoHostSettings : public EndToEnd, public testing::WithParamInterface<NoHostSettingsRow> {};
+
+TEST_P(EndToEndNoHostSettings, AHarvestSaysWhyAndWritesNothingAnywhere) {
+  LaySite();
+  if (GetParam().tooLarge) {
+    test::WriteBytes(host_ / "Quirvo.ini", "[TSetup]\r\n;" + std::string(2 * 1024 * 1024, 'x') + "\r\n");
+  } else {
+    std::filesystem::remove(host_ / "Quirvo.ini");
+  }
+  std::filesystem::remove_all(host_ / "data");
+  const std::filesystem::path output = test::MakeDir("no-host-output");
+  const auto before = FilesBelow(host_, output);
+  auto run = Start({}, "run");
+  bool said = false;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s; !said && std::chrono::steady_clock::now() < deadline;) {
+    said = run->Errors().find(GetParam().said) != std::string::npos;
+    if (!said) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(said) << run->Errors();
+  EXPECT_TRUE(run->Running()) << "the window stays up for the reason to be read";
+  run->RequestClose();
+  ExpectCleanEnd(*run, 20s);
+  EXPECT_EQ(FilesBelow(host_, output), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, EndToEndNoHostSettings,
+    testing::Values(NoHostSettingsRow{"Missing", false, "Quirvo の設定ファイルがないため実行しません (sorvik は"},
+                    NoHostSettingsRow{"PastTheBound", true, "設定を読めないため実行しません: "}),
+    [](const testing::TestParamInfo<NoHostSettingsRow>& info) { return std::string(info.param.name); });
+
 struct InformationRow {
   const char* name;
   const char* argument;
@@ -196,6 +239,8 @@ INSTANTIATE_TEST_SUITE_P(
                                     "  <data folder>/old/sorvik.lock",
                                     "  sorvik /c         settings mode (\"/c\" in any letter case): the check list of "
                                     "the 40 subject"}},
+                    InformationRow{"shortHelp", "-h", {"Usage: sorvik [/c]", "  @PLUGIN@/../trc.ini"}},
+                    InformationRow{"windowsHelp", "/?", {"Usage: sorvik [/c]", "  @PLUGIN@/../trc.ini"}},
                     InformationRow{"version", "--version", {"Sorvik 1.0.0.0 (Tavrel)"}}),
     [](const testing::TestParamInfo<InformationRow>& info) { return std::string(info.param.name); });
 
