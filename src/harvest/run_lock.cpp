@@ -14,6 +14,7 @@
 #include "support/fixed_text.h"
 #include "support/ini_file.h"
 #include "support/path_join.h"
+#include "support/shown_path.h"
 
 namespace sorvik {
 namespace {
@@ -62,7 +63,7 @@ TRunLock::TRunLock(const std::string& dataDir) : path_(RunLockPath(dataDir)) {
   } else if (lock.state == TFileLock::Busy) {
     state_ = HeldByAnotherRun;
     problem_ = kHeldByAnotherRun.str();
-    problem_.replace(problem_.find("%1"), 2, dataDir);
+    problem_.replace(problem_.find("%1"), 2, ShownPath(dataDir));
   } else {
     state_ = Unusable;
     problem_ = EFileError(lock.error, TFileAction::Create, path_).what();

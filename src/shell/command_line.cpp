@@ -7,6 +7,7 @@
 #include "support/executable_path.h"
 #include "support/path_join.h"
 #include "support/path_style.h"
+#include "support/shown_path.h"
 #include "support/version_info.h"
 
 namespace sorvik {
@@ -20,7 +21,7 @@ std::string UsageText() {
   if (folder.empty()) folder = windows ? "<folder of sorvik.exe>\\" : "<folder of sorvik>/";
   const std::string program = windows ? "sorvik.exe" : "sorvik";
   const std::string pad(program.size(), ' ');
-  const auto host = [&folder](const char* name) { return "  " + JoinPath(folder, name) + "\n"; };
+  const auto host = [&folder](const char* name) { return "  " + ShownPath(JoinPath(folder, name)) + "\n"; };
   const auto data = [](const char* name) { return "  " + JoinPath("<data folder>", name) + "\n"; };
   std::string text =
       "Usage: " + program + " [/c]\n" +
@@ -54,7 +55,7 @@ std::string UsageText() {
       "                      the new-release index of the last run that completed its issue\n" +
       data("old/sorvik.resume") + "                      how far the harvest of the current issue has come\n" +
       data("old/sorvik.lock") + "                      locked by the run that uses the data folder\n" +
-      "The data folder is DataDir_Text, else " + JoinPath(folder, "..") + "\n";
+      "The data folder is DataDir_Text, else " + ShownPath(JoinPath(folder, "..")) + "\n";
   if (windows) {
     text +=
         "Downloaded pages stay in the user's temporary folder (%TEMP%); the window's placement is kept\n"

@@ -19,6 +19,7 @@
 #include "support/log_texts.h"
 #include "support/open_document.h"
 #include "support/path_join.h"
+#include "support/shown_path.h"
 
 namespace sorvik {
 namespace {
@@ -34,7 +35,7 @@ std::string HostSettingsMissingText(const std::string& path) {
   const std::string program = ExecutablePath();
   std::string text = kHostSettingsMissing.str();
   text.replace(text.find("%1"), 2, program.empty() ? std::string("Sorvik") : program.substr(FileNameStart(program)));
-  return text + path;
+  return text + ShownPath(path);
 }
 
 // Sets `flag` for as long as it lives, so a wait that ends by an exception still clears it.

@@ -10,6 +10,7 @@
 #include "support/held_file_retry.h"
 #include "support/log_texts.h"
 #include "support/platform/file_primitives.h"
+#include "support/shown_path.h"
 
 namespace sorvik {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // The path goes in by hand, not through printf: it may hold "%".
 std::string TooLarge(const std::string& fileName) {
   std::string text = kLogCannotRead.str();
-  text.replace(text.find("%s"), 2, fileName);
+  text.replace(text.find("%s"), 2, ShownPath(fileName));
   std::string why = kLogIniTooLarge.str();
   why.replace(why.find("%d"), 2, std::to_string(kMaxIniFileSize));
   return text + ": " + why;
@@ -37,7 +38,8 @@ TFileHandle OpenWhileHeld(const std::string& fileName) {
 
 }  // namespace
 
-IniWriteError::IniWriteError(const std::string& fileName) : std::runtime_error(fileName + kLogIniNotWritten.str()) {}
+IniWriteError::IniWriteError(const std::string& fileName)
+    : std::runtime_error(ShownPath(fileName) + kLogIniNotWritten.str()) {}
 
 TIniFileText ReadIniFile(const std::string& fileName) {
   const TPathInfo info = ProbePath(fileName);

@@ -13,6 +13,7 @@
 #include "support/executable_path.h"
 #include "support/ini_file.h"
 #include "support/path_join.h"
+#include "support/shown_path.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -530,7 +531,9 @@ TEST(CommandLine, TheUsageNamesThisPlatformsProgramAndItsHostFiles) {
   const std::string usage = InformationText(TInformationRequest::Help);
   const bool windows = kPathSeparator == '\\';
   EXPECT_THAT(usage, StartsWith(windows ? "Usage: sorvik.exe [/c]\n" : "Usage: sorvik [/c]\n"));
-  EXPECT_THAT(usage, HasSubstr(JoinPath(ExecutableFolder(), "../QuirvoMas.csv") + "\n"));
+  // The folder above the executable's, named as it is.
+  EXPECT_THAT(usage, HasSubstr(ShownPath(JoinPath(ExecutableFolder(), "../QuirvoMas.csv")) + "\n"));
+  EXPECT_THAT(usage, Not(HasSubstr(windows ? "\\..\\" : "/../")));
   EXPECT_THAT(usage, HasSubstr(JoinPath("<data folder>", "old/sorvik.html") + "\n"));
   EXPECT_THAT(usage, HasSubstr(windows ? "%TEMP%" : "$TMPDIR"));
 }
@@ -602,8 +605,7 @@ TEST_P(UnreadableSettings, AreNeverTakenAsMissing) {
   test::WriteBytes(file, big);
 
   Activated(r.settingsMode);
-  const std::string why = JoinPath((host_ / "plugin").string() + "/", std::string("../") + r.file) +
-                          Sj(" を読み込めません: 1048576 バイトを超えています");
+  const std::string why = JoinPath(host_.string(), r.file) + Sj(" を読み込めません: 1048576 バイトを超えています");
   view_.RunDueShowing();
   EXPECT_THAT(view_.status, HasSubstr(why));
   if (pluginIni) {

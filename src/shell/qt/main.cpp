@@ -1,11 +1,14 @@
 // Program entry: one copy at a time, one main window, the mode from the first argument.
 #include <QIcon>
+#include <QSocketNotifier>
 #include <csignal>
+#include <memory>
 
 #include "shell/command_line.h"
 #include "shell/program_start.h"
 #include "shell/qt/application.h"
 #include "shell/qt/main_window.h"
+#include "support/single_instance.h"
 
 int main(int argc, char** argv) {
   // Under a file size limit a write past it then fails with EFBIG instead of ending the process
@@ -29,7 +32,23 @@ int main(int argc, char** argv) {
     sorvik::TApplication::setQuitOnLastWindowClosed(false);
 
     sorvik::TFormDLL form(start.SettingsMode());
-    form.Logic().SetHoldsRelease([&start] { start.Release(); });
+    // A later start of this user knocks on the guard: the window comes to the front, restored if
+    // it was minimised, so a user who started it again sees the copy that runs.
+    std::unique_ptr<QSocketNotifier> knocks;
+    if (const int knock = sorvik::SingleInstanceKnockDescriptor(); knock >= 0) {
+      knocks = std::make_unique<QSocketNotifier>(knock, QSocketNotifier::Read);
+      QObject::connect(knocks.get(), &QSocketNotifier::activated, &form, [&form] {
+        if (!sorvik::TakeSingleInstanceKnocks()) return;
+        form.setWindowState((form.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+        form.raise();
+        form.activateWindow();
+      });
+    }
+    // The descriptor goes with the guard; no notifier may outlive it.
+    form.Logic().SetHoldsRelease([&start, &knocks] {
+      knocks.reset();
+      start.Release();
+    });
     app.SetExceptionHook([&form](const std::string& message) { form.AppException(message); });
     sorvik::CloseOnTerminationSignals([&form] {
       if (form.isVisible()) form.close();

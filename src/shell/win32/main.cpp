@@ -38,7 +38,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
     return 0;
   }
   sorvik::TProgramStart start;
-  if (!start.Begin(first)) return 0;
+  if (!start.Begin(first)) {
+    // Another copy runs: its window comes to the front, restored if it was minimised. A start by
+    // the user (or by the host the user works in) may hand the foreground on.
+    if (HWND running = FindWindowW(L"TFormDLL", nullptr)) {
+      if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
+      SetForegroundWindow(running);
+    }
+    return 0;
+  }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES |
                                                      ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);

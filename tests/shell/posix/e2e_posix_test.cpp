@@ -148,6 +148,22 @@ class TWithoutVariables {
   std::vector<std::optional<std::string>> saved_;
 };
 
+// A second start of this user while a copy runs ends at once, as ever, and says so on standard
+// error; the running copy is left alone (its window is asked to come to the front).
+TEST_F(EndToEnd, ASecondStartSaysAnotherSorvikRunsAndLeavesThatOneAlone) {
+  LaySite();
+  auto settings = Start({"/c"}, "settings");
+  ASSERT_TRUE(WaitForLogLine("Version 1.0.0.0", *settings)) << settings->Errors();
+  const std::string master = std::filesystem::exists(Master()) ? test::ReadBytes(Master()) : "";
+  auto second = Start({}, "second");
+  ExpectCleanEnd(*second, 20s);
+  EXPECT_EQ(second->Errors(), "sorvik: 実行しません: 別の Sorvik が実行中です (そのウィンドウを前面に出します)\n");
+  EXPECT_TRUE(settings->Running());
+  EXPECT_EQ(std::filesystem::exists(Master()) ? test::ReadBytes(Master()) : "", master);
+  settings->RequestClose();
+  ExpectCleanEnd(*settings, 20s);
+}
+
 // Host settings that are missing or cannot be read name no data folder: a harvest says why, on
 // standard error too, and writes nothing anywhere: no lock, no log, no ini, no master file, in the
 // host's folder or beside the program.
@@ -192,7 +208,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct InformationRow {
   const char* name;
   const char* argument;
-  std::vector<std::string> lines;  // lines the output must hold; @PLUGIN@ is the plug-in folder
+  std::vector<std::string> lines;  // lines the output must hold; @HOST@ is the host's folder
   friend void PrintTo(const InformationRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -222,7 +238,7 @@ TEST_P(EndToEndInformation, PrintsAndEndsWithoutGuardDisplayOrFiles) {
   for (std::size_t from = 0, at; (at = out.find('\n', from)) != std::string::npos; from = at + 1)
     lines.push_back(out.substr(from, at - from));
   for (const std::string& line : GetParam().lines)
-    EXPECT_THAT(lines, testing::Contains(Replace(line, {{"@PLUGIN@", Plugin().string()}}))) << out;
+    EXPECT_THAT(lines, testing::Contains(Replace(line, {{"@HOST@", host_.string()}}))) << out;
   EXPECT_EQ(information->Errors(), "");
   EXPECT_EQ(FilesBelow(root, output), before);
   EXPECT_TRUE(settings->Running()) << "the copy holding the guard must be left alone";
@@ -234,13 +250,13 @@ INSTANTIATE_TEST_SUITE_P(
     Argument, EndToEndInformation,
     testing::Values(InformationRow{"help",
                                    "--help",
-                                   {"Usage: sorvik [/c]", "  @PLUGIN@/../Quirvo.ini", "  @PLUGIN@/../trc.ini",
-                                    "  @PLUGIN@/../QuirvoMas.csv", "  <data folder>/old/sorvik.resume",
+                                   {"Usage: sorvik [/c]", "  @HOST@/Quirvo.ini", "  @HOST@/trc.ini",
+                                    "  @HOST@/QuirvoMas.csv", "  <data folder>/old/sorvik.resume",
                                     "  <data folder>/old/sorvik.lock",
                                     "  sorvik /c         settings mode (\"/c\" in any letter case): the check list of "
                                     "the 40 subject"}},
-                    InformationRow{"shortHelp", "-h", {"Usage: sorvik [/c]", "  @PLUGIN@/../trc.ini"}},
-                    InformationRow{"windowsHelp", "/?", {"Usage: sorvik [/c]", "  @PLUGIN@/../trc.ini"}},
+                    InformationRow{"shortHelp", "-h", {"Usage: sorvik [/c]", "  @HOST@/trc.ini"}},
+                    InformationRow{"windowsHelp", "/?", {"Usage: sorvik [/c]", "  @HOST@/trc.ini"}},
                     InformationRow{"version", "--version", {"Sorvik 1.0.0.0 (Tavrel)"}}),
     [](const testing::TestParamInfo<InformationRow>& info) { return std::string(info.param.name); });
 

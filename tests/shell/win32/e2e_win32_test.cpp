@@ -105,6 +105,25 @@ TEST_F(EndToEnd, AQuitFromOutsideDuringADetailFetchIsACloseRequest) {
   EXPECT_EQ(test::ReadBytes(Master()), uninterrupted);
 }
 
+// A second start while a copy runs ends at once and brings the running copy's window to the
+// front, restored from the taskbar.
+TEST_F(EndToEnd, ASecondStartBringsTheRunningCopysWindowToTheFront) {
+  LaySite();
+  auto settings = Start({"/c"}, "settings");
+  HWND window = MainWindowOf(*settings);
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(window));
+  auto second = Start({}, "second");
+  ExpectCleanEnd(*second, 20s);
+  EXPECT_FALSE(IsIconic(window));
+  EXPECT_EQ(GetForegroundWindow(), window);
+  EXPECT_TRUE(settings->Running());
+  EXPECT_FALSE(std::filesystem::exists(Master()));
+  settings->RequestClose();
+  ExpectCleanEnd(*settings, 20s);
+}
+
 // The questions a first argument asks are answered in a message box, as Windows GUI programs
 // answer, before the guard or any window of the plug-in's; closing the box ends the process, and no
 // run has started: nothing is fetched or written.
