@@ -35,16 +35,11 @@ std::string ShownPathIn(TPathStyle style, std::string_view path,
   if (style == TPathStyle::Windows && path.size() >= 2 && IsSeparator(style, path[0]) && IsSeparator(style, path[1]))
     return std::string(path);
   // The root stays as it is: "/" or "\", or a drive with or without its separator.
-  std::string root;
-  std::string_view rest = path;
-  if (style == TPathStyle::Windows && path.size() >= 2 && path[1] == ':') {
-    root = path.substr(0, 2);
-    rest.remove_prefix(2);
-  }
-  if (!rest.empty() && IsSeparator(style, rest[0])) {
-    root += separator;
-    while (!rest.empty() && IsSeparator(style, rest[0])) rest.remove_prefix(1);
-  }
+  const std::size_t drive = style == TPathStyle::Windows && path.size() >= 2 && path[1] == ':' ? 2 : 0;
+  std::string_view rest = path.substr(drive);
+  const bool fromRoot = !rest.empty() && IsSeparator(style, rest[0]);
+  while (!rest.empty() && IsSeparator(style, rest[0])) rest.remove_prefix(1);
+  const std::string root = std::string(path.substr(0, drive)) + (fromRoot ? std::string(1, separator) : std::string());
   const bool trailing = !rest.empty() && IsSeparator(style, rest.back());
   std::vector<std::string> kept;
   const auto joined = [&] {
