@@ -148,6 +148,21 @@ class TWithoutVariables {
   std::vector<std::optional<std::string>> saved_;
 };
 
+// Started from a plain shell (cron, su) without the session's runtime folder, a harvest does its
+// work and tells the user nothing about that folder, which Qt makes up for itself.
+TEST_F(EndToEnd, AHarvestFromAPlainShellSaysNothingOfTheRuntimeFolder) {
+  LaySite();
+  WriteTicks({kComputers, kNovels});
+  std::unique_ptr<TChildProcess> run;
+  {
+    TWithoutVariables plainShell({"XDG_RUNTIME_DIR"});
+    run = Start({}, "plain");
+  }
+  ExpectCleanEnd(*run, kRunLimit);
+  EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
+  EXPECT_THAT(run->Errors(), testing::Not(testing::HasSubstr("XDG_RUNTIME_DIR")));
+}
+
 // A second start of this user while a copy runs ends at once, as ever, and says so on standard
 // error; the running copy is left alone (its window is asked to come to the front).
 TEST_F(EndToEnd, ASecondStartSaysAnotherSorvikRunsAndLeavesThatOneAlone) {

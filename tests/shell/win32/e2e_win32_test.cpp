@@ -132,16 +132,16 @@ class QuestionInAMessageBox : public EndToEnd, public testing::WithParamInterfac
 TEST_P(QuestionInAMessageBox, IsAnsweredAndStartsNoRun) {
   LaySite();
   auto asked = Start({GetParam()}, "asked");
+  // The box is there before its text is: both are waited for. 0xFFFF is the id of its text.
   HWND box = nullptr;
-  for (int attempt = 0; attempt < 200 && !(box = test::FindTopWindow(static_cast<DWORD>(asked->Id()), L"#32770"));
-       ++attempt) {
+  wchar_t text[4096] = {};
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    box = test::FindTopWindow(static_cast<DWORD>(asked->Id()), L"#32770");
+    if (box && GetDlgItemTextW(box, 0xFFFF, text, 4096) > 0) break;
     Sleep(50);
   }
   ASSERT_NE(box, nullptr) << "no message box; " << asked->Errors();
   EXPECT_EQ(test::FindMainWindow(static_cast<DWORD>(asked->Id())), nullptr);
-  wchar_t text[4096] = {};
-  // 0xFFFF: the id of the message box's text.
-  GetDlgItemTextW(box, 0xFFFF, text, 4096);
   const std::wstring shown = text;
   if (std::string(GetParam()) == "--version") {
     EXPECT_NE(shown.find(L"Sorvik 1.0.0.0 (Tavrel)"), std::wstring::npos);
