@@ -371,9 +371,8 @@ TEST_F(RunDriver, AnIndexRefusedAfterStopHasNoReasonToGive) {
 }
 
 // A page too large to be held in memory fails as that page's failure: a list or detail page's
-// run goes on, an index's run knows no issue and changes nothing. The heap cap leaves the run room for everything but
-// the oversized page's nodes (a tag every three bytes); the page carries a heading and a book so that reading it would
-// show.
+// run goes on, an index's run knows no issue and changes nothing. The heap cap leaves the run room for everything but the oversized page's nodes (a tag every three
+// bytes); the page carries a heading and a book so that reading it would show.
 std::string OversizedPageBytes() {
   std::string page = Sj("<html><b>8号 12月19日発行</b>【新刊】<a href=x>大きい本</a><br>列;\n");
   for (int i = 0; i < 100000; ++i) page += "<b>";
@@ -405,19 +404,19 @@ TEST_P(OversizedPage, FailsAsThatPage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, OversizedPage,
-    testing::Values(
-        OversizedRow{"Index",
-                     kIndexUrl,
-                     "ERROR " + kIndexUrl + Sj(" を読めません: メモリが足りません"),
-                     {kIndexUrl + Sj(" を読めません: メモリが足りません")}},
-        OversizedRow{"ListPage",
-                     ListUrl("10"),
-                     ListUrl("10") + Sj("を失敗: メモリが足りません (次の実行で取り直します)"),
-                     {Sj("Sorvik失敗: 哲学・思想・心理: メモリが足りません (次の実行で取り直します)"), Sj("本32")}},
-        OversizedRow{"DetailPage",
-                     Sj(kRoot + "/detail/本0"),
-                     Sj(kRoot + "/detail/本0の詳細ページを読めません、一覧の行から書き込みます: メモリが足りません"),
-                     {Sj("本0"), Sj("本32")}}),
+    testing::Values(OversizedRow{"Index",
+                                 kIndexUrl,
+                                 "ERROR " + kIndexUrl + Sj(" を読めません: メモリが足りません"),
+                                 {kIndexUrl + Sj(" を読めません: メモリが足りません")}},
+                    OversizedRow{"ListPage",
+                                 ListUrl("10"),
+                                 ListUrl("10") + Sj("を失敗: メモリが足りません (次の実行で取り直します)"),
+                                 {Sj("Sorvik失敗: 哲学・思想・心理: メモリが足りません (次の実行で取り直します)"), Sj("本32")}},
+                    OversizedRow{
+                        "DetailPage",
+                        Sj(kRoot + "/detail/本0"),
+                        Sj(kRoot + "/detail/本0の詳細ページを読めません、一覧の行から書き込みます: メモリが足りません"),
+                        {Sj("本0"), Sj("本32")}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(RunDriver, AListPageTooLargeForMemoryIsLeftDueForTheNextRun) {
