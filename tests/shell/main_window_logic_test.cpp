@@ -582,6 +582,17 @@ TEST_F(WindowLogic, APluginIniThatRefusesAWriteAtTheCloseIsReportedOnceAndNotTri
   EXPECT_EQ(reports, 1u) << Cp932ToUtf8(log);
 }
 
+// A host settings file saved as UTF-16 (a Windows editor's "Unicode") is read: its data folder
+// takes the log.
+TEST_F(WindowLogic, HostSettingsSavedAsUtf16AreRead) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : "[TSetup]\r\nDataDir_Text=" + (host_ / "utf16-data").string() + "\r\n") utf16 += std::string{c, '\0'};
+  test::WriteBytes(host_ / "Quirvo.ini", utf16);
+  Activated(true);
+  EXPECT_THAT(test::ReadBytes(host_ / "utf16-data" / "Quirvo.log"), HasSubstr("--- START ---"));
+  EXPECT_FALSE(std::filesystem::exists(host_ / "Quirvo.log"));
+}
+
 // -- settings that are there but cannot be read
 
 struct UnreadableRow {
