@@ -1,14 +1,12 @@
 // Program entry: one copy at a time, one main window, the mode from the first argument.
 #include <QIcon>
-#include <QSocketNotifier>
 #include <csignal>
-#include <memory>
 
 #include "shell/command_line.h"
 #include "shell/program_start.h"
 #include "shell/qt/application.h"
 #include "shell/qt/main_window.h"
-#include "support/single_instance.h"
+#include "shell/qt/running_copy_watch.h"
 
 namespace {
 
@@ -47,21 +45,9 @@ int main(int argc, char** argv) {
     sorvik::TApplication::setQuitOnLastWindowClosed(false);
 
     sorvik::TFormDLL form(start.SettingsMode());
-    // A later start of this user knocks on the guard: the window comes to the front, restored if
-    // it was minimised, so a user who started it again sees the copy that runs.
-    std::unique_ptr<QSocketNotifier> knocks;
-    if (const int knock = sorvik::SingleInstanceKnockDescriptor(); knock >= 0) {
-      knocks = std::make_unique<QSocketNotifier>(knock, QSocketNotifier::Read);
-      QObject::connect(knocks.get(), &QSocketNotifier::activated, &form, [&form] {
-        if (!sorvik::TakeSingleInstanceKnocks()) return;
-        form.setWindowState((form.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-        form.raise();
-        form.activateWindow();
-      });
-    }
-    // The descriptor goes with the guard; no notifier may outlive it.
+    sorvik::TRunningCopyWatch knocks(form);
     form.Logic().SetHoldsRelease([&start, &knocks] {
-      knocks.reset();
+      knocks.Stop();
       start.Release();
     });
     app.SetExceptionHook([&form](const std::string& message) { form.AppException(message); });
