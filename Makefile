@@ -4,8 +4,8 @@ JOBS ?= $(shell nproc)
 WERROR := $(if $(filter true 1 yes,$(CI)),ON,OFF)
 CMAKE_COMMON := -G Ninja -DSORVIK_WERROR=$(WERROR)
 
-.PHONY: all deps configure build windows test demo demo-windows package-windows screenshots bench bench-windows \
-  fuzz sanitize clean
+.PHONY: all deps configure build configure-windows windows test demo demo-host demo-windows package-windows \
+  screenshots bench bench-windows configure-fuzz fuzz-build fuzz sanitize clean
 
 all: build
 
@@ -22,9 +22,11 @@ build: configure
 # the fetcher's against the fixture server of the Linux build.
 # The toolchain file counts only on the first configure; later ones are told not to warn of it.
 NATIVE_FIXTURE_SERVER := $(CURDIR)/build/tools/fixture-server/sorvik-fixture-server
-windows: deps
+configure-windows: deps
 	cmake -S . -B build-windows $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
 	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DSORVIK_NATIVE_FIXTURE_SERVER=$(NATIVE_FIXTURE_SERVER)
+
+windows: configure-windows
 	cmake --build build-windows -j $(JOBS)
 
 # The Linux cases mostly wait (on a child, a server, a timer), so four run per core. The Windows
@@ -39,14 +41,21 @@ demo: configure
 	cmake --build build -j $(JOBS) --target sorvik sorvik-fixture-server
 	./scripts/run-demo build
 
+# The demo site served until Ctrl-C, and a host folder for harvests by hand in build/demo-host/.
+demo-host: configure
+	cmake --build build -j $(JOBS) --target sorvik sorvik-fixture-server sorvik-inspect
+	./scripts/serve-demo build
+
 # The same harvest by sorvik.exe under Wine, on your display when there is one, else on a virtual
 # one; the site server is the Linux build's.
 demo-windows: configure windows
 	cmake --build build -j $(JOBS) --target sorvik-fixture-server
 	./scripts/run-demo --windows build-windows build
 
-# A zip for Windows users: sorvik.exe and its install notes in Japanese and English.
-package-windows: windows
+# A zip for Windows users: sorvik.exe and its install notes in Japanese and English. Only the
+# program is built, not the tests and benches of the Windows tree.
+package-windows: configure-windows
+	cmake --build build-windows -j $(JOBS) --target sorvik
 	./scripts/package-windows build-windows
 
 # The README's pictures of both windows (docs/screenshots/), taken on a virtual display.
@@ -68,10 +77,15 @@ bench-windows: configure windows
 	scripts/wine-prefix stop $(CURDIR)/build-windows/wine-prefix
 
 FUZZ_SECONDS ?= 60
-fuzz: deps
+configure-fuzz: deps
 	cmake -S . -B build-fuzz $(CMAKE_COMMON) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++ \
 	  -DSORVIK_FUZZ=ON -DSORVIK_TESTS=OFF -DSORVIK_BENCH=OFF
-	cmake --build build-fuzz -j $(JOBS)
+
+# Only compiles the fuzz targets (what CI does, so that they cannot rot); make fuzz also runs them.
+fuzz-build: configure-fuzz
+	cmake --build build-fuzz -j $(JOBS) --target fuzzers
+
+fuzz: fuzz-build
 	./scripts/run-fuzz build-fuzz $(FUZZ_SECONDS)
 
 sanitize: deps

@@ -53,7 +53,7 @@ constexpr int kAwaitDataLine = 4;  // after the font of class "zk"
 
 class TDetailPageReader {
  public:
-  explicit TDetailPageReader(TRunState& state) : state_(state), book_(state.Book) {}
+  explicit TDetailPageReader(TRunState& state) : book_(state.Book) {}
 
   void Read(const THTMLNode& node) {
     if (const auto tag = AsTag(node)) {
@@ -169,7 +169,6 @@ class TDetailPageReader {
     step_ = step;
   }
 
-  TRunState& state_;
   TBookData& book_;
   // Looked up once per page rather than once per text run.
   const std::string& bodyPrice_ = kBodyPrice.str();

@@ -7,6 +7,7 @@
 
 #include "support/durable_file.h"
 #include "support/log_texts.h"
+#include "support/shown_path.h"
 
 namespace sorvik {
 namespace {
@@ -108,7 +109,7 @@ bool TIssueProgress::WriteFirst() {
   // appender holds.
   SyncFileUnlessSynced(masterPath_);
   keeping_ = journal_.Start(*record_);
-  if (!keeping_) problem_ = Fill(kLogRecordNotKept, {recordPath_});
+  if (!keeping_) problem_ = Fill(kLogRecordNotKept, {ShownPath(recordPath_)});
   return keeping_;
 }
 
@@ -153,7 +154,7 @@ bool TIssueProgress::Appending(std::string_view line) {
     if (keeping_) {
       record_->Categories[category_].NextEntry = entry_ + 1;
       record_->Pending.reset();
-      if (!Write()) throw std::runtime_error(Fill(kLogRecordNotKept, {recordPath_}));
+      if (!Write()) throw std::runtime_error(Fill(kLogRecordNotKept, {ShownPath(recordPath_)}));
     }
     return false;
   }
@@ -162,7 +163,7 @@ bool TIssueProgress::Appending(std::string_view line) {
   record_->Pending = TPendingBook{category_, entry_, RegularFileSize(masterPath_).value_or(0), std::string(line)};
   // The line is not appended unnamed: the record left is the last one written, which the file
   // still agrees with.
-  if (!Write()) throw std::runtime_error(Fill(kLogRecordNotKept, {recordPath_}));
+  if (!Write()) throw std::runtime_error(Fill(kLogRecordNotKept, {ShownPath(recordPath_)}));
   return true;
 }
 
@@ -211,7 +212,7 @@ bool TIssueProgress::Write() {
 void TIssueProgress::NoteUnwritable() {
   if (unwritableNoted_) return;
   unwritableNoted_ = true;
-  form_.Report.WriteLog(Fill(kLogRecordUnwritable, {recordPath_}), true);
+  form_.Report.WriteLog(Fill(kLogRecordUnwritable, {ShownPath(recordPath_)}), true);
 }
 
 }  // namespace sorvik

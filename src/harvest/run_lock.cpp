@@ -7,11 +7,14 @@
 #include "harvest/data_folder.h"
 #include "support/console_report.h"
 #include "support/data_folder_lock.h"
+#include "support/executable_path.h"
 #include "support/file_error.h"
 #include "support/file_names.h"
 #include "support/files.h"
 #include "support/fixed_text.h"
+#include "support/ini_file.h"
 #include "support/path_join.h"
+#include "support/shown_path.h"
 
 namespace sorvik {
 namespace {
@@ -33,6 +36,10 @@ std::vector<HeldLock>& HeldLocks() {
 }  // namespace
 
 bool TakeStartingRunsLock(std::optional<TRunLock>& lock) {
+  // Without readable host settings no run starts, and the folder they would name is not known: the
+  // default would put a lock file where the user keeps no data. The window says why.
+  const std::string hostSettings = JoinPath(ExecutableFolder(), kHostSettingsFile);
+  if (!FileExists(hostSettings) || !ReadIniFile(hostSettings).Problem.empty()) return true;
   lock.emplace(StartingRunsDataFolder());
   if (lock->state() != TRunLock::HeldByAnotherRun) return true;
   ReportToConsole(lock->problem());
@@ -56,7 +63,7 @@ TRunLock::TRunLock(const std::string& dataDir) : path_(RunLockPath(dataDir)) {
   } else if (lock.state == TFileLock::Busy) {
     state_ = HeldByAnotherRun;
     problem_ = kHeldByAnotherRun.str();
-    problem_.replace(problem_.find("%1"), 2, dataDir);
+    problem_.replace(problem_.find("%1"), 2, ShownPath(dataDir));
   } else {
     state_ = Unusable;
     problem_ = EFileError(lock.error, TFileAction::Create, path_).what();

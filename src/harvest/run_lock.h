@@ -31,8 +31,9 @@ class TRunLock {
 };
 
 // For the program entry in harvest mode: takes into `lock` the lock of the data folder a run
-// started now would use (from the host settings next to the executable), to hold for the process.
-// False when another run holds it: standard error has heard why, and the program ends as a second
+// started now would use (from the host settings next to the executable), to hold for the process;
+// none when those settings are missing or cannot be read, as no run starts then. False when another
+// run holds it: standard error has heard why, and the program ends as a second
 // copy does.
 bool TakeStartingRunsLock(std::optional<TRunLock>& lock);
 

@@ -21,6 +21,7 @@
 #include "support/log_texts.h"
 #include "support/open_document.h"
 #include "support/path_join.h"
+#include "support/shown_path.h"
 
 namespace sorvik {
 namespace {
@@ -35,9 +36,17 @@ const JText kClosesAtTail{" に閉じます"};
 const JText kCloseCaption{"閉じる"};
 // Lines a kept window keeps as its reason; a reason is a line or two.
 constexpr std::size_t kMaxReasonLines = 8;
-// Followed by the path looked for: the plug-in's folder lies one level below the host's.
+// %1 is the program's own file name, followed by the path looked for: the plug-in's folder lies one
+// level below the host's.
 const JText kHostSettingsMissing{
-    "Quirvo の設定ファイルがないため実行しません (sorvik.exe は Quirvo のフォルダの plugin フォルダに置きます): "};
+    "Quirvo の設定ファイルがないため実行しません (%1 は Quirvo のフォルダの plugin フォルダに置きます): "};
+
+std::string HostSettingsMissingText(const std::string& path) {
+  const std::string program = ExecutablePath();
+  std::string text = kHostSettingsMissing.str();
+  text.replace(text.find("%1"), 2, program.empty() ? std::string("Sorvik") : program.substr(FileNameStart(program)));
+  return text + ShownPath(path);
+}
 
 // Sets `flag` for as long as it lives, so a wait that ends by an exception still clears it.
 class TFlagScope {
@@ -116,25 +125,33 @@ void TMainWindowLogic::FormActivate() {
 
   // A harvest away from its host (the zip extracted one folder too deep) would read defaults,
   // write its files beside itself and append to a master file the host never reads.
-  if (!settingsMode_) {
-    const std::string hostSettings = JoinPath(ExecutableDir(), kHostSettingsFile);
-    if (!FileExists(hostSettings)) {
-      ReportMissingHostSettings(hostSettings);
-      return;
-    }
+  const std::string hostSettings = JoinPath(ExecutableDir(), kHostSettingsFile);
+  if (!settingsMode_ && !FileExists(hostSettings)) {
+    ReportHostSettingsProblem(HostSettingsMissingText(hostSettings));
+    return;
+  }
+  // Settings that are there but cannot be read (held, past the bound) would name no data folder:
+  // the log would land in the host's folder. A harvest then writes nothing anywhere, as without
+  // them; settings mode still lets the ticks be chosen, with no log.
+  const std::string hostProblem = ReadIniFile(hostSettings).Problem;
+  if (!settingsMode_ && !hostProblem.empty()) {
+    ReportHostSettingsProblem(kLogSettingsUnreadable.str() + hostProblem);
+    return;
   }
 
   FDataDir = DataFolderFromSetting(ReadHostSetting("DataDir_Text"), ExecutableDir());
 
-  LogFile1.LogFileName = JoinPath(FDataDir, kLogFile);
-  LogFile1.SetActive(true);
+  if (hostProblem.empty()) {
+    LogFile1.LogFileName = JoinPath(FDataDir, kLogFile);
+    LogFile1.SetActive(true);
+  }
 
   std::vector<std::string> names;
   for (const JText& name : CategoryNames) names.push_back(name.str());
   categories_.SetCategories(names);
   LoadCategorySelection();
   if (pluginIniUnread_) LockTicksUnread();
-  if (settingsProblem_.empty()) settingsProblem_ = ReadIniFile(JoinPath(ExecutableDir(), kHostSettingsFile)).Problem;
+  if (settingsProblem_.empty()) settingsProblem_ = hostProblem;
 
   if (ReadHostSetting("UseProxy_Checked") == "True") {
     fetcher_.SetProxy(std::string(TrimControls(ReadHostSetting("ProxyServer_Text"))),
@@ -193,10 +210,9 @@ void TMainWindowLogic::ReadUnreadTicksAgain() {
   SetStatusText("");
 }
 
-void TMainWindowLogic::ReportMissingHostSettings(const std::string& path) {
+void TMainWindowLogic::ReportHostSettingsProblem(const std::string& problem) {
   // Nothing is read and nothing is written: not the log, not the plug-in's ini, not the ticks.
   hostMissing_ = true;
-  const std::string problem = kHostSettingsMissing.str() + path;
   DisableRunButtons();
   SetStatusText(problem);
   Guarded([&] { MemoAdd(problem); });
@@ -268,9 +284,7 @@ void TMainWindowLogic::RunClosingSteps() {
     lifetime_.SavePlacement();
     placementSaved_ = true;
   });
-  Guarded([this] {
-    if (!pluginIniUnread_) FormStorage1.Save();
-  });
+  Guarded([this] { StorePluginIni([this] { FormStorage1.Save(); }); });
   Guarded([this] { FormClose(); });
   QuitWhenIdle();
 }
@@ -279,7 +293,19 @@ void TMainWindowLogic::FormClose() {
   FStopRequested = true;
   fetcher_.Abort();
   fetcher_.DisableTimer();
-  SaveCategorySelection();
+  StorePluginIni([this] { SaveCategorySelection(); });
+}
+
+void TMainWindowLogic::StorePluginIni(const std::function<void()>& store) {
+  if (pluginIniUnread_) return;
+  try {
+    store();
+  } catch (const IniWriteError&) {
+    // A file another program holds costs a second of retries at every write, and says the same
+    // each time: after one refusal the page, the ticks and a later close store nothing more.
+    pluginIniUnread_ = true;
+    throw;
+  }
 }
 
 void TMainWindowLogic::QuitWhenIdle() {

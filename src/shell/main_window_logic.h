@@ -99,7 +99,7 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   // before a window kept open after its run starts its wait, so that the next start, or a
   // scheduler waiting for this one, is not held up by a window that only waits to be read.
   void SetHoldsRelease(std::function<void()> release) { releaseHolds_ = std::move(release); }
-  // Whether the host's settings file was missing at the first activation of harvest mode.
+  // Whether the host's settings file was missing or unreadable at the first activation of harvest mode.
   bool HostSettingsMissing() const { return hostMissing_; }
 
   // TRunControl
@@ -127,6 +127,9 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
 
  private:
   void FormClose();
+  // Runs `store`, a write of the plug-in ini, unless that ini is not to be written (unread, or it
+  // has refused a write already).
+  void StorePluginIni(const std::function<void()>& store);
   // Enables or disables a run button; one that has the focus hands it on first, or the keyboard
   // would be left with no control at all.
   void SetButton(TRunButton button, bool enabled);
@@ -137,7 +140,8 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   void LockTicksUnread();
   // A window kept for reading says when it closes by itself and offers to close it now.
   void ShowKeptForReading();
-  void ReportMissingHostSettings(const std::string& path);
+  // The host's settings are missing or cannot be read: `problem` is said, nothing else happens.
+  void ReportHostSettingsProblem(const std::string& problem);
   void RunClosingSteps();
   void CloseAfterRun();
   void QuitWhenIdle();
@@ -175,7 +179,8 @@ class TMainWindowLogic : public TRunControl, public TRunReport, public TRunHost 
   std::string status_;
   std::string executableDir_;
   // Why the plug-in ini or the host settings could not be read although they are there: a run
-  // then harvests nothing, and with the plug-in ini unread nothing is stored over it.
+  // then harvests nothing, and with the plug-in ini unread (or once it refused a write) nothing
+  // is stored in it.
   std::string settingsProblem_;
   bool pluginIniUnread_ = false;
   std::function<void(TRunForm)> run_;

@@ -2,6 +2,7 @@
 #include "support/file_error.h"
 
 #include "support/log_texts.h"
+#include "support/shown_path.h"
 
 namespace sorvik {
 namespace {
@@ -34,7 +35,7 @@ const std::string& Pattern(TFileAction action) {
 std::string Compose(TFileAction action, const std::string& path, int error, std::uint32_t systemCode) {
   const std::string& pattern = Pattern(action);
   std::string text = pattern;
-  text.replace(text.find("%s"), 2, path);
+  text.replace(text.find("%s"), 2, ShownPath(path));
   if (action != TFileAction::HeldByAnother && action != TFileAction::NotAFile)
     text.append(": ").append(SystemReason(error, systemCode));
   return text;

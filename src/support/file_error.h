@@ -15,7 +15,7 @@ enum class TFileAction {
   Write,          // "<file> に書き込めません"
   Truncate,       // "<file> を切り詰められません"
   Close,          // "<file> を閉じられません"
-  HeldByAnother,  // "<file> は他のプログラムが書き込み中です"
+  HeldByAnother,  // "<file> は他のプログラムが開いています"
   NotAFile        // "<file> は通常のファイルではありません": a pipe, a device, a socket
 };
 

@@ -10,6 +10,7 @@
 #include "support/held_file_retry.h"
 #include "support/log_texts.h"
 #include "support/platform/file_primitives.h"
+#include "support/shown_path.h"
 
 namespace sorvik {
 namespace {
@@ -17,7 +18,7 @@ namespace {
 // The path goes in by hand, not through printf: it may hold "%".
 std::string TooLarge(const std::string& fileName) {
   std::string text = kLogCannotRead.str();
-  text.replace(text.find("%s"), 2, fileName);
+  text.replace(text.find("%s"), 2, ShownPath(fileName));
   std::string why = kLogIniTooLarge.str();
   why.replace(why.find("%d"), 2, std::to_string(kMaxIniFileSize));
   return text + ": " + why;
@@ -37,7 +38,8 @@ TFileHandle OpenWhileHeld(const std::string& fileName) {
 
 }  // namespace
 
-IniWriteError::IniWriteError(const std::string& fileName) : std::runtime_error(fileName + kLogIniNotWritten.str()) {}
+IniWriteError::IniWriteError(const std::string& fileName)
+    : std::runtime_error(ShownPath(fileName) + kLogIniNotWritten.str()) {}
 
 TIniFileText ReadIniFile(const std::string& fileName) {
   const TPathInfo info = ProbePath(fileName);
@@ -55,7 +57,14 @@ TIniFileText ReadIniFile(const std::string& fileName) {
       text.append(block, n);
     }
     if (text.size() > kMaxIniFileSize) return {std::nullopt, TooLarge(fileName)};
-    return {std::move(text), {}};
+    TIniFileText read{std::move(text), {}};
+    read.Utf16 = Utf16OrderOf(*read.Text);
+    if (read.Utf16 != TUtf16Order::None) {
+      std::string converted = Utf16ToCp932(*read.Text);
+      read.Utf16RoundTrips = Cp932ToUtf16(converted, read.Utf16) == *read.Text;
+      read.Text = std::move(converted);
+    }
+    return read;
   } catch (const EFileError& e) {
     // Gone between the look and the open: missing, as above.
     if (e.Action() == TFileAction::Open && (e.code().value() == ENOENT || e.code().value() == ENOTDIR)) return {};
@@ -90,6 +99,7 @@ void WriteProfileStrings(const std::string& fileName, std::string_view section,
   const std::string target = FollowedLink(fileName);
   const TPathInfo info = ProbePath(target);
   std::string text;
+  TUtf16Order utf16 = TUtf16Order::None;
   if (info.Kind == TPathKind::Missing) {
     // Only a missing file is made anew; a path through a file is a failure.
     if (info.Error != ENOENT) throw IniWriteError(fileName);
@@ -99,8 +109,9 @@ void WriteProfileStrings(const std::string& fileName, std::string_view section,
     if (info.Kind != TPathKind::Regular || !MayWriteFile(target)) throw IniWriteError(fileName);
     // What cannot be read (held, past the bound) is never replaced by what was made without it.
     TIniFileText bytes = ReadIniFile(target);
-    if (!bytes.Text) throw IniWriteError(fileName);
+    if (!bytes.Text || (bytes.Utf16 != TUtf16Order::None && !bytes.Utf16RoundTrips)) throw IniWriteError(fileName);
     text = std::move(*bytes.Text);
+    utf16 = bytes.Utf16;
   }
   // The rename is made durable by syncing the folder; a failure there loses nothing that a crash
   // could not also lose, so it is not reported. A file another program holds (an editor, a sync
@@ -111,6 +122,7 @@ void WriteProfileStrings(const std::string& fileName, std::string_view section,
   if (info.Kind != TPathKind::Missing && replacement == text) return;
   const TReplaceOptions options{
       .KeepPermissions = info.Kind != TPathKind::Missing, .FolderSyncMatters = false, .RewriteWhenHeld = true};
+  if (utf16 != TUtf16Order::None) replacement = Cp932ToUtf16(replacement, utf16);
   if (!ReplaceFileWhole(target, replacement, options)) throw IniWriteError(fileName);
 }
 

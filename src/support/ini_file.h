@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "support/ini_text.h"
+#include "support/utf16_text.h"
 
 namespace sorvik {
 
@@ -29,6 +30,12 @@ struct TIniFileText {
   // still after about a second of retries, no regular file, past kMaxIniFileSize, a read error);
   // "" when it was read or is missing (nothing under the name, or a path through a file).
   std::string Problem;
+  // A file saved as UTF-16 (a Windows editor's "Unicode") is read as the profile functions read
+  // it: Text is then its code page 932 form, "?" for what the code page lacks. A write keeps it
+  // UTF-16, and only when that form gives its bytes back exactly (Utf16RoundTrips), so nothing of
+  // it is lost that the write did not mean to change.
+  TUtf16Order Utf16 = TUtf16Order::None;
+  bool Utf16RoundTrips = false;
 };
 
 TIniFileText ReadIniFile(const std::string& fileName);

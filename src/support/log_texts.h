@@ -77,7 +77,9 @@ inline const JText kLogCannotRead{"%s を読み込めません"};
 inline const JText kLogCannotWrite{"%s に書き込めません"};
 inline const JText kLogCannotTruncate{"%s を切り詰められません"};
 inline const JText kLogCannotClose{"%s を閉じられません"};
-inline const JText kLogHeldByAnother{"%s は他のプログラムが書き込み中です"};
+// Whether the program that holds it writes or only reads is not told by the system: "open", not
+// "being written".
+inline const JText kLogHeldByAnother{"%s は他のプログラムが開いています"};
 inline const JText kLogNotAFile{"%s は通常のファイルではありません"};
 // An ini file that could not be written, after its name.
 inline const JText kLogIniNotWritten{" に書き込めません"};

@@ -17,6 +17,14 @@ bool CheckSingleInstance(const std::string& name);
 // Gives up the guard taken by CheckSingleInstance, if any.
 void ReleaseSingleInstance();
 
+// How a later copy asks the holder to show itself. Linux: a later copy of this user connects to
+// the guard's socket, and says on standard error that another Sorvik runs; the holder's event loop
+// watches KnockDescriptor (readable while a knock waits; -1 while no guard is held, and once it is
+// released) and calls TakeKnocks, which takes every waiting one and is true when there was one.
+// Windows: the later copy raises the holder's window itself, so there are no knocks (-1, false).
+int SingleInstanceKnockDescriptor();
+bool TakeSingleInstanceKnocks();
+
 // The name the system knows the guard `name` of this user by: on Linux the abstract socket's,
 // `name` "." uid; on Windows the mutex's, `name` itself (the session keeps users apart). No
 // variable of the environment changes it.

@@ -198,7 +198,8 @@ TEST_F(RunDriver, AMasterFileThatCannotBeOpenedIsNamedInTheLog) {
   Tick(1);
   std::filesystem::create_directory(host_ / "QuirvoMas.csv");
   ExecuteRun(form_);
-  const std::string master = form_.ExeDir + "../QuirvoMas.csv";
+  // Named as the host's folder, not as the plug-in's folder and "..".
+  const std::string master = (host_ / "QuirvoMas.csv").string();
   EXPECT_THAT(form_.Log, testing::IsSupersetOf({"ERROR " + Sj("図書館流通センター失敗."),
                                                 "ERROR " + master + Sj(" を開けません: Is a directory")}));
   EXPECT_EQ(form_.Log.back(), "ERROR " + master + Sj(" を開けません: Is a directory"));

@@ -11,9 +11,11 @@
 #include "harvest/page_fetcher.h"
 #include "shell/command_line.h"
 #include "support/cp932.h"
+#include "support/executable_path.h"
 #include "support/ini_file.h"
 #include "support/local_time.h"
 #include "support/path_join.h"
+#include "support/shown_path.h"
 #include "test_env.h"
 
 namespace sorvik {
@@ -23,6 +25,7 @@ using test::Sj;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::Not;
+using testing::StartsWith;
 
 // A host folder as a user has it, and the logic over a fake window; a harvest is a stand-in run.
 class WindowLogic : public testing::Test {
@@ -613,6 +616,29 @@ TEST(CommandLine, OnlySlashCInEitherCaseAsTheWholeArgumentOpensSettings) {
     EXPECT_FALSE(IsSettingsMode(harvest)) << harvest;
 }
 
+TEST(CommandLine, OnlyTheExactQuestionsAskForUsageOrVersion) {
+  const std::pair<const char*, TInformationRequest> rows[] = {
+      {"-h", TInformationRequest::Help},      {"--help", TInformationRequest::Help},
+      {"/?", TInformationRequest::Help},      {"--version", TInformationRequest::Version},
+      {"", TInformationRequest::None},        {"/c", TInformationRequest::None},
+      {"--HELP", TInformationRequest::None},  {"-H", TInformationRequest::None},
+      {"/h", TInformationRequest::None},      {"-help", TInformationRequest::None},
+      {"--help ", TInformationRequest::None}, {"-v", TInformationRequest::None},
+  };
+  for (const auto& [argument, request] : rows) EXPECT_EQ(InformationRequestOf(argument), request) << argument;
+}
+
+TEST(CommandLine, TheUsageNamesThisPlatformsProgramAndItsHostFiles) {
+  const std::string usage = InformationText(TInformationRequest::Help);
+  const bool windows = kPathSeparator == '\\';
+  EXPECT_THAT(usage, StartsWith(windows ? "Usage: sorvik.exe [/c]\n" : "Usage: sorvik [/c]\n"));
+  // The folder above the executable's, named as it is.
+  EXPECT_THAT(usage, HasSubstr(ShownPath(JoinPath(ExecutableFolder(), "../QuirvoMas.csv")) + "\n"));
+  EXPECT_THAT(usage, Not(HasSubstr(windows ? "\\..\\" : "/../")));
+  EXPECT_THAT(usage, HasSubstr(JoinPath("<data folder>", "old/sorvik.html") + "\n"));
+  EXPECT_THAT(usage, HasSubstr(windows ? "%TEMP%" : "$TMPDIR"));
+}
+
 // -- the exception hook
 
 TEST_F(WindowLogic, AnEscapingExceptionGoesToTheStatusBarAndTheLogOnly) {
@@ -642,6 +668,32 @@ TEST_F(WindowLogic, AFailedRunStillClosesTheWindowBeforeTheHookReportsIt) {
   EXPECT_EQ(view_.status, "run broke");
 }
 
+// A plug-in ini that refuses the close's first write (held by another program, which costs a
+// second of retries at every write; here a folder in its place) is not written again: the failure
+// is reported once, and neither the ticks nor the window's end try it.
+TEST_F(WindowLogic, APluginIniThatRefusesAWriteAtTheCloseIsReportedOnceAndNotTriedAgain) {
+  Activated(true);
+  std::filesystem::create_directory(host_ / "trc.ini");
+  view_.Close();
+  Destroy();
+  const std::string refused = Sj(" に書き込めません (C.ERROR)\r\n");
+  const std::string log = Log();
+  std::size_t reports = 0;
+  for (std::size_t at = log.find(refused); at != std::string::npos; at = log.find(refused, at + 1)) ++reports;
+  EXPECT_EQ(reports, 1u) << Cp932ToUtf8(log);
+}
+
+// A host settings file saved as UTF-16 (a Windows editor's "Unicode") is read: its data folder
+// takes the log.
+TEST_F(WindowLogic, HostSettingsSavedAsUtf16AreRead) {
+  std::string utf16 = "\xFF\xFE";
+  for (char c : "[TSetup]\r\nDataDir_Text=" + (host_ / "utf16-data").string() + "\r\n") utf16 += std::string{c, '\0'};
+  test::WriteBytes(host_ / "Quirvo.ini", utf16);
+  Activated(true);
+  EXPECT_THAT(test::ReadBytes(host_ / "utf16-data" / "Quirvo.log"), HasSubstr("--- START ---"));
+  EXPECT_FALSE(std::filesystem::exists(host_ / "Quirvo.log"));
+}
+
 // -- settings that are there but cannot be read
 
 struct UnreadableRow {
@@ -665,12 +717,18 @@ TEST_P(UnreadableSettings, AreNeverTakenAsMissing) {
   test::WriteBytes(file, big);
 
   Activated(r.settingsMode);
-  const std::string why = JoinPath((host_ / "plugin").string() + "/", std::string("../") + r.file) +
-                          Sj(" を読み込めません: 1048576 バイトを超えています");
+  const std::string why = JoinPath(host_.string(), r.file) + Sj(" を読み込めません: 1048576 バイトを超えています");
   view_.RunDueShowing();
   EXPECT_THAT(view_.status, HasSubstr(why));
-  // Without the host settings the data folder is the default one, the host's folder.
-  EXPECT_THAT(test::ReadBytes(pluginIni ? LogFile() : host_ / "Quirvo.log"), HasSubstr(why));
+  if (pluginIni) {
+    EXPECT_THAT(test::ReadBytes(LogFile()), HasSubstr(why));
+  } else {
+    // Without the host settings no data folder is known, and the default one, the host's folder,
+    // is not where the user keeps the log: none is written anywhere.
+    EXPECT_FALSE(std::filesystem::exists(host_ / "Quirvo.log"));
+    EXPECT_FALSE(std::filesystem::exists(LogFile()));
+    EXPECT_FALSE(std::filesystem::exists(host_ / "plugin" / "sorvik-error.log"));
+  }
   EXPECT_EQ(runs_, 0);
   if (!r.settingsMode) {
     EXPECT_THAT(view_.memo, testing::Contains(HasSubstr(why)));
@@ -689,8 +747,10 @@ TEST_P(UnreadableSettings, AreNeverTakenAsMissing) {
   view_.Close();
   Destroy();
   EXPECT_EQ(test::ReadBytes(file), atClose) << "left untouched";
-  if (!pluginIni) {
-    EXPECT_THAT(PluginIni(), HasSubstr("count=40\r\n")) << "the ticks it did read are stored";
+  if (!pluginIni && r.settingsMode) {
+    EXPECT_THAT(PluginIni(), HasSubstr("count=40\r\n")) << "the ticks chosen in settings mode are stored";
+  } else if (!pluginIni) {
+    EXPECT_EQ(PluginIni(), "") << "a harvest that cannot read its host's settings writes nothing";
   }
 }
 
@@ -720,7 +780,8 @@ TEST_F(WindowLogic, SettingsModeReadsTicksItCouldNotReadWhenTheUserComesBack) {
 INSTANTIATE_TEST_SUITE_P(Rows, UnreadableSettings,
                          testing::Values(UnreadableRow{"PluginIniAtAHarvest", "trc.ini", false},
                                          UnreadableRow{"PluginIniInSettingsMode", "trc.ini", true},
-                                         UnreadableRow{"HostSettingsAtAHarvest", "Quirvo.ini", false}),
+                                         UnreadableRow{"HostSettingsAtAHarvest", "Quirvo.ini", false},
+                                         UnreadableRow{"HostSettingsInSettingsMode", "Quirvo.ini", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -512,7 +512,8 @@ TEST_F(MainWindow, AHarvestWithoutTheHostsSettingsSaysWhereItLookedAndWritesNoth
   w.RestoreAndShow();
   ASSERT_TRUE(w.WaitFor([&] { return w.Logic().FActivated; }, 5s));
   w.WaitFor([&] { return w.Quits() > 0; }, 500ms);
-  const std::string lookedFor = (deeper / ".." / "Quirvo.ini").string();
+  // Named as the folder it is, not as the executable's folder and "..".
+  const std::string lookedFor = (deeper.parent_path() / "Quirvo.ini").string();
   EXPECT_TRUE(w.WindowShown());
   EXPECT_EQ(w.Quits(), 0);
   EXPECT_EQ(w.ActivePage(), 0);

@@ -316,6 +316,13 @@ std::string PaddedTo(std::string head, std::size_t size) {
   return head + "\r\n";
 }
 
+// ASCII `text` as UTF-16 with its byte order mark: little-endian as Notepad's "Unicode", or big-endian.
+std::string Utf16Of(const std::string& text, bool big = false) {
+  std::string out = big ? "\xFE\xFF" : "\xFF\xFE";
+  for (char c : text) out += big ? std::string{'\0', c} : std::string{c, '\0'};
+  return out;
+}
+
 class StoredIni : public testing::TestWithParam<StoredIniRow> {};
 
 TEST_P(StoredIni, ReadsOrIsRefusedAndLeftUntouched) {
@@ -342,10 +349,36 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         // Notepad's "UTF-8 with BOM".
         StoredIniRow{"ByteOrderMarkBeforeTheSection", kBom + "[Setting]\r\ncount=6\r\n", "count", "6"},
+        // Notepad's "Unicode", and the other byte order.
+        StoredIniRow{"Utf16LittleEndian", Utf16Of("[Setting]\r\ncount=6\r\n"), "count", "6"},
+        StoredIniRow{"Utf16BigEndian", Utf16Of("[Setting]\r\ncount=6\r\n", true), "count", "6"},
         StoredIniRow{"AtTheBound", PaddedTo("[Setting]\r\ncount=6\r\n", kMaxIniFileSize), "count", "6"},
         // A 1 GB file once took twice its size in memory and was rewritten whole at every close.
         StoredIniRow{"PastTheBound", PaddedTo("[Setting]\r\ncount=6\r\n", kMaxIniFileSize + 1), "count", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A UTF-16 file's Japanese text reads as code page 932, and a write keeps the file UTF-16 with the
+// text it did not touch as it was.
+TEST(StoredIniUtf16, JapaneseReadsAsCp932AndAWriteKeepsTheFileUtf16) {
+  const fs::path path = test::MakeDir("utf16-japanese") / "Quirvo.ini";
+  // DataDir_Text=小説: U+5C0F U+8AAC.
+  const std::string bytes = Utf16Of("[TSetup]\r\nDataDir_Text=") + "\x0F\x5C\xAC\x8A" + Utf16Of("\r\n").substr(2);
+  WriteBytes(path, bytes);
+  EXPECT_EQ(ReadProfileString(path.string(), "tsetup", "DataDir_Text", ""), Sj("小説"));
+  WriteProfileString(path.string(), "TSetup", "TimeOut_Text", "5");
+  EXPECT_EQ(ReadBytes(path), bytes + Utf16Of("TimeOut_Text=5\r\n").substr(2));
+}
+
+// One that the conversion cannot give back byte for byte (an odd last byte) is still read, but never
+// replaced by what the conversion made of it.
+TEST(StoredIniUtf16, OneThatDoesNotConvertBackIsReadButNotWritten) {
+  const fs::path path = test::MakeDir("utf16-odd") / "trc.ini";
+  const std::string bytes = Utf16Of("[Setting]\r\ncount=6\r\n") + "x";
+  WriteBytes(path, bytes);
+  EXPECT_EQ(ReadProfileString(path.string(), "Setting", "count", ""), "6");
+  EXPECT_THROW(WriteProfileString(path.string(), "Setting", "count", "7"), IniWriteError);
+  EXPECT_EQ(ReadBytes(path), bytes);
+}
 
 }  // namespace
 }  // namespace sorvik

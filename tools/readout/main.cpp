@@ -15,6 +15,8 @@ struct Verb {
 };
 
 const Verb kVerbs[] = {
+    {"show", sorvik::inspect::RunShow,
+     "show FILE                    a code page 932 file (QuirvoMas.csv, Quirvo.log, an ini) as UTF-8"},
     {"tokens", sorvik::inspect::RunTokens, "tokens FILE [--raw]          the tokenizer's node list of a saved page"},
     {"list", sorvik::inspect::RunList,
      "list FILE [--raw]            the entries a saved list page hands to the writer"},

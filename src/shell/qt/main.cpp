@@ -6,6 +6,21 @@
 #include "shell/program_start.h"
 #include "shell/qt/application.h"
 #include "shell/qt/main_window.h"
+#include "shell/qt/running_copy_watch.h"
+
+namespace {
+
+QtMessageHandler qtHandler = nullptr;
+
+// Started from a plain shell (cron, su, ssh) there is no session's runtime folder, and Qt says so
+// on standard error, then makes a private one itself: nothing a user of the plug-in can act on.
+// Every other message goes on to Qt's own handler.
+void WithoutRuntimeFolderNotice(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtWarningMsg && message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"))) return;
+  if (qtHandler) qtHandler(type, context, message);
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Under a file size limit a write past it then fails with EFBIG instead of ending the process
@@ -17,6 +32,7 @@ int main(int argc, char** argv) {
   sorvik::TProgramStart start;
   if (!start.Begin(argc > 1 ? argv[1] : "")) return 0;
   int rc = 0;
+  qtHandler = qInstallMessageHandler(WithoutRuntimeFolderNotice);
   {
     sorvik::TApplication app(argc, argv);
     sorvik::TApplication::setApplicationName("Sorvik");
@@ -29,7 +45,11 @@ int main(int argc, char** argv) {
     sorvik::TApplication::setQuitOnLastWindowClosed(false);
 
     sorvik::TFormDLL form(start.SettingsMode());
-    form.Logic().SetHoldsRelease([&start] { start.Release(); });
+    sorvik::TRunningCopyWatch knocks(form);
+    form.Logic().SetHoldsRelease([&start, &knocks] {
+      knocks.Stop();
+      start.Release();
+    });
     app.SetExceptionHook([&form](const std::string& message) { form.AppException(message); });
     sorvik::CloseOnTerminationSignals([&form] {
       if (form.isVisible()) form.close();

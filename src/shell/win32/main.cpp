@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "shell/command_line.h"
 #include "shell/program_start.h"
 #include "shell/win32/main_window.h"
 #include "support/platform/win32/message_pump.h"
@@ -27,8 +28,25 @@ std::string FirstArgument() {
 }  // namespace
 
 int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int) {
+  const std::string first = FirstArgument();
+  // Answered before the guard and any window of the plug-in's, in a message box as Windows GUI
+  // programs answer: there is no console to print to, and a copy that only answers must neither
+  // start a run nor keep a running plug-in from starting.
+  if (const auto request = sorvik::InformationRequestOf(first); request != sorvik::TInformationRequest::None) {
+    MessageBoxW(nullptr, sorvik::win32::Widen(sorvik::InformationText(request)).c_str(), L"Sorvik",
+                MB_OK | MB_ICONINFORMATION | MB_SETFOREGROUND);
+    return 0;
+  }
   sorvik::TProgramStart start;
-  if (!start.Begin(FirstArgument())) return 0;
+  if (!start.Begin(first)) {
+    // Another copy runs: its window comes to the front, restored if it was minimised. A start by
+    // the user (or by the host the user works in) may hand the foreground on.
+    if (HWND running = FindWindowW(L"TFormDLL", nullptr)) {
+      if (IsIconic(running)) ShowWindow(running, SW_RESTORE);
+      SetForegroundWindow(running);
+    }
+    return 0;
+  }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES |
                                                      ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);

@@ -48,6 +48,16 @@ Outcome Inspect(const std::vector<std::string>& args, bool withErrors = false) {
   return r;
 }
 
+// The files Sorvik writes in code page 932, shown as a Linux terminal reads them: UTF-8, LF.
+TEST(InspectShow, ShowsACodePage932FileAsUtf8Lines) {
+  const fs::path file = test::TestDir() / "QuirvoMas.csv";
+  test::WriteBytes(file, Utf8ToCp932("\"月影の剣客\",小説\r\n--- END ---\r\n") + "\x81");
+  const Outcome shown = Inspect({"show", file.string()});
+  EXPECT_EQ(shown.status, 0);
+  EXPECT_EQ(shown.out, "\"月影の剣客\",小説\n--- END ---\n\xEF\xBF\xBD");
+  EXPECT_EQ(Inspect({"show", (test::TestDir() / "none.csv").string()}).status, 1);
+}
+
 const std::vector<std::string> kBookOptions = {
     "--list-line", "山田太郎;東京書房/発売 ;1500円;B913;x;4-1234-5678-9 注記",
     "--category",  "32",

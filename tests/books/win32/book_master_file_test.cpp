@@ -50,7 +50,7 @@ TEST_F(MasterFile, SecondWriterHoldingTheFileMakesTheOpenFailAndChangesNothing) 
   CloseHandle(other);
   ASSERT_TRUE(failure);
   EXPECT_EQ(failure->Action(), TFileAction::HeldByAnother);
-  EXPECT_EQ(failure->what(), path_.string() + test::Sj(" は他のプログラムが書き込み中です"));
+  EXPECT_EQ(failure->what(), path_.string() + test::Sj(" は他のプログラムが開いています"));
   EXPECT_EQ(test::ReadBytes(path_), "old\r\n\x1A");
   EXPECT_NO_THROW(AppendOne("new")) << "free again once the other has closed it";
 }

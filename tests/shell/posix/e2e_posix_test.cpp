@@ -4,7 +4,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
+#include <thread>
 
 #include "e2e_fixture.h"
 
@@ -146,10 +148,82 @@ class TWithoutVariables {
   std::vector<std::optional<std::string>> saved_;
 };
 
+// Started from a plain shell (cron, su) without the session's runtime folder, a harvest does its
+// work and tells the user nothing about that folder, which Qt makes up for itself.
+TEST_F(EndToEnd, AHarvestFromAPlainShellSaysNothingOfTheRuntimeFolder) {
+  LaySite();
+  WriteTicks({kComputers, kNovels});
+  std::unique_ptr<TChildProcess> run;
+  {
+    TWithoutVariables plainShell({"XDG_RUNTIME_DIR"});
+    run = Start({}, "plain");
+  }
+  ExpectCleanEnd(*run, kRunLimit);
+  EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
+  EXPECT_THAT(run->Errors(), testing::Not(testing::HasSubstr("XDG_RUNTIME_DIR")));
+}
+
+// A second start of this user while a copy runs ends at once, as ever, and says so on standard
+// error; the running copy is left alone (its window is asked to come to the front).
+TEST_F(EndToEnd, ASecondStartSaysAnotherSorvikRunsAndLeavesThatOneAlone) {
+  LaySite();
+  auto settings = Start({"/c"}, "settings");
+  ASSERT_TRUE(WaitForLogLine("Version 1.0.0.0", *settings)) << settings->Errors();
+  const std::string master = std::filesystem::exists(Master()) ? test::ReadBytes(Master()) : "";
+  auto second = Start({}, "second");
+  ExpectCleanEnd(*second, 20s);
+  EXPECT_EQ(second->Errors(), "sorvik: 実行しません: 別の Sorvik が実行中です (そのウィンドウを前面に出します)\n");
+  EXPECT_TRUE(settings->Running());
+  EXPECT_EQ(std::filesystem::exists(Master()) ? test::ReadBytes(Master()) : "", master);
+  settings->RequestClose();
+  ExpectCleanEnd(*settings, 20s);
+}
+
+// Host settings that are missing or cannot be read name no data folder: a harvest says why, on
+// standard error too, and writes nothing anywhere: no lock, no log, no ini, no master file, in the
+// host's folder or beside the program.
+struct NoHostSettingsRow {
+  const char* name;
+  bool tooLarge;  // else missing
+  const char* said;
+  friend void PrintTo(const NoHostSettingsRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class EndToEndNoHostSettings : public EndToEnd, public testing::WithParamInterface<NoHostSettingsRow> {};
+
+TEST_P(EndToEndNoHostSettings, AHarvestSaysWhyAndWritesNothingAnywhere) {
+  LaySite();
+  if (GetParam().tooLarge) {
+    test::WriteBytes(host_ / "Quirvo.ini", "[TSetup]\r\n;" + std::string(2 * 1024 * 1024, 'x') + "\r\n");
+  } else {
+    std::filesystem::remove(host_ / "Quirvo.ini");
+  }
+  std::filesystem::remove_all(host_ / "data");
+  const std::filesystem::path output = test::MakeDir("no-host-output");
+  const auto before = FilesBelow(host_, output);
+  auto run = Start({}, "run");
+  bool said = false;
+  for (auto deadline = std::chrono::steady_clock::now() + 20s; !said && std::chrono::steady_clock::now() < deadline;) {
+    said = run->Errors().find(GetParam().said) != std::string::npos;
+    if (!said) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_TRUE(said) << run->Errors();
+  EXPECT_TRUE(run->Running()) << "the window stays up for the reason to be read";
+  run->RequestClose();
+  ExpectCleanEnd(*run, 20s);
+  EXPECT_EQ(FilesBelow(host_, output), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, EndToEndNoHostSettings,
+    testing::Values(NoHostSettingsRow{"Missing", false, "Quirvo の設定ファイルがないため実行しません (sorvik は"},
+                    NoHostSettingsRow{"PastTheBound", true, "設定を読めないため実行しません: "}),
+    [](const testing::TestParamInfo<NoHostSettingsRow>& info) { return std::string(info.param.name); });
+
 struct InformationRow {
   const char* name;
   const char* argument;
-  std::vector<std::string> lines;  // lines the output must hold; @PLUGIN@ is the plug-in folder
+  std::vector<std::string> lines;  // lines the output must hold; @HOST@ is the host's folder
   friend void PrintTo(const InformationRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -179,7 +253,7 @@ TEST_P(EndToEndInformation, PrintsAndEndsWithoutGuardDisplayOrFiles) {
   for (std::size_t from = 0, at; (at = out.find('\n', from)) != std::string::npos; from = at + 1)
     lines.push_back(out.substr(from, at - from));
   for (const std::string& line : GetParam().lines)
-    EXPECT_THAT(lines, testing::Contains(Replace(line, {{"@PLUGIN@", Plugin().string()}}))) << out;
+    EXPECT_THAT(lines, testing::Contains(Replace(line, {{"@HOST@", host_.string()}}))) << out;
   EXPECT_EQ(information->Errors(), "");
   EXPECT_EQ(FilesBelow(root, output), before);
   EXPECT_TRUE(settings->Running()) << "the copy holding the guard must be left alone";
@@ -191,11 +265,13 @@ INSTANTIATE_TEST_SUITE_P(
     Argument, EndToEndInformation,
     testing::Values(InformationRow{"help",
                                    "--help",
-                                   {"Usage: sorvik [/c]", "  @PLUGIN@/../Quirvo.ini", "  @PLUGIN@/../trc.ini",
-                                    "  @PLUGIN@/../QuirvoMas.csv", "  <data folder>/old/sorvik.resume",
+                                   {"Usage: sorvik [/c]", "  @HOST@/Quirvo.ini", "  @HOST@/trc.ini",
+                                    "  @HOST@/QuirvoMas.csv", "  <data folder>/old/sorvik.resume",
                                     "  <data folder>/old/sorvik.lock",
                                     "  sorvik /c         settings mode (\"/c\" in any letter case): the check list of "
                                     "the 40 subject"}},
+                    InformationRow{"shortHelp", "-h", {"Usage: sorvik [/c]", "  @HOST@/trc.ini"}},
+                    InformationRow{"windowsHelp", "/?", {"Usage: sorvik [/c]", "  @HOST@/trc.ini"}},
                     InformationRow{"version", "--version", {"Sorvik 1.0.0.0 (Tavrel)"}}),
     [](const testing::TestParamInfo<InformationRow>& info) { return std::string(info.param.name); });
 

@@ -105,6 +105,65 @@ TEST_F(EndToEnd, AQuitFromOutsideDuringADetailFetchIsACloseRequest) {
   EXPECT_EQ(test::ReadBytes(Master()), uninterrupted);
 }
 
+// A second start while a copy runs ends at once and brings the running copy's window to the
+// front, restored from the taskbar.
+TEST_F(EndToEnd, ASecondStartBringsTheRunningCopysWindowToTheFront) {
+  LaySite();
+  auto settings = Start({"/c"}, "settings");
+  HWND window = MainWindowOf(*settings);
+  ASSERT_NE(window, nullptr);
+  ShowWindow(window, SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(window));
+  auto second = Start({}, "second");
+  ExpectCleanEnd(*second, 20s);
+  EXPECT_FALSE(IsIconic(window));
+  EXPECT_EQ(GetForegroundWindow(), window);
+  EXPECT_TRUE(settings->Running());
+  EXPECT_FALSE(std::filesystem::exists(Master()));
+  settings->RequestClose();
+  ExpectCleanEnd(*settings, 20s);
+}
+
+// The questions a first argument asks are answered in a message box, as Windows GUI programs
+// answer, before the guard or any window of the plug-in's; closing the box ends the process, and no
+// run has started: nothing is fetched or written.
+class QuestionInAMessageBox : public EndToEnd, public testing::WithParamInterface<const char*> {};
+
+TEST_P(QuestionInAMessageBox, IsAnsweredAndStartsNoRun) {
+  LaySite();
+  auto asked = Start({GetParam()}, "asked");
+  // The box is there before its text is: both are waited for. 0xFFFF is the id of its text.
+  HWND box = nullptr;
+  wchar_t text[4096] = {};
+  for (int attempt = 0; attempt < 200; ++attempt) {
+    box = test::FindTopWindow(static_cast<DWORD>(asked->Id()), L"#32770");
+    if (box && GetDlgItemTextW(box, 0xFFFF, text, 4096) > 0) break;
+    Sleep(50);
+  }
+  ASSERT_NE(box, nullptr) << "no message box; " << asked->Errors();
+  EXPECT_EQ(test::FindMainWindow(static_cast<DWORD>(asked->Id())), nullptr);
+  const std::wstring shown = text;
+  if (std::string(GetParam()) == "--version") {
+    EXPECT_NE(shown.find(L"Sorvik 1.0.0.0 (Tavrel)"), std::wstring::npos);
+  } else {
+    EXPECT_NE(shown.find(L"Usage: sorvik.exe [/c]"), std::wstring::npos);
+    EXPECT_NE(shown.find(L"\\trc.ini"), std::wstring::npos);
+  }
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  ExpectCleanEnd(*asked, 20s);
+  EXPECT_FALSE(std::filesystem::exists(Master()));
+  EXPECT_FALSE(std::filesystem::exists(Log()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, QuestionInAMessageBox, testing::Values("/?", "--help", "-h", "--version"),
+                         [](const testing::TestParamInfo<const char*>& info) {
+                           const std::string a = info.param;
+                           return a == "/?"       ? std::string("SlashQuestionMark")
+                                  : a == "-h"     ? std::string("DashH")
+                                  : a == "--help" ? std::string("Help")
+                                                  : std::string("Version");
+                         });
+
 // The system's own modal loops, entered as a user enters them, and the flag each shows while it
 // runs.
 struct TModalLoopRow {

@@ -5,11 +5,14 @@
 
 namespace sorvik::test {
 
-HWND FindMainWindow(DWORD processId) {
+HWND FindMainWindow(DWORD processId) { return FindTopWindow(processId, L"TFormDLL"); }
+
+HWND FindTopWindow(DWORD processId, const wchar_t* className) {
   struct Search {
     DWORD id;
+    const wchar_t* className;
     HWND found;
-  } search{processId, nullptr};
+  } search{processId, className, nullptr};
   EnumWindows(
       [](HWND w, LPARAM lp) -> BOOL {
         auto* s = reinterpret_cast<Search*>(lp);
@@ -17,7 +20,7 @@ HWND FindMainWindow(DWORD processId) {
         GetWindowThreadProcessId(w, &owner);
         wchar_t name[32] = {};
         GetClassNameW(w, name, 32);
-        if (owner != s->id || std::wstring(name) != L"TFormDLL") return TRUE;
+        if (owner != s->id || std::wstring(name) != s->className) return TRUE;
         s->found = w;
         return FALSE;
       },

@@ -6,6 +6,9 @@
 
 namespace sorvik::test {
 
+// The top-level window of class `className` that `processId` owns; null when it has none (yet).
+HWND FindTopWindow(DWORD processId, const wchar_t* className);
+
 // The top-level window of class "TFormDLL" that `processId` owns; null when it has none (yet).
 HWND FindMainWindow(DWORD processId);
 

@@ -473,7 +473,9 @@ TEST_F(Win32Window, AFailedStoreOfTheTicksNamesTheIniWithBackslashesOnly) {
   ASSERT_NE(at, std::string::npos) << log;
   const std::size_t lineStart = log.rfind("\r\n", at) + 2;
   const std::string path = log.substr(lineStart, at - lineStart);
-  EXPECT_THAT(path, testing::EndsWith("\\plugin\\..\\trc.ini"));
+  // The host's folder as it is, not the plug-in's folder and "..".
+  EXPECT_THAT(path, testing::EndsWith("\\trc.ini"));
+  EXPECT_EQ(path.find("\\..\\"), std::string::npos) << path;
   EXPECT_EQ(path.find('/'), std::string::npos) << path;
 }
 

@@ -86,6 +86,21 @@ TEST(SingleInstance, SecondCopyRefusedUntilTheFirstReleases) {
   EXPECT_TRUE(CheckInOtherProcess(kGuard));
 }
 
+// Each refused copy of the user knocks once; the holder takes them all at once, without waiting for
+// another, and has nothing to watch once it lets go of the guard.
+TEST(SingleInstance, ARefusedCopyKnocksOnTheHolder) {
+  ASSERT_TRUE(CheckSingleInstance(kGuard));
+  EXPECT_GE(SingleInstanceKnockDescriptor(), 0);
+  EXPECT_FALSE(TakeSingleInstanceKnocks());
+  EXPECT_FALSE(CheckInOtherProcess(kGuard));
+  EXPECT_FALSE(CheckInOtherProcess(kGuard));
+  EXPECT_TRUE(TakeSingleInstanceKnocks());
+  EXPECT_FALSE(TakeSingleInstanceKnocks());
+  ReleaseSingleInstance();
+  EXPECT_EQ(SingleInstanceKnockDescriptor(), -1);
+  EXPECT_FALSE(TakeSingleInstanceKnocks());
+}
+
 TEST(SingleInstance, GuardFreedWhenItsHolderIsKilled) {
   RunningCopy first(kGuard);
   ASSERT_TRUE(first.took());

@@ -16,6 +16,7 @@
 namespace sorvik {
 namespace {
 
+const JText kRunningAlready{"実行しません: 別の Sorvik が実行中です (そのウィンドウを前面に出します)"};
 const JText kSquatted{"起動しません: 二重起動を防ぐ名前 %s を別のユーザー (uid %u) のプログラムが使っています"};
 
 // The guard of this process: the name it was taken under and the socket holding it (-1 while
@@ -44,7 +45,8 @@ struct Address {
 };
 
 // The user id of the process that listens on the address, when it can be told: a connection is
-// queued (never accepted) and the kernel names its peer's credentials.
+// queued and the kernel names its peer's credentials. That connection is also the knock that asks
+// a holder of this user to show its window.
 bool HolderUid(const Address& address, uid_t& uid) {
   int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
@@ -77,11 +79,12 @@ bool CheckSingleInstance(const std::string& name) {
   guard.name = name;
   const std::string socketName = GuardObjectName(name);
   const Address address(socketName);
-  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  // Non-blocking, so that taking the knocks never waits for one more.
+  int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return false;
   // A name belongs to one socket at a time, so a second call in this process conflicts with the
   // first just as another process would. The socket listens only so that a later copy can learn
-  // who holds the name; nothing is ever accepted.
+  // who holds the name, and knock; a knock is accepted only to be closed.
   if (bind(fd, address.get(), address.length) == 0 && listen(fd, SOMAXCONN) == 0) {
     // A guard taken earlier under another name stays held until the process ends; only the
     // latest one can be released.
@@ -91,8 +94,28 @@ bool CheckSingleInstance(const std::string& name) {
   const int error = errno;
   close(fd);
   uid_t holder = 0;
-  if (error == EADDRINUSE && HolderUid(address, holder) && holder != getuid()) ReportSquatter(socketName, holder);
+  if (error != EADDRINUSE) return false;
+  if (HolderUid(address, holder) && holder != getuid()) {
+    ReportSquatter(socketName, holder);
+  } else {
+    ReportToConsole(kRunningAlready.str());
+  }
   return false;
+}
+
+int SingleInstanceKnockDescriptor() { return TheGuard().fd; }
+
+bool TakeSingleInstanceKnocks() {
+  const int listener = TheGuard().fd;
+  if (listener < 0) return false;
+  bool knocked = false;
+  for (;;) {
+    const int peer = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (peer < 0) break;
+    close(peer);
+    knocked = true;
+  }
+  return knocked;
 }
 
 void ReleaseSingleInstance() {

@@ -41,6 +41,10 @@ bool CheckSingleInstance(const std::string& name) {
   return true;
 }
 
+int SingleInstanceKnockDescriptor() { return -1; }
+
+bool TakeSingleInstanceKnocks() { return false; }
+
 void ReleaseSingleInstance() {
   Guard& guard = TheGuard();
   if (guard.mutex != nullptr) CloseHandle(guard.mutex);
