@@ -13,7 +13,7 @@
 #include <string_view>
 
 #include "fuzz_check.h"
-#include "harvest/run_record.h"
+#include "harvest/record/run_record.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "books/book_master_file.h"
 #include "books/run_ports/quiet_run_form.h"
-#include "harvest/issue_progress.h"
+#include "harvest/record/issue_progress.h"
 #include "support/cp932.h"
 
 namespace sorvik {

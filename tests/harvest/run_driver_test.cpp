@@ -193,16 +193,19 @@ TEST_F(RunDriver, AnImpossibleReleaseDateEndsTheRunWithTheFailureLine) {
 }
 
 // A failure that ends the run says which file failed and why, after the run's own failure line.
-TEST_F(RunDriver, AMasterFileThatCannotBeOpenedIsNamedInTheLog) {
+// A master file that cannot be read is found before any list page is fetched: without it the
+// run cannot know which books are written.
+TEST_F(RunDriver, AMasterFileThatCannotBeReadIsNamedInTheLog) {
   Tick(0);
   Tick(1);
   std::filesystem::create_directory(host_ / "QuirvoMas.csv");
   ExecuteRun(form_);
   const std::string master = form_.ExeDir + "../QuirvoMas.csv";
-  EXPECT_THAT(form_.Log, testing::IsSupersetOf({"ERROR " + Sj("図書館流通センター失敗."),
-                                                "ERROR " + master + Sj(" を開けません: Is a directory")}));
-  EXPECT_EQ(form_.Log.back(), "ERROR " + master + Sj(" を開けません: Is a directory"));
-  EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10"))) << "the run ended at the first book";
+  const std::string why =
+      "ERROR " + master + Sj(" を読み込めません: Is a directory: 書き込み済みの本が分からないため何も追加しません");
+  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + Sj("図書館流通センター失敗."), why));
+  EXPECT_THAT(Fetched(kRoot + "/0007/"), testing::IsEmpty());
+  EXPECT_TRUE(form_.KeptOpen);
 }
 
 TEST_F(RunDriver, AMissingDataFolderIsMadeWithItsParents) {
@@ -370,8 +373,9 @@ TEST_F(RunDriver, AnIndexRefusedAfterStopHasNoReasonToGive) {
 }
 
 // A page too large to be held in memory fails as that page's failure: a list or detail page's
-// run goes on, an index's run knows no issue and changes nothing. The heap cap leaves the run room for everything but the oversized page's nodes (a tag every three
-// bytes); the page carries a heading and a book so that reading it would show.
+// run goes on, an index's run knows no issue and changes nothing. The heap cap leaves the run room for everything but
+// the oversized page's nodes (a tag every three bytes); the page carries a heading and a book so that reading it would
+// show.
 std::string OversizedPageBytes() {
   std::string page = Sj("<html><b>8号 12月19日発行</b>【新刊】<a href=x>大きい本</a><br>列;\n");
   for (int i = 0; i < 100000; ++i) page += "<b>";
@@ -403,19 +407,19 @@ TEST_P(OversizedPage, FailsAsThatPage) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, OversizedPage,
-    testing::Values(OversizedRow{"Index",
-                                 kIndexUrl,
-                                 "ERROR " + kIndexUrl + Sj(" を読めません: メモリが足りません"),
-                                 {kIndexUrl + Sj(" を読めません: メモリが足りません")}},
-                    OversizedRow{"ListPage",
-                                 ListUrl("10"),
-                                 ListUrl("10") + Sj("を失敗: メモリが足りません (次の実行で取り直します)"),
-                                 {Sj("Sorvik失敗: 哲学・思想・心理: メモリが足りません (次の実行で取り直します)"), Sj("本32")}},
-                    OversizedRow{
-                        "DetailPage",
-                        Sj(kRoot + "/detail/本0"),
-                        Sj(kRoot + "/detail/本0の詳細ページを読めません、一覧の行から書き込みます: メモリが足りません"),
-                        {Sj("本0"), Sj("本32")}}),
+    testing::Values(
+        OversizedRow{"Index",
+                     kIndexUrl,
+                     "ERROR " + kIndexUrl + Sj(" を読めません: メモリが足りません"),
+                     {kIndexUrl + Sj(" を読めません: メモリが足りません")}},
+        OversizedRow{"ListPage",
+                     ListUrl("10"),
+                     ListUrl("10") + Sj("を失敗: メモリが足りません (次の実行で取り直します)"),
+                     {Sj("Sorvik失敗: 哲学・思想・心理: メモリが足りません (次の実行で取り直します)"), Sj("本32")}},
+        OversizedRow{"DetailPage",
+                     Sj(kRoot + "/detail/本0"),
+                     Sj(kRoot + "/detail/本0の詳細ページを読めません、一覧の行から書き込みます: メモリが足りません"),
+                     {Sj("本0"), Sj("本32")}}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST_F(RunDriver, AListPageTooLargeForMemoryIsLeftDueForTheNextRun) {

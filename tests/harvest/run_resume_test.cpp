@@ -14,8 +14,8 @@
 #include "books/categories.h"
 #include "durable_step_seam.h"
 #include "fake_run_form.h"
+#include "harvest/record/run_record.h"
 #include "harvest/run_driver.h"
-#include "harvest/run_record.h"
 #include "support/cp932.h"
 #include "support/date_time.h"
 #include "support/durable_steps.h"
@@ -403,35 +403,44 @@ TEST_F(Resume, FirstCategoryFailingIsHarvestedByTheNextRunAfterTheOthers) {
 struct ListFailureRow {
   const char* name;
   TPageFailure failure;  // as the fetcher reports it
-  bool categoryDone;
+  const char* logLine;   // UTF-8, after the list page's address
   friend void PrintTo(const ListFailureRow& r, std::ostream* os) { *os << r.name; }
 };
 
 class ListPageFailure : public Resume, public testing::WithParamInterface<ListFailureRow> {};
 
-// The site's 404 or 410 is its answer that a category has no list this issue; every other failure
-// may pass, and the next run asks again.
-TEST_P(ListPageFailure, OnlyTheSitesNoSuchPageCountsTheCategoryDone) {
+// No failure closes a category while its issue is current, the site's 404 or 410 included: a
+// list page published later than the index is asked for again by every run, and its line says
+// it is not up yet rather than that anything failed.
+TEST_P(ListPageFailure, LeavesTheCategoryDueAndTheLogSaysWhy) {
   const ListFailureRow& row = GetParam();
   pages_.erase(ListUrl(7, 1));
   failures_[ListUrl(7, 1)] = row.failure;
-  Run();
+  RunWindow& first = Run();
+  EXPECT_THAT(first.Log, Contains(ListUrl(7, 1) + Sj(row.logLine)));
   RunWindow& next = Run();
-  if (row.categoryDone) {
-    EXPECT_THAT(next.Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
-  } else {
-    EXPECT_THAT(next.Fetched, Contains(ListUrl(7, 1)));
-  }
+  EXPECT_THAT(next.Fetched, Contains(ListUrl(7, 1)));
+  EXPECT_THAT(next.Log, Contains(ListUrl(7, 1) + Sj(row.logLine)));
 }
 
 const ListFailureRow kListFailureRows[] = {
-    {"NotFound", {Sj("サーバーの応答が 404 Not Found でした"), true}, true},
-    {"Gone", {Sj("サーバーの応答が 410 Gone でした"), true}, true},
-    {"ServerError", {Sj("サーバーの応答が 503 Service Unavailable でした"), false}, false},
-    {"TimedOut", {Sj("60 秒間応答がないため打ち切りました"), false}, false},
-    {"CertificateProblem", {Sj("証明書を検証できません"), false}, false},
+    {"NotFound",
+     {Sj("サーバーの応答が 404 Not Found でした"), true},
+     " はまだ公開されていません (サーバーの応答が 404 Not Found でした): 失敗ではなく、次の実行でまた確かめます"},
+    {"Gone",
+     {Sj("サーバーの応答が 410 Gone でした"), true},
+     " はまだ公開されていません (サーバーの応答が 410 Gone でした): 失敗ではなく、次の実行でまた確かめます"},
+    {"ServerError",
+     {Sj("サーバーの応答が 503 Service Unavailable でした"), false},
+     "を失敗: サーバーの応答が 503 Service Unavailable でした (次の実行で取り直します)"},
+    {"TimedOut",
+     {Sj("60 秒間応答がないため打ち切りました"), false},
+     "を失敗: 60 秒間応答がないため打ち切りました (次の実行で取り直します)"},
+    {"CertificateProblem",
+     {Sj("証明書を検証できません"), false},
+     "を失敗: 証明書を検証できません (次の実行で取り直します)"},
     // Stop, Skip and closing the window abort with a 404 of the client's own.
-    {"Aborted", {"", false}, false},
+    {"Aborted", {"", false}, "を失敗 (次の実行で取り直します)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ListPageFailure, testing::ValuesIn(kListFailureRows),
@@ -446,7 +455,10 @@ TEST_F(Resume, NewIssueStartsAfreshAndCountsWhatThePreviousLeft) {
   ServeIssue(8);
   RunWindow& next = Run();
   const std::string line = Sj("新しい号を取得 (前の号で未完了の分野 2)");
-  EXPECT_THAT(next.Log, ElementsAre("*** Sorvik DLL ***", line, ListUrl(8, 0) + Sj("ダウンロード"),
+  EXPECT_THAT(next.Log, ElementsAre("*** Sorvik DLL ***", line,
+                                    Sj("前の号 7号の 宗教・民族・人類: 1件も書き込まないまま次の号に移ります"),
+                                    Sj("前の号 7号の 占い・精神世界: 1件も書き込まないまま次の号に移ります"),
+                                    ListUrl(8, 0) + Sj("ダウンロード"),
                                     kRoot + "/detail/a2" + Sj("の詳細ページを失敗、一覧の行から書き込みます"),
                                     ListUrl(8, 1) + Sj("ダウンロード"), ListUrl(8, 2) + Sj("ダウンロード")));
   EXPECT_EQ(next.Memo.front(), line);

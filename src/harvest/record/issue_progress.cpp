@@ -1,10 +1,11 @@
 // How a run begins from the record of earlier runs, and the record's writes around each book.
-#include "harvest/issue_progress.h"
+#include "harvest/record/issue_progress.h"
 
+#include <algorithm>
 #include <initializer_list>
-#include <stdexcept>
 #include <utility>
 
+#include "harvest/record/record_texts.h"
 #include "support/durable_file.h"
 #include "support/log_texts.h"
 
@@ -29,10 +30,15 @@ std::string Fill(const std::string& pattern, std::initializer_list<std::string> 
 
 }  // namespace
 
-TIssueProgress::TIssueProgress(TRunForm form, std::string recordPath, std::string masterPath)
-    : form_(form), recordPath_(recordPath), masterPath_(std::move(masterPath)), journal_(std::move(recordPath)) {}
+TIssueProgress::TIssueProgress(TRunForm form, std::string recordPath, std::string markPath, std::string masterPath)
+    : form_(form),
+      recordPath_(recordPath),
+      markPath_(std::move(markPath)),
+      masterPath_(masterPath),
+      journal_(std::move(recordPath)),
+      lines_(*this, std::move(masterPath)) {}
 
-TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std::string& issueDate, bool checkOn,
+TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std::string& headingDate, bool checkOn,
                                              bool unchanged) {
   std::optional<TRunRecord> earlier;
   const std::optional<std::uint64_t> size = RegularFileSize(recordPath_);
@@ -44,10 +50,22 @@ TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std
     // did not write.
     if (earlier && earlier->Pending && FindPending(*earlier->Pending) == TPendingLine::Refused) earlier.reset();
   }
-  const bool ofThisIssue = earlier && earlier->OfIssue(issueNumber, issueDate);
+  // Issues only go forward: a proxy or a cache serving an older index again is no new issue.
+  mark_ = ReadIssueMark(markPath_);
+  std::optional<TIssueName> latest = mark_;
+  if (earlier && (!latest || earlier->IssueNumber > latest->Number))
+    latest = TIssueName{earlier->IssueNumber, earlier->IssueDate};
+  if (latest && issueNumber < latest->Number) {
+    form_.Report.WriteLog(Fill(kLogOlderIssue, {std::to_string(issueNumber), std::to_string(latest->Number)}), false);
+    return OlderIssue;
+  }
+  // The same number under a corrected date is the same issue: its remaining lines carry the date
+  // its first lines do, so that the issue's lines stay one date and the check finds them all.
+  const bool ofThisIssue = earlier && earlier->IssueNumber == issueNumber;
+  issueDate_ = ofThisIssue ? earlier->IssueDate : latest && latest->Number == issueNumber ? latest->Date : headingDate;
   if (checkOn && ofThisIssue) {
     if (earlier->Complete) return NothingLeft;
-    return Continue(std::move(*earlier)) ? Harvest : CannotKeepRecord;
+    return Continue(std::move(*earlier), checkOn);
   }
   // The saved index is refreshed only by a run that completed its issue, so an unchanged index
   // with no record at all is an issue done. A record that is there but cannot be read, or names
@@ -58,21 +76,37 @@ TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std
   // A new issue after a finished one is the common week and says nothing; another issue's record
   // beside the saved index of this one is worth a line.
   if (checkOn && earlier && !ofThisIssue && unchanged) form_.Report.WriteLog(kLogRecordOfAnotherIssue, false);
-  if (earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0) {
-    const std::string line = Fill(kLogPreviousUnfinished, {std::to_string(earlier->UnfinishedCategories())});
-    form_.Report.WriteLog(line, false);
-    form_.Report.MemoAdd(line);
-  }
-  return StartAfresh(earlier, issueNumber, issueDate, checkOn) ? Harvest : CannotKeepRecord;
+  if (earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0)
+    NamePreviousIssuesGaps(*earlier);
+  return StartAfresh(earlier, issueNumber, checkOn);
 }
 
-bool TIssueProgress::Continue(TRunRecord earlier) {
+// Every category the previous issue left unfinished, by name, and how far it came: the record
+// of the new issue replaces it, so this is the last word on them.
+void TIssueProgress::NamePreviousIssuesGaps(const TRunRecord& previous) {
+  const std::string line = Fill(kLogPreviousUnfinished, {std::to_string(previous.UnfinishedCategories())});
+  form_.Report.WriteLog(line, false);
+  form_.Report.MemoAdd(line);
+  for (int i = 0; i < kCategoryCount; ++i) {
+    const TCategoryProgress& c = previous.Categories[i];
+    if (!c.Begun || c.Done) continue;
+    const std::string number = std::to_string(previous.IssueNumber);
+    form_.Report.WriteLog(c.NextEntry == 0 ? Fill(kLogOldCategoryNothingWritten, {number, CategoryNames[i].str()})
+                                           : Fill(kLogOldCategoryUnfinished,
+                                                  {number, CategoryNames[i].str(), std::to_string(c.NextEntry + 1)}),
+                          false);
+  }
+}
+
+TIssueProgress::TStart TIssueProgress::Continue(TRunRecord earlier, bool checkOn) {
   record_ = std::move(earlier);
+  continued_ = true;
   if (record_->Pending) {
     TCategoryProgress& c = record_->Categories[record_->Pending->Category];
     if (SettlePending(*record_->Pending) == TPendingLine::Written) c.NextEntry = record_->Pending->Entry + 1;
     record_->Pending.reset();
   }
+  if (checkOn && !ReadMaster()) return problem_.empty() ? Stopped : MasterUnreadable;
   int done = 0, entries = 0;
   for (const TCategoryProgress& c : record_->Categories) {
     done += c.Done ? 1 : 0;
@@ -80,37 +114,67 @@ bool TIssueProgress::Continue(TRunRecord earlier) {
   }
   const std::string line = Fill(kLogContinuing, {std::to_string(done), std::to_string(entries)});
   NoteTicks();
-  if (!WriteFirst()) return false;
+  if (!WriteFirst()) return CannotKeepRecord;
   form_.Report.WriteLog(line, false);
   form_.Report.MemoAdd(line);
-  return true;
+  return Harvest;
 }
 
-bool TIssueProgress::StartAfresh(const std::optional<TRunRecord>& earlier, std::int32_t issueNumber,
-                                 const std::string& issueDate, bool checkOn) {
+TIssueProgress::TStart TIssueProgress::StartAfresh(const std::optional<TRunRecord>& earlier, std::int32_t issueNumber,
+                                                   bool checkOn) {
   // Whatever issue it belonged to, a line the earlier run left half-written is its own to clear.
   if (earlier && earlier->Pending) SettlePending(*earlier->Pending);
   // With the change check off every run harvests the whole issue again, as asked.
-  if (checkOn) written_ = TWrittenBooks::FromMasterTail(masterPath_, issueDate);
+  if (checkOn && !ReadMaster()) return problem_.empty() ? Stopped : MasterUnreadable;
   record_.emplace();
   record_->IssueNumber = issueNumber;
-  record_->IssueDate = issueDate;
+  record_->IssueDate = issueDate_;
   NoteTicks();
-  return WriteFirst();
+  return WriteFirst() ? Harvest : CannotKeepRecord;
+}
+
+// The whole file, a buffer at a time; a stop (the button, a close, SIGTERM) between two buffers
+// ends the read, and the run then appends nothing. The messages are handled only between
+// buffers, so a file of one buffer costs no round of them.
+bool TIssueProgress::ReadMaster() {
+  bool first = true;
+  master_ = TMasterBooks::FromFile(masterPath_, issueDate_, [this, &first] {
+    if (!first) form_.Control.ProcessMessages();
+    first = false;
+    return !form_.Control.StopRequested();
+  });
+  switch (master_->Outcome()) {
+    case TMasterBooks::Read:
+      masterLines_ = master_->Count();
+      return true;
+    case TMasterBooks::Interrupted:
+      return false;
+    case TMasterBooks::Unreadable:
+      problem_ = Fill(kLogMasterUnreadable, {master_->Problem()});
+      return false;
+  }
+  return false;
 }
 
 // Before anything is appended, the run must know its record can be kept: a run without one would
 // be appended again in full by the next run.
 bool TIssueProgress::WriteFirst() {
+  // The issue mark goes first: once a record names the issue, so does the mark.
+  if (!mark_ || record_->IssueNumber > mark_->Number) {
+    const TIssueName issue{record_->IssueNumber, record_->IssueDate};
+    if (WriteIssueMark(markPath_, issue)) mark_ = issue;
+  }
   // What the master file holds now (the host's own lines, a line a killed run appended and never
   // synced, which this record may count) goes to the disk before the record does. Synced here,
   // while no appender holds the file: Windows gives no second handle write access to a file an
   // appender holds.
   SyncFileUnlessSynced(masterPath_);
   keeping_ = journal_.Start(*record_);
-  if (!keeping_) problem_ = Fill(kLogRecordNotKept, {recordPath_});
+  if (!keeping_) problem_ = NotKept();
   return keeping_;
 }
+
+std::string TIssueProgress::NotKept() const { return Fill(kLogRecordNotKept, {recordPath_}); }
 
 TPendingLine TIssueProgress::FindPending(const TPendingBook& pending) const {
   const std::uint64_t size = RegularFileSize(masterPath_).value_or(0);
@@ -145,25 +209,29 @@ void TIssueProgress::BeginCategory(int index) {
   nextEntry_ = record_->Categories[index].NextEntry;
 }
 
-bool TIssueProgress::EntryDue() { return ++entry_ >= nextEntry_; }
-
-bool TIssueProgress::Appending(std::string_view line) {
-  if (written_.TakeOne(line)) {
-    // Already in the master file: the entry is done, and the record says so before the next.
-    if (keeping_) {
-      record_->Categories[category_].NextEntry = entry_ + 1;
-      record_->Pending.reset();
-      if (!Write()) throw std::runtime_error(Fill(kLogRecordNotKept, {recordPath_}));
-    }
-    return false;
+bool TIssueProgress::EntryDue(std::string_view category, std::string_view detailUrl, bool writesALine) {
+  const bool recordCountsIt = ++entry_ < nextEntry_;
+  if (!writesALine || !master_) return !recordCountsIt;
+  const bool inMaster = master_->TakeOne(TMasterKey{std::string(category), std::string(detailUrl)});
+  if (inMaster && !recordCountsIt) ++foundInMaster_;
+  if (!inMaster && recordCountsIt) ++missingFromMaster_;
+  if (inMaster && record_) {
+    // Done; the record says so with the next book's entry or the run's end. The last line this run
+    // appended, if any, is there: its append came back.
+    TCategoryProgress& c = record_->Categories[category_];
+    c.NextEntry = std::max(c.NextEntry, entry_ + 1);
+    record_->Pending.reset();
   }
+  return !inMaster;
+}
+
+bool TIssueProgress::NameNextBook(std::string_view line, std::uint64_t offset) {
   if (!keeping_) return true;
   record_->Categories[category_].NextEntry = entry_;
-  record_->Pending = TPendingBook{category_, entry_, RegularFileSize(masterPath_).value_or(0), std::string(line)};
+  record_->Pending = TPendingBook{category_, entry_, offset, std::string(line)};
   // The line is not appended unnamed: the record left is the last one written, which the file
   // still agrees with.
-  if (!Write()) throw std::runtime_error(Fill(kLogRecordNotKept, {recordPath_}));
-  return true;
+  return Write();
 }
 
 void TIssueProgress::EndCategory(bool scannedToItsEnd) {
@@ -181,18 +249,27 @@ void TIssueProgress::EndCategory(bool scannedToItsEnd) {
   // with nothing appended.
 }
 
-void TIssueProgress::CloseCategory(int index) {
-  if (record_) record_->Categories[index].Done = true;
-}
-
 bool TIssueProgress::EndRun(bool uninterrupted) {
   if (!record_) return false;
   bool complete = uninterrupted;
   for (int i = 0; i < kCategoryCount; ++i) complete = complete && (!turnThisRun_[i] || record_->Categories[i].Done);
   record_->Complete = complete;
+  if (foundInMaster_ > 0 || missingFromMaster_ > 0) {
+    form_.Report.WriteLog(
+        continued_ ? Fill(kLogMasterWins, {std::to_string(foundInMaster_), std::to_string(missingFromMaster_)})
+                   : Fill(kLogMasterHolds, {std::to_string(foundInMaster_)}),
+        false);
+  }
   if (keeping_ && !Write()) NoteUnwritable();
   journal_.Close();
   return complete && keeping_;
+}
+
+bool TIssueProgress::NothingWritten() const {
+  if (!record_ || masterLines_ > 0) return false;
+  for (const TCategoryProgress& c : record_->Categories)
+    if (c.Done || c.NextEntry > 0) return false;
+  return true;
 }
 
 bool TIssueProgress::Write() {
