@@ -65,6 +65,18 @@ std::optional<std::string> CategoryBefore(std::string_view head) {
   return CategoryNames[bestIndex].str();
 }
 
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+std::size_t FirstLineEnd(std::string_view bytes, std::size_t from) {
+  const auto it = std::find_if(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), IsLineEnd);
+  return it == bytes.end() ? std::string_view::npos : static_cast<std::size_t>(it - bytes.begin());
+}
+
+std::size_t LastLineEnd(std::string_view bytes) {
+  const auto it = std::find_if(bytes.rbegin(), bytes.rend(), IsLineEnd);
+  return it == bytes.rend() ? std::string_view::npos : static_cast<std::size_t>(bytes.rend() - it) - 1;
+}
+
 }  // namespace
 
 std::optional<TMasterKey> KeyOfMasterLine(std::string_view line, std::string_view date) {
@@ -129,23 +141,18 @@ TMasterBooks TMasterBooks::FromFile(const std::string& path, std::string_view da
         if (!passingOver) books.AddLinesOf(buffer, date);  // a last line without a line end
         return books;
       }
-      if (passingOver) {
-        const std::size_t end = buffer.find_first_of("\r\n");
-        if (end == std::string::npos) {
-          buffer.clear();
-          continue;
-        }
-        buffer.erase(0, end);
-        passingOver = false;
-      }
-      const std::size_t lastEnd = buffer.find_last_of("\r\n");
-      if (lastEnd == std::string::npos) {
+      // What was kept from the reads before holds no line end, so only the new bytes are searched.
+      const std::size_t firstEnd = FirstLineEnd(buffer, start);
+      if (firstEnd == std::string::npos) {
         if (buffer.size() > kLongestLine) {
           buffer.clear();
           passingOver = true;
         }
         continue;
       }
+      if (passingOver || firstEnd > kLongestLine) buffer.erase(0, firstEnd);
+      passingOver = false;
+      const std::size_t lastEnd = LastLineEnd(buffer);
       books.AddLinesOf(std::string_view(buffer).substr(0, lastEnd + 1), date);
       buffer.erase(0, lastEnd + 1);
     }
