@@ -14,6 +14,7 @@
 #include "books/categories.h"
 #include "durable_step_seam.h"
 #include "fake_run_form.h"
+#include "harvest/record/issue_mark.h"
 #include "harvest/record/run_record.h"
 #include "harvest/run_driver.h"
 #include "support/cp932.h"
@@ -606,7 +607,7 @@ TEST_F(Resume, ARecordThatStopsTakingWritesEndsTheRunWithOneClearLine) {
 // -- Kills at the calls that decide what the files hold after a crash: before each sync, data
 // sync, rename, truncate and append of the record and the book master file.
 
-enum class FileOf { Record, Master };
+enum class FileOf { Record, Mark, Master };
 
 struct StepKillRow {
   std::string name;
@@ -623,6 +624,7 @@ class KilledAtACall : public Resume, public testing::WithParamInterface<StepKill
   // The calls of one run on the record (its replacements included) and on the book master file.
   bool IsOf(FileOf file, const std::string& path) const {
     if (file == FileOf::Master) return path == MasterPath();
+    if (file == FileOf::Mark) return path.rfind(IssueMarkPath((host_ / "data").string()), 0) == 0;
     return path.rfind(RecordPath(), 0) == 0;
   }
   void LeaveAHalfWrittenLine() {
@@ -682,7 +684,10 @@ std::vector<StepKillRow> EveryDurableCall() {
     TDurableStep step;
     int count;
   };
-  const Kind kinds[] = {{"RecordSnapshotSync", FileOf::Record, TDurableStep::Sync, 1},
+  const Kind kinds[] = {{"IssueMarkSync", FileOf::Mark, TDurableStep::Sync, 1},
+                        {"IssueMarkRename", FileOf::Mark, TDurableStep::Rename, 1},
+                        {"IssueMarkFolderSync", FileOf::Mark, TDurableStep::FolderSync, 1},
+                        {"RecordSnapshotSync", FileOf::Record, TDurableStep::Sync, 1},
                         {"RecordSnapshotRename", FileOf::Record, TDurableStep::Rename, 1},
                         {"RecordFolderSync", FileOf::Record, TDurableStep::FolderSync, 1},
                         {"RecordAppend", FileOf::Record, TDurableStep::Append, kBookCount + 1},
@@ -976,6 +981,333 @@ const SiteRow kSiteRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SiteBehaviour, testing::ValuesIn(kSiteRows),
                          [](const testing::TestParamInfo<SiteRow>& info) { return std::string(info.param.name); });
+
+// -- The master file is the truth: whatever became of the record or the file, and whatever index
+// the site served, every book of an issue stands in the master file once and nothing is lost.
+
+// The file's lines whatever their line ends, blank ones left out, in order: how an edited file is
+// compared, where byte for byte cannot be.
+std::vector<std::string> SortedLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : bytes + "\n") {
+    if (c != '\r' && c != '\n') {
+      line += c;
+      continue;
+    }
+    if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+    line.clear();
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+class TruthRuns : public SiteRuns {
+ public:
+  using Resume::host_;
+  using Resume::reference_;
+  void SetMaster(const std::string& bytes) { test::WriteBytes(host_ / "QuirvoMas.csv", bytes); }
+  void LoseRecord() { fs::remove(Record()); }
+  // The harvest of issue 7 cut off by a kill after its third book's line, its record lost.
+  void KilledAtHalfAndRecordLost() {
+    Run({Way::Kill, Moment::AfterAppend, 3});
+    LoseRecord();
+  }
+  void ServeHeading(const std::string& utf8) { pages_[kIndex] = Sj("<html><b>" + utf8 + "</b></html>\n"); }
+  std::string ReplaceAllIn(const std::string& text, const std::string& from, const std::string& to) const {
+    return ReplaceAll(text, from, to);
+  }
+  std::string hostLine = Sj("\"手で入れた本\",\"題\"");
+};
+
+struct TruthRow {
+  const char* name;
+  void (*play)(TruthRuns& t);
+  // What the master file holds in the end: issue 7's uninterrupted run unless given.
+  std::string (*expected)(const TruthRuns& t) = nullptr;
+  // The file was edited by hand or by the host: its lines are compared, not its bytes.
+  bool edited = false;
+  friend void PrintTo(const TruthRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class MasterIsTheTruth : public TruthRuns, public testing::WithParamInterface<TruthRow> {};
+
+TEST_P(MasterIsTheTruth, EveryBookOnceAndNothingLost) {
+  const TruthRow& row = GetParam();
+  row.play(*this);
+  const std::string expected = row.expected ? row.expected(*this) : reference_;
+  if (row.edited) {
+    EXPECT_THAT(SortedLines(Master()), ElementsAreArray(SortedLines(expected)));
+  } else {
+    EXPECT_EQ(Master(), expected);
+  }
+  // Nothing is left to do: the next start appends nothing.
+  const std::string now = Master();
+  Run();
+  EXPECT_EQ(Master(), now);
+}
+
+std::string Issue8Only(const TruthRuns& t) { return AsIssue(t.reference_, 8); }
+
+const TruthRow kTruthRows[] = {
+    {"RecordAbsent",
+     [](TruthRuns& t) {
+       t.KilledAtHalfAndRecordLost();
+       t.Run();
+     }},
+    // A flipped bit in the entry of the book being appended: the state before it is taken.
+    {"RecordsLastEntryDamaged",
+     [](TruthRuns& t) {
+       t.Run({Way::Kill, Moment::AfterAppend, 3});
+       std::string record = test::ReadBytes(t.Record());
+       record[record.rfind("entry ") + 3] ^= 0x04;
+       test::WriteBytes(t.Record(), record);
+       t.Run();
+     }},
+    {"RecordsSnapshotDamaged",
+     [](TruthRuns& t) {
+       t.Run({Way::Kill, Moment::AfterAppend, 3});
+       std::string record = test::ReadBytes(t.Record());
+       record[record.find("issue ") + 2] ^= 0x20;
+       test::WriteBytes(t.Record(), record);
+       t.Run();
+     }},
+    // old/ restored from a backup taken between two interrupted runs.
+    {"OldFolderRestoredFromACopy",
+     [](TruthRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 2});
+       const fs::path old = t.host_ / "data" / "old";
+       const fs::path copy = t.host_ / "old-copy";
+       fs::copy(old, copy, fs::copy_options::recursive);
+       t.Run({Way::Kill, Moment::AfterAppend, 3});
+       fs::remove_all(old);
+       fs::copy(copy, old, fs::copy_options::recursive);
+       t.Run();
+     }},
+    {"MasterSavedWithLfLineEnds",
+     [](TruthRuns& t) {
+       t.KilledAtHalfAndRecordLost();
+       t.SetMaster(t.ReplaceAllIn(t.Master(), "\r\n", "\n"));
+       t.Run();
+     },
+     nullptr, true},
+    {"MasterSavedWithCrCrLfLineEnds",
+     [](TruthRuns& t) {
+       t.KilledAtHalfAndRecordLost();
+       t.SetMaster(t.ReplaceAllIn(t.Master(), "\r\n", "\r\r\n"));
+       t.Run();
+     },
+     nullptr, true},
+    {"BlankLastLine",
+     [](TruthRuns& t) {
+       t.KilledAtHalfAndRecordLost();
+       t.SetMaster(t.Master() + "  \r\n\r\n");
+       t.Run();
+     },
+     nullptr, true},
+    {"LastLinesLineEndRemoved",
+     [](TruthRuns& t) {
+       t.KilledAtHalfAndRecordLost();
+       const std::string m = t.Master();
+       t.SetMaster(m.substr(0, m.size() - 2));
+       t.Run();
+     },
+     nullptr, true},
+    {"HandTypedLineAfterSorviks",
+     [](TruthRuns& t) {
+       t.KilledAtHalfAndRecordLost();
+       t.SetMaster(t.Master() + t.hostLine + "\r\n");
+       t.Run();
+     },
+     [](const TruthRuns& t) { return t.reference_ + t.hostLine + "\r\n"; }, true},
+    // With the record kept: the host sorts its file, older issues' lines among the new ones.
+    {"SortedByTheHostWithOlderLines",
+     [](TruthRuns& t) {
+       t.SetMaster(AsIssue(t.reference_, 6));
+       t.Run({Way::Kill, Moment::AfterAppend, 3});
+       std::vector<std::string> lines = SortedLines(t.Master());
+       std::string sorted;
+       for (const std::string& line : lines) sorted += line + "\r\n";
+       t.SetMaster(sorted);
+       t.Run();
+     },
+     [](const TruthRuns& t) { return AsIssue(t.reference_, 6) + t.reference_; }, true},
+    // An older index served again (a proxy, a cache) between two runs of the newer issue.
+    {"OlderIndexBetweenTwoRunsOfTheNewer",
+     [](TruthRuns& t) {
+       t.ServeIssue(8);
+       t.Run({Way::Stop, Moment::DetailFetch, 3});
+       t.ServeIssue(7);
+       t.Run();
+       t.ServeIssue(8);
+       t.Run();
+     },
+     Issue8Only},
+    {"IssuesServedAThenBThenAThenB",
+     [](TruthRuns& t) {
+       t.Run();
+       t.ServeIssue(8);
+       t.Run();
+       t.ServeIssue(7);
+       t.Run();
+       t.ServeIssue(8);
+       t.Run();
+     },
+     [](const TruthRuns& t) { return t.reference_ + AsIssue(t.reference_, 8); }},
+    // The older issue again with the record lost too: the master file's lines stand.
+    {"OlderIndexAfterTheRecordAndTheMarkWereLost",
+     [](TruthRuns& t) {
+       t.Run();
+       t.ServeIssue(8);
+       t.Run();
+       fs::remove(t.Record());
+       fs::remove(t.host_ / "data" / "old" / "sorvik.issue");
+       t.ServeIssue(7);
+       t.Run();
+     },
+     [](const TruthRuns& t) { return t.reference_ + AsIssue(t.reference_, 8); }},
+    // The same issue number under a corrected date: the rest of its lines keep the first date.
+    {"DateCorrectedMidIssue",
+     [](TruthRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 3});
+       t.ServeHeading("7号 12月20日発行");
+       t.Run();
+     }},
+    {"DateCorrectedAfterAFinishedRun",
+     [](TruthRuns& t) {
+       t.Run();
+       t.ServeHeading("7号 12月20日発行");
+       t.Run();
+     }},
+    // Written from its list line while its detail page failed; found whole later, it is the
+    // same book.
+    {"BookFirstWrittenFromItsListLine",
+     [](TruthRuns& t) {
+       t.Break(kRoot + "/detail/a1", kUnavailable);
+       t.Run();
+       t.before = t.Master();
+       t.LoseRecord();
+       t.Heal();
+       t.Run();
+     },
+     [](const TruthRuns& t) { return t.before; }},
+    // Two list pages up at the first run, the third answering 404 until the next.
+    {"ListPagesPublishedInTwoSteps",
+     [](TruthRuns& t) {
+       t.Break(ListUrl(7, 2), kNotFound);
+       t.Run();
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, MasterIsTheTruth, testing::ValuesIn(kTruthRows),
+                         [](const testing::TestParamInfo<TruthRow>& info) { return std::string(info.param.name); });
+
+// Each state the record went through in one harvest, put back after the harvest ended: the
+// master file wins, the run appends nothing, and its log says so in one line.
+TEST_F(Resume, ARecordRolledBackToAnyEarlierStateCostsNoLine) {
+  std::vector<std::string> states;
+  prepare_ = [&](RunWindow& w) {
+    w.OnMemoAdd = [&](const std::string&) { states.push_back(test::ReadBytes(Record())); };
+  };
+  Run();
+  prepare_ = nullptr;
+  ASSERT_EQ(states.size(), static_cast<std::size_t>(kBookCount));
+  for (std::size_t k = 0; k < states.size(); ++k) {
+    SCOPED_TRACE("the state after book " + std::to_string(k + 1));
+    host_ = test::MakeHostLayout("rolled-back-" + std::to_string(k));
+    WriteTrcIni();
+    test::WriteBytes(host_ / "QuirvoMas.csv", reference_);
+    fs::create_directories(Record().parent_path());
+    test::WriteBytes(Record(), states[k]);
+    RunWindow& run = Run();
+    EXPECT_EQ(Master(), reference_);
+    EXPECT_EQ(run.Waits, 0);
+    const int ahead = kBookCount - 1 - static_cast<int>(k);
+    if (ahead > 0) {
+      EXPECT_THAT(run.Log, Contains(Sj("取得記録と QuirvoMas.csv が食い違うため QuirvoMas.csv に従いました "
+                                       "(QuirvoMas.csv にある ") +
+                                    std::to_string(ahead) + Sj("件は追加せず、ない 0件は書き込みました)")));
+    }
+    EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
+  }
+}
+
+// Lines the record counts and the file lacks (the host took them out) are written again.
+TEST_F(Resume, BooksTheRecordCountsAndTheFileLacksAreWritten) {
+  Run({Way::Stop, Moment::DetailFetch, 3});
+  const std::string kept = Lines(Master()).at(1) + "\r\n";
+  test::WriteBytes(host_ / "QuirvoMas.csv", kept);
+  RunWindow& run = Run();
+  EXPECT_THAT(SortedLines(Master()), ElementsAreArray(SortedLines(reference_)));
+  EXPECT_THAT(run.Log, Contains(Sj("取得記録と QuirvoMas.csv が食い違うため QuirvoMas.csv に従いました "
+                                   "(QuirvoMas.csv にある 0件は追加せず、ない 1件は書き込みました)")));
+}
+
+// The index names an issue before the one begun here: one line, and nothing is fetched or
+// changed.
+TEST_F(Resume, AnOlderIssueChangesNothingAndSaysSo) {
+  ServeIssue(8);
+  Run({Way::Stop, Moment::DetailFetch, 3});
+  const std::string master = Master();
+  const std::string record = test::ReadBytes(Record());
+  ServeIssue(7);
+  RunWindow& older = Run();
+  EXPECT_THAT(
+      older.Log,
+      ElementsAre("*** Sorvik DLL ***",
+                  Sj("7号は取得済みまたは取得中の 8号より前の号です: 古い索引とみなし、何も取得も変更もしません")));
+  EXPECT_THAT(older.Fetched, ElementsAre(kRoot + "/trc-japa/shinkan.htm"));
+  EXPECT_EQ(Master(), master);
+  EXPECT_EQ(test::ReadBytes(Record()), record);
+}
+
+// Where every category of the run is not published yet, the run costs one request each and its
+// last word says so, in the log, the memo and the status bar, the window left up to be read.
+TEST_F(Resume, NothingPublishedYetIsSaidWhereTheUserLooks) {
+  for (int c : {0, 1, 2}) {
+    pages_.erase(ListUrl(7, c));
+    failures_[ListUrl(7, c)] = TPageFailure{Sj("サーバーの応答が 404 Not Found でした"), true, false};
+  }
+  RunWindow& run = Run();
+  const std::string said = Sj("この号の一覧はまだ公開されていません: 何も追加していません (次の実行でまた確かめます)");
+  EXPECT_THAT(run.Log, Contains(Sj("この号で残っているのはまだ公開されていない分野 3 だけです: 実行ごとに 1分野 "
+                                   "1回ずつ確かめます")));
+  EXPECT_EQ(run.Memo.back(), said);
+  EXPECT_EQ(run.Status.back(), said);
+  EXPECT_TRUE(run.KeptOpen);
+  EXPECT_EQ(run.Fetched.size(), 4u);
+  EXPECT_EQ(Master(), "");
+}
+
+// Once the other categories are written, a run with only an unpublished one left asks for that
+// page alone and says so in one line; the window closes as after any run that wrote nothing.
+TEST_F(Resume, OnlyUnpublishedLeftCostsOneRequestEach) {
+  pages_.erase(ListUrl(7, 2));
+  failures_[ListUrl(7, 2)] = TPageFailure{Sj("サーバーの応答が 404 Not Found でした"), true, false};
+  Run();
+  RunWindow& again = Run();
+  EXPECT_THAT(again.Fetched, ElementsAre(kRoot + "/trc-japa/shinkan.htm", ListUrl(7, 2)));
+  EXPECT_THAT(again.Log, Contains(Sj("この号で残っているのはまだ公開されていない分野 1 だけです: 実行ごとに 1分野 "
+                                     "1回ずつ確かめます")));
+  EXPECT_FALSE(again.KeptOpen);
+}
+
+// At the next issue, each category the old one left is named with how far it came.
+TEST_F(Resume, ANewIssueNamesWhatTheOldOneNeverGot) {
+  pages_.erase(ListUrl(7, 2));
+  failures_[ListUrl(7, 2)] = TPageFailure{Sj("サーバーの応答が 404 Not Found でした"), true, false};
+  Run({Way::Stop, Moment::DetailFetch, 3});  // 哲学 stopped after two books, 占い never published
+  ServeIssue(8);
+  RunWindow& next = Run();
+  EXPECT_THAT(next.Log, testing::IsSupersetOf({
+                            Sj("前の号 7号の 哲学・思想・心理: 3件目から後を書き込まないまま次の号に移ります"),
+                            Sj("前の号 7号の 宗教・民族・人類: 1件も書き込まないまま次の号に移ります"),
+                            Sj("前の号 7号の 占い・精神世界: 1件も書き込まないまま次の号に移ります"),
+                        }));
+}
 
 }  // namespace
 }  // namespace sorvik
