@@ -3,7 +3,6 @@
 
 #include <cstdio>
 #include <exception>
-#include <initializer_list>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,17 +41,6 @@ const JText kRunCaption{"図書館流通センターダウンロード"};
 const JText kDownloading{"ダウンロード中..."};
 const JText kMemoFailed{"Sorvik失敗"};
 
-// "%1", "%2", ... replaced in order; the pattern is code page 932, where "%" and the digits never
-// stand as the second byte of a character.
-std::string Fill(std::string pattern, std::initializer_list<std::string> values) {
-  int n = 1;
-  for (const std::string& value : values) {
-    const std::string mark = "%" + std::to_string(n++);
-    if (std::size_t at = pattern.find(mark); at != std::string::npos) pattern.replace(at, mark.size(), value);
-  }
-  return pattern;
-}
-
 // yyyymmdd as a date-time; nothing for any other text.
 std::optional<double> DateOfYyyymmdd(const std::string& text) {
   if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
@@ -68,7 +56,7 @@ std::optional<double> DateOfYyyymmdd(const std::string& text) {
 // log, and where no book of the issue is written yet, the window says so rather than closing as
 // after an issue already read.
 void ReportOnlyUnpublishedLeft(TRunForm form, int categories, bool nothingWritten) {
-  form.Report.WriteLog(Fill(kLogOnlyUnpublishedLeft.str(), {std::to_string(categories)}), false);
+  form.Report.WriteLog(FillText(kLogOnlyUnpublishedLeft.str(), {std::to_string(categories)}), false);
   if (!nothingWritten) return;
   form.Report.MemoAdd(kShownNothingPublished);
   form.Report.SetStatusText(kShownNothingPublished);
@@ -248,12 +236,14 @@ void HarvestCategories(TRunForm window) {
     const std::string movedTo = fetched ? form.Pages.LastFetchMovedTo() : std::string();
     if (!fetched || !movedTo.empty()) {
       // A page a redirect put in the list's place is a failed fetch, not an empty list.
-      const TPageFailure failure = fetched ? TPageFailure{Fill(kLogListPageMoved.str(), {movedTo}), false, false}
+      const TPageFailure failure = fetched ? TPageFailure{FillText(kLogListPageMoved.str(), {movedTo}), false, false}
                                            : form.Pages.LastFetchFailure();
       if (failure.NoSuchPage) {
         ++notPublished;
-        form.Report.WriteLog(Fill(kLogNotPublished, {url, failure.Reason}), false);
-        form.Report.MemoAdd(Fill(kMemoNotPublished, {name}));
+        form.Report.WriteLog(FillText(kLogNotPublished, {url, failure.Reason}), false);
+        const std::string shown = FillText(kMemoNotPublished, {name});
+        form.Report.MemoAdd(shown);
+        form.Report.SetStatusText(shown);
       } else {
         form.Report.WriteLog(ListPageFailedLine(url, failure.Reason, kLogListPageLeftDue), false);
         ShowListPageFailed(form, i, failure.Reason, kLogListPageLeftDue);

@@ -2,10 +2,10 @@
 #include "harvest/record/issue_progress.h"
 
 #include <algorithm>
-#include <initializer_list>
 #include <utility>
 
 #include "harvest/record/record_texts.h"
+#include "support/cp932_marks.h"
 #include "support/durable_file.h"
 #include "support/log_texts.h"
 
@@ -15,18 +15,6 @@ namespace {
 // A record holds one book line at most, and entries up to the size at which it is written whole
 // again; a file far larger is none of ours and is not read.
 constexpr std::uint64_t kMaxRecordSize = kLongestPendingLine + TRecordJournal::kCompactAt + (64 << 10);
-
-// "%1", "%2", ... replaced in order. The pattern is code page 932, where "%" and the digits never
-// stand as the second byte of a character, so a byte search is safe.
-std::string Fill(const std::string& pattern, std::initializer_list<std::string> values) {
-  std::string text = pattern;
-  int n = 1;
-  for (const std::string& value : values) {
-    const std::string mark = "%" + std::to_string(n++);
-    if (std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
-  }
-  return text;
-}
 
 }  // namespace
 
@@ -56,7 +44,8 @@ TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std
   if (earlier && (!latest || earlier->IssueNumber > latest->Number))
     latest = TIssueName{earlier->IssueNumber, earlier->IssueDate};
   if (latest && issueNumber < latest->Number) {
-    form_.Report.WriteLog(Fill(kLogOlderIssue, {std::to_string(issueNumber), std::to_string(latest->Number)}), false);
+    form_.Report.WriteLog(FillText(kLogOlderIssue, {std::to_string(issueNumber), std::to_string(latest->Number)}),
+                          false);
     return OlderIssue;
   }
   // The same number under a corrected date is the same issue: its remaining lines carry the date
@@ -84,16 +73,16 @@ TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std
 // Every category the previous issue left unfinished, by name, and how far it came: the record
 // of the new issue replaces it, so this is the last word on them.
 void TIssueProgress::NamePreviousIssuesGaps(const TRunRecord& previous) {
-  const std::string line = Fill(kLogPreviousUnfinished, {std::to_string(previous.UnfinishedCategories())});
+  const std::string line = FillText(kLogPreviousUnfinished, {std::to_string(previous.UnfinishedCategories())});
   form_.Report.WriteLog(line, false);
   form_.Report.MemoAdd(line);
   for (int i = 0; i < kCategoryCount; ++i) {
     const TCategoryProgress& c = previous.Categories[i];
     if (!c.Begun || c.Done) continue;
     const std::string number = std::to_string(previous.IssueNumber);
-    form_.Report.WriteLog(c.NextEntry == 0 ? Fill(kLogOldCategoryNothingWritten, {number, CategoryNames[i].str()})
-                                           : Fill(kLogOldCategoryUnfinished,
-                                                  {number, CategoryNames[i].str(), std::to_string(c.NextEntry + 1)}),
+    form_.Report.WriteLog(c.NextEntry == 0 ? FillText(kLogOldCategoryNothingWritten, {number, CategoryNames[i].str()})
+                                           : FillText(kLogOldCategoryUnfinished, {number, CategoryNames[i].str(),
+                                                                                  std::to_string(c.NextEntry + 1)}),
                           false);
   }
 }
@@ -112,7 +101,7 @@ TIssueProgress::TStart TIssueProgress::Continue(TRunRecord earlier, bool checkOn
     done += c.Done ? 1 : 0;
     entries += c.Begun && !c.Done ? c.NextEntry : 0;
   }
-  const std::string line = Fill(kLogContinuing, {std::to_string(done), std::to_string(entries)});
+  const std::string line = FillText(kLogContinuing, {std::to_string(done), std::to_string(entries)});
   NoteTicks();
   if (!WriteFirst()) return CannotKeepRecord;
   form_.Report.WriteLog(line, false);
@@ -150,7 +139,7 @@ bool TIssueProgress::ReadMaster() {
     case TMasterBooks::Interrupted:
       return false;
     case TMasterBooks::Unreadable:
-      problem_ = Fill(kLogMasterUnreadable, {master_->Problem()});
+      problem_ = FillText(kLogMasterUnreadable, {master_->Problem()});
       return false;
   }
   return false;
@@ -174,7 +163,7 @@ bool TIssueProgress::WriteFirst() {
   return keeping_;
 }
 
-std::string TIssueProgress::NotKept() const { return Fill(kLogRecordNotKept, {recordPath_}); }
+std::string TIssueProgress::NotKept() const { return FillText(kLogRecordNotKept, {recordPath_}); }
 
 TPendingLine TIssueProgress::FindPending(const TPendingBook& pending) const {
   const std::uint64_t size = RegularFileSize(masterPath_).value_or(0);
@@ -212,7 +201,10 @@ void TIssueProgress::BeginCategory(int index) {
 bool TIssueProgress::EntryDue(std::string_view category, std::string_view detailUrl, bool writesALine) {
   const bool recordCountsIt = ++entry_ < nextEntry_;
   if (!writesALine || !master_) return !recordCountsIt;
-  const bool inMaster = master_->TakeOne(TMasterKey{std::string(category), std::string(detailUrl)});
+  // The writer puts a blank where a value holds the end-of-file byte; the key is made as the line is.
+  std::string url(detailUrl);
+  std::replace(url.begin(), url.end(), kEndOfFileByte, ' ');
+  const bool inMaster = master_->TakeOne(TMasterKey{std::string(category), std::move(url)});
   if (inMaster && !recordCountsIt) ++foundInMaster_;
   if (!inMaster && recordCountsIt) ++missingFromMaster_;
   if (inMaster && record_) {
@@ -256,8 +248,8 @@ bool TIssueProgress::EndRun(bool uninterrupted) {
   record_->Complete = complete;
   if (foundInMaster_ > 0 || missingFromMaster_ > 0) {
     form_.Report.WriteLog(
-        continued_ ? Fill(kLogMasterWins, {std::to_string(foundInMaster_), std::to_string(missingFromMaster_)})
-                   : Fill(kLogMasterHolds, {std::to_string(foundInMaster_)}),
+        continued_ ? FillText(kLogMasterWins, {std::to_string(foundInMaster_), std::to_string(missingFromMaster_)})
+                   : FillText(kLogMasterHolds, {std::to_string(foundInMaster_)}),
         false);
   }
   if (keeping_ && !Write()) NoteUnwritable();
@@ -288,7 +280,7 @@ bool TIssueProgress::Write() {
 void TIssueProgress::NoteUnwritable() {
   if (unwritableNoted_) return;
   unwritableNoted_ = true;
-  form_.Report.WriteLog(Fill(kLogRecordUnwritable, {recordPath_}), true);
+  form_.Report.WriteLog(FillText(kLogRecordUnwritable, {recordPath_}), true);
 }
 
 }  // namespace sorvik
