@@ -15,6 +15,7 @@
 #include "books/run_ports/run_state.h"
 #include "harvest/data_folder.h"
 #include "harvest/issue_discovery.h"
+#include "harvest/old_issue_books.h"
 #include "harvest/record/issue_mark.h"
 #include "harvest/record/issue_progress.h"
 #include "harvest/record/record_texts.h"
@@ -212,6 +213,8 @@ void HarvestCategories(TRunForm window) {
   }
   // An issue begun under another date keeps it for the rest of its lines.
   if (const std::optional<double> begunUnder = DateOfYyyymmdd(progress.IssueDate())) state.ReleaseDate = *begunUnder;
+  if (const std::optional<TRunRecord>& old = progress.PreviousUnfinished())
+    NameWhatTheOldIssueNeverGot(state, root, *old, BookMasterPath(form.Host));
   state.Progress = &progress;
   state.Lines = &progress.Lines();
 

@@ -456,12 +456,15 @@ TEST_F(Resume, NewIssueStartsAfreshAndCountsWhatThePreviousLeft) {
   ServeIssue(8);
   RunWindow& next = Run();
   const std::string line = Sj("新しい号を取得 (前の号で未完了の分野 2)");
-  EXPECT_THAT(next.Log, ElementsAre("*** Sorvik DLL ***", line,
-                                    Sj("前の号 7号の 宗教・民族・人類: 1件も書き込まないまま次の号に移ります"),
-                                    Sj("前の号 7号の 占い・精神世界: 1件も書き込まないまま次の号に移ります"),
-                                    ListUrl(8, 0) + Sj("ダウンロード"),
-                                    kRoot + "/detail/a2" + Sj("の詳細ページを失敗、一覧の行から書き込みます"),
-                                    ListUrl(8, 1) + Sj("ダウンロード"), ListUrl(8, 2) + Sj("ダウンロード")));
+  // Before it moves on, the books the old issue never got, from its list pages once more.
+  EXPECT_THAT(next.Log,
+              ElementsAre("*** Sorvik DLL ***", line,
+                          Sj("前の号 7号の 宗教・民族・人類: 書き込まれなかった本 本B1 (") + kRoot + "/detail/b1)",
+                          Sj("前の号 7号の 占い・精神世界: 書き込まれなかった本 本C1 (") + kRoot + "/detail/c1)",
+                          Sj("前の号 7号の 占い・精神世界: 書き込まれなかった本 本C2 (") + kRoot + "/detail/c1)",
+                          ListUrl(8, 0) + Sj("ダウンロード"),
+                          kRoot + "/detail/a2" + Sj("の詳細ページを失敗、一覧の行から書き込みます"),
+                          ListUrl(8, 1) + Sj("ダウンロード"), ListUrl(8, 2) + Sj("ダウンロード")));
   EXPECT_EQ(next.Memo.front(), line);
   EXPECT_EQ(Master(), before + AsIssue(reference_, 8));  // the new issue's books are the same lines
   EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(8)));
@@ -1295,18 +1298,20 @@ TEST_F(Resume, OnlyUnpublishedLeftCostsOneRequestEach) {
   EXPECT_FALSE(again.KeptOpen);
 }
 
-// At the next issue, each category the old one left is named with how far it came.
+// At the next issue, every category the old one left whose page never came, and every book of it
+// that the master file lacks, is named before the new issue is harvested.
 TEST_F(Resume, ANewIssueNamesWhatTheOldOneNeverGot) {
   pages_.erase(ListUrl(7, 2));
   failures_[ListUrl(7, 2)] = TPageFailure{Sj("サーバーの応答が 404 Not Found でした"), true, false};
   Run({Way::Stop, Moment::DetailFetch, 3});  // 哲学 stopped after two books, 占い never published
   ServeIssue(8);
   RunWindow& next = Run();
-  EXPECT_THAT(next.Log, testing::IsSupersetOf({
-                            Sj("前の号 7号の 哲学・思想・心理: 3件目から後を書き込まないまま次の号に移ります"),
-                            Sj("前の号 7号の 宗教・民族・人類: 1件も書き込まないまま次の号に移ります"),
-                            Sj("前の号 7号の 占い・精神世界: 1件も書き込まないまま次の号に移ります"),
-                        }));
+  const std::vector<std::string> named(next.Log.begin() + 2, next.Log.begin() + 5);
+  EXPECT_THAT(named,
+              ElementsAre(Sj("前の号 7号の 哲学・思想・心理: 書き込まれなかった本 本A3 (") + kRoot + "/detail/a3)",
+                          Sj("前の号 7号の 宗教・民族・人類: 書き込まれなかった本 本B1 (") + kRoot + "/detail/b1)",
+                          Sj("前の号 7号の 占い・精神世界: 一覧が届かないまま次の号に移ります")));
+  EXPECT_EQ(Master(), Lines(reference_).at(0) + "\r\n" + Lines(reference_).at(1) + "\r\n" + AsIssue(reference_, 8));
 }
 
 }  // namespace

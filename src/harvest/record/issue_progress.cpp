@@ -65,26 +65,13 @@ TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std
   // A new issue after a finished one is the common week and says nothing; another issue's record
   // beside the saved index of this one is worth a line.
   if (checkOn && earlier && !ofThisIssue && unchanged) form_.Report.WriteLog(kLogRecordOfAnotherIssue, false);
-  if (earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0)
-    NamePreviousIssuesGaps(*earlier);
-  return StartAfresh(earlier, issueNumber, checkOn);
-}
-
-// Every category the previous issue left unfinished, by name, and how far it came: the record
-// of the new issue replaces it, so this is the last word on them.
-void TIssueProgress::NamePreviousIssuesGaps(const TRunRecord& previous) {
-  const std::string line = FillText(kLogPreviousUnfinished, {std::to_string(previous.UnfinishedCategories())});
-  form_.Report.WriteLog(line, false);
-  form_.Report.MemoAdd(line);
-  for (int i = 0; i < kCategoryCount; ++i) {
-    const TCategoryProgress& c = previous.Categories[i];
-    if (!c.Begun || c.Done) continue;
-    const std::string number = std::to_string(previous.IssueNumber);
-    form_.Report.WriteLog(c.NextEntry == 0 ? FillText(kLogOldCategoryNothingWritten, {number, CategoryNames[i].str()})
-                                           : FillText(kLogOldCategoryUnfinished, {number, CategoryNames[i].str(),
-                                                                                  std::to_string(c.NextEntry + 1)}),
-                          false);
+  if (earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0) {
+    const std::string line = FillText(kLogPreviousUnfinished, {std::to_string(earlier->UnfinishedCategories())});
+    form_.Report.WriteLog(line, false);
+    form_.Report.MemoAdd(line);
+    previousUnfinished_ = earlier;
   }
+  return StartAfresh(earlier, issueNumber, checkOn);
 }
 
 TIssueProgress::TStart TIssueProgress::Continue(TRunRecord earlier, bool checkOn) {

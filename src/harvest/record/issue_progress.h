@@ -60,6 +60,9 @@ class TIssueProgress : public TBookProgress, private TAppendRecord {
   // After Harvest: the date (yyyymmdd) the issue's lines carry, the heading's unless an earlier
   // run began the issue under another.
   const std::string& IssueDate() const { return issueDate_; }
+  // After Harvest: the record of the previous issue when it was left unfinished, whose categories
+  // still due the run names before it moves on (NameWhatTheOldIssueNeverGot).
+  const std::optional<TRunRecord>& PreviousUnfinished() const { return previousUnfinished_; }
 
   // For the category loop: whether a ticked category still has books to write in this issue, and
   // the turn of one that has.
@@ -84,7 +87,7 @@ class TIssueProgress : public TBookProgress, private TAppendRecord {
   TStart Continue(TRunRecord earlier, bool checkOn);
   TStart StartAfresh(const std::optional<TRunRecord>& earlier, std::int32_t issueNumber, bool checkOn);
   bool ReadMaster();
-  void NamePreviousIssuesGaps(const TRunRecord& previous);
+
   TPendingLine FindPending(const TPendingBook& pending) const;
   TPendingLine SettlePending(const TPendingBook& pending);
   void NoteTicks();
@@ -97,6 +100,7 @@ class TIssueProgress : public TBookProgress, private TAppendRecord {
   std::string markPath_;
   std::string masterPath_;
   std::optional<TIssueName> mark_;
+  std::optional<TRunRecord> previousUnfinished_;
   std::string issueDate_;
   // The record of this run's issue, also after it could no longer be written: what it says is
   // done stays done for the rest of the run.

@@ -33,7 +33,7 @@ inline const JText kLogOnlyUnpublishedLeft{
 inline const JText kShownNothingPublished{
     "この号の一覧はまだ公開されていません: 何も追加していません (次の実行でまた確かめます)"};
 // At a new issue, what the previous one never got.
-inline const JText kLogOldCategoryNothingWritten{"前の号 %1号の %2: 1件も書き込まないまま次の号に移ります"};
-inline const JText kLogOldCategoryUnfinished{"前の号 %1号の %2: %3件目から後を書き込まないまま次の号に移ります"};
+inline const JText kLogOldCategoryNeverListed{"前の号 %1号の %2: 一覧が届かないまま次の号に移ります"};
+inline const JText kLogOldBookNeverWritten{"前の号 %1号の %2: 書き込まれなかった本 %3 (%4)"};
 
 }  // namespace sorvik
