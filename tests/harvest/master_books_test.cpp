@@ -59,7 +59,10 @@ INSTANTIATE_TEST_SUITE_P(
                            false},
                     KeyRow{"NotACategory", BookLine(Sj("手入力"), "http://s/d/1"), false}, KeyRow{"Blank", "", false},
                     KeyRow{"HandTyped", Sj("\"自分で入れた本\",20261213,メモ"), false},
-                    KeyRow{"CutShort", BookLine(Category(), "http://s/d/1").substr(0, 60), false}),
+                    KeyRow{"CutShort", BookLine(Category(), "http://s/d/1").substr(0, 60), false},
+                    // Its last quote is the one that would close an empty address: no address column is there.
+                    KeyRow{"CutBeforeItsLastQuote",
+                           BookLine(Category(), "").substr(0, BookLine(Category(), "").size() - 1), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 class MasterFile : public testing::Test {

@@ -15,6 +15,7 @@
 #include "durable_step_seam.h"
 #include "fake_run_form.h"
 #include "harvest/record/issue_mark.h"
+#include "harvest/record/master_books.h"
 #include "harvest/record/run_record.h"
 #include "harvest/run_driver.h"
 #include "support/cp932.h"
@@ -1236,6 +1237,22 @@ TEST_F(Resume, ARecordRolledBackToAnyEarlierStateCostsNoLine) {
     }
     EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
   }
+}
+
+// A stop while a long master file is read (the button, a close, SIGTERM: each reaches the run as
+// a stop request served between two of the read's buffers) ends the run before its first record:
+// nothing is appended, and the next run harvests the issue whole.
+TEST_F(Resume, AStopDuringTheMasterFilesReadAppendsNothing) {
+  const std::string issue6 = AsIssue(reference_, 6);
+  std::string older;
+  while (older.size() < 3 * TMasterBooks::kReadSize) older += issue6;
+  test::WriteBytes(host_ / "QuirvoMas.csv", older);
+  RunWindow& stopped = Run({Way::Stop, Moment::BetweenEntries, 1});
+  EXPECT_THAT(stopped.Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
+  EXPECT_THAT(stopped.Fetched, ElementsAre(kRoot + "/trc-japa/shinkan.htm"));
+  EXPECT_EQ(Master(), older);
+  Run();
+  EXPECT_EQ(Master(), older + reference_);
 }
 
 // Lines the record counts and the file lacks (the host took them out) are written again.

@@ -80,10 +80,11 @@ std::size_t LastLineEnd(std::string_view bytes) {
 }  // namespace
 
 std::optional<TMasterKey> KeyOfMasterLine(std::string_view line, std::string_view date) {
-  if (line.size() < 2 || line.back() != '"') return std::nullopt;
+  if (line.size() < 4 || line.back() != '"') return std::nullopt;
   // The detail address is the last quoted column. Should an address itself hold "\",\"", the key
   // is its tail after that, the same tail each time the book is written.
-  const std::size_t urlSeparator = line.rfind("\",\"", line.size() - 2);
+  // The separator ends before the closing quote, which is the line's own last byte.
+  const std::size_t urlSeparator = line.rfind("\",\"", line.size() - 4);
   if (urlSeparator == std::string_view::npos) return std::nullopt;
   const std::size_t datePosition = DatePosition(line, date, urlSeparator);
   if (datePosition == std::string_view::npos) return std::nullopt;
