@@ -112,13 +112,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, LineEnds,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MasterFile, LinesAcrossTheReadsAreFoundWhole) {
-  // Lines of a length that lays their ends at every place around the reads' boundaries.
+  // Lines of changing lengths, the issue's among others', over two of the reads' boundaries: a
+  // line of the issue lies across each, its CR LF split there in one case.
+  const std::string other = BookLine(Category(), "http://s/d/9", "T", "", "913", "20261206") + "\r\n";
+  const std::string mine = BookLine(Category(), "http://s/d/1") + "\r\n";
   std::string bytes;
   int expected = 0;
-  while (bytes.size() < 3 * TMasterBooks::kReadSize) {
-    bytes += BookLine(Category(), "http://s/d/1", std::string(bytes.size() % 997, 'x')) + "\r\n";
+  for (const std::size_t boundary : {TMasterBooks::kReadSize, 2 * TMasterBooks::kReadSize}) {
+    const std::size_t split = boundary == TMasterBooks::kReadSize ? mine.size() / 2 : mine.size() - 1;
+    while (bytes.size() + other.size() + 2 <= boundary - split) bytes += other;
+    bytes += std::string(boundary - split - bytes.size() - 2, 'x') + "\r\n";
+    bytes += mine;
     ++expected;
   }
+  bytes += other + mine;
+  ++expected;
   TMasterBooks books = TMasterBooks::FromFile(Write(bytes), kDate);
   EXPECT_EQ(books.Count(), expected);
 }
@@ -148,7 +156,7 @@ TEST_F(MasterFile, AFolderInItsPlaceCannotBeRead) {
 TEST_F(MasterFile, AStopBetweenReadsEndsTheRead) {
   const std::string line = BookLine(Category(), "http://s/d/1") + "\r\n";
   std::string bytes;
-  while (bytes.size() < 3 * TMasterBooks::kReadSize) bytes += line;
+  while (bytes.size() < 2 * TMasterBooks::kReadSize + 1) bytes += line;
   const std::string path = Write(bytes);
   int asked = 0;
   TMasterBooks stopped = TMasterBooks::FromFile(path, kDate, [&] { return ++asked < 2; });

@@ -1245,7 +1245,7 @@ TEST_F(Resume, ARecordRolledBackToAnyEarlierStateCostsNoLine) {
 TEST_F(Resume, AStopDuringTheMasterFilesReadAppendsNothing) {
   const std::string issue6 = AsIssue(reference_, 6);
   std::string older;
-  while (older.size() < 3 * TMasterBooks::kReadSize) older += issue6;
+  while (older.size() < TMasterBooks::kReadSize + 1) older += issue6;
   test::WriteBytes(host_ / "QuirvoMas.csv", older);
   RunWindow& stopped = Run({Way::Stop, Moment::BetweenEntries, 1});
   EXPECT_THAT(stopped.Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
