@@ -1,5 +1,6 @@
 // Fuzzes the resume record's reader and its check against the book master file: no input ever
-// makes a run cut a byte before the pending offset, or a byte the pending line does not account for.
+// makes a run cut a byte before the pending offset, or a byte the pending line does not account for;
+// and the master file check's key of each line, which is only ever that line's own tail.
 //
 // Input: the first byte chooses the form of the rest.
 //  - even: a record's text (a snapshot and its entries), "\0\0", then the book master file's
@@ -12,8 +13,10 @@
 #include <string>
 #include <string_view>
 
+#include "books/categories.h"
 #include "fuzz_check.h"
-#include "harvest/run_record.h"
+#include "harvest/record/master_books.h"
+#include "harvest/record/run_record.h"
 
 namespace {
 
@@ -47,10 +50,30 @@ void CheckPending(const TPendingBook& pending, std::string_view master) {
   SORVIK_CHECK(afterLineEnd || tail != kLineEnd);
 }
 
+// The master file check's key of every line of `master`: only ever the tail of the line itself, and
+// a category of the table; never a crash, whatever the line holds.
+void CheckKeys(std::string_view master) {
+  std::size_t from = 0;
+  while (from <= master.size()) {
+    std::size_t end = master.find_first_of("\r\n", from);
+    if (end == std::string_view::npos) end = master.size();
+    const std::string_view line = master.substr(from, end - from);
+    if (const std::optional<TMasterKey> key = KeyOfMasterLine(line, "20261213")) {
+      SORVIK_CHECK(line.ends_with("\",\"" + key->DetailUrl + "\""));
+      SORVIK_CHECK(line.find("," + key->Category + ",") != std::string_view::npos);
+      bool known = false;
+      for (const JText& name : CategoryNames) known = known || name.str() == key->Category;
+      SORVIK_CHECK(known);
+    }
+    from = end + 1;
+  }
+}
+
 void RecordForm(std::string_view input) {
   const std::size_t split = input.find(std::string_view("\0\0", 2));
   const std::string_view text = input.substr(0, split);
   const std::string_view master = split == std::string_view::npos ? std::string_view() : input.substr(split + 2);
+  CheckKeys(master);
   const std::optional<TRunRecord> record = ParseRunRecord(text);
   if (!record) return;
   // What the reader took, written again, reads back the same.

@@ -9,8 +9,9 @@
 #include <string>
 
 #include "books/book_master_file.h"
+#include "books/categories.h"
 #include "books/run_ports/quiet_run_form.h"
-#include "harvest/issue_progress.h"
+#include "harvest/record/issue_progress.h"
 #include "support/cp932.h"
 
 namespace sorvik {
@@ -70,17 +71,14 @@ void BM_AppendWithRecord(benchmark::State& state) {
   const std::string record = BenchDir() + "data/old/sorvik.resume";
   const std::string line = SampleLine();
   AllTicked form;
-  TIssueProgress progress(form, record, master);
+  TIssueProgress progress(form, record, BenchDir() + "data/old/sorvik.issue", master);
   progress.Begin(7, "20261213", true, false);
   progress.BeginCategory(0);
-  // One book as the run writes it: named in the record, then appended.
+  // One book as the run writes it: found due, named in the record, then appended.
+  int book = 0;
   auto writeBook = [&] {
-    progress.EntryDue();
-    TBookMasterFile file(master);
-    file.Open();
-    progress.Appending(line);
-    file.WriteLine(line);
-    file.Close();
+    progress.EntryDue(CategoryNames[0].str(), "https://www.trc.co.jp/d/" + std::to_string(++book), true);
+    progress.Lines().Append(line);
   };
   const TCpu before = CpuNow();
   for (auto _ : state) writeBook();

@@ -66,10 +66,25 @@ void ShowInMemo(TRunReport& report, const std::string& title) {
 
 std::string BookMasterPath(const TRunHost& host) { return JoinPath(host.ExecutableDir(), kBookMasterFile); }
 
+void TBookMasterSink::Append(std::string_view line) {
+  TBookMasterFile file(path_);
+  file.Open();
+  try {
+    file.WriteLine(line);
+  } catch (...) {
+    try {
+      file.Close();
+    } catch (...) {
+    }
+    throw;
+  }
+  file.Close();
+}
+
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State) {
   if (ListLine.empty()) return;
   TBookMasterSink master(BookMasterPath(State.Form.Host));
-  WriteBookRecord(ListLine, CategoryName, State, master, DetailPagePath());
+  WriteBookRecord(ListLine, CategoryName, State, State.Lines ? *State.Lines : master, DetailPagePath());
 }
 
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State,
@@ -103,22 +118,9 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
     LogDetailPageNotFetched(State, reason);
   }
 
-  sink.Open();
-  try {
-    OverlayListLine(ListLine, book);
-    const std::string line = BuildBookMasterLine(book, CategoryName, State.ReleaseDate);
-    if (!State.Progress || State.Progress->Appending(line)) {
-      sink.WriteLine(line);
-      ShowInMemo(State.Form.Report, book.Title);
-    }
-  } catch (...) {
-    try {
-      sink.Close();
-    } catch (...) {
-    }
-    throw;
-  }
-  sink.Close();
+  OverlayListLine(ListLine, book);
+  sink.Append(BuildBookMasterLine(book, CategoryName, State.ReleaseDate));
+  ShowInMemo(State.Form.Report, book.Title);
 }
 
 }  // namespace sorvik

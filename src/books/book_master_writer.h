@@ -5,40 +5,26 @@
 #include <string_view>
 
 #include "books/book_master_file.h"
+#include "books/run_ports/book_line_sink.h"
 #include "books/run_ports/run_state.h"
 
 namespace sorvik {
 
-// Where WriteBookRecord puts a book's finished line.
-class TBookLineSink {
- public:
-  virtual ~TBookLineSink() = default;
-  // Called once the detail page has been read and before the list line is; an exception here
-  // leaves WriteBookRecord before anything is written.
-  virtual void Open() = 0;
-  // One whole line, without its CR LF.
-  virtual void WriteLine(std::string_view line) = 0;
-  // Called once after a successful Open, however the steps between ended. WriteBookRecord lets
-  // its exception pass only when nothing else failed first.
-  virtual void Close() = 0;
-};
-
-// The host's book master file as the place for the lines.
+// The host's book master file as the place for the lines: opened (and locked) for each line,
+// closed (and synced) after it.
 class TBookMasterSink : public TBookLineSink {
  public:
-  explicit TBookMasterSink(std::string path) : file_(std::move(path)) {}
-  void Open() override { file_.Open(); }
-  void WriteLine(std::string_view line) override { file_.WriteLine(line); }
-  void Close() override { file_.Close(); }
+  explicit TBookMasterSink(std::string path) : path_(std::move(path)) {}
+  void Append(std::string_view line) override;
 
  private:
-  TBookMasterFile file_;
+  std::string path_;
 };
 
 // For a non-empty ListLine: clears the detail fields of State.Book (DetailUrl, Title and
 // SecondLine keep the scanner's values), fetches DetailUrl into the temporary detail page, waits
 // one second, reads the page, lays the list line over the record, appends the 16-column line to
-// the book master file (BookMasterPath) and adds Title to the memo. Every failure of the detail
+// State.Lines (the book master file, BookMasterPath, when none) and adds Title to the memo. Every failure of the detail
 // page is swallowed; the book master file's failures and a second refusal of the memo throw.
 // With State.Progress on record, a download that Stop, Skip or closing cut off writes nothing
 // and does not wait: the book is left to the next run.

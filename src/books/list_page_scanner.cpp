@@ -81,7 +81,8 @@ void ScanListPage(const std::string& CategoryName, TRunState& State) {
     ScanListFile(listPath, CategoryName, State,
                  [](const std::string& line, const std::string& category, TRunState& state) {
                    // What an earlier run of this issue wrote is passed over: no fetch, no wait.
-                   if (state.Progress && !state.Progress->EntryDue()) return;
+                   if (state.Progress && !state.Progress->EntryDue(category, state.Book.DetailUrl, !line.empty()))
+                     return;
                    WriteBookRecord(line, category, state);
                  });
   } catch (...) {

@@ -1,6 +1,7 @@
 // Preparing and checking the data folder before a run.
 #include "harvest/data_folder.h"
 
+#include "harvest/record/issue_mark.h"
 #include "harvest/run_failure.h"
 #include "support/console_report.h"
 #include "support/executable_path.h"
@@ -48,7 +49,7 @@ std::string NameOf(std::string_view relative) { return std::string(relative.subs
 
 void RemoveLeftoverTemporaries(const std::string& dataDir) {
   const std::string old = JoinPath(dataDir, kSavedIndexFolder);
-  const std::string stems[] = {NameOf(kRunRecordFile), NameOf(kSavedIndexFile)};
+  const std::string stems[] = {NameOf(kRunRecordFile), NameOf(kSavedIndexFile), NameOf(kIssueMarkFile)};
   for (const std::string& name : FolderEntries(old)) {
     for (const std::string& stem : stems) {
       const std::string path = JoinPath(old, name);

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "books/page_failure.h"
+#include "books/run_ports/page_failure.h"
 #include "books/run_ports/page_source.h"
 #include "books/run_ports/run_control.h"
 #include "books/run_ports/run_host.h"

@@ -3,6 +3,8 @@
 
 #include <cstdio>
 #include <exception>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -13,10 +15,13 @@
 #include "books/run_ports/run_state.h"
 #include "harvest/data_folder.h"
 #include "harvest/issue_discovery.h"
-#include "harvest/issue_progress.h"
+#include "harvest/old_issue_books.h"
+#include "harvest/record/issue_mark.h"
+#include "harvest/record/issue_progress.h"
+#include "harvest/record/record_texts.h"
+#include "harvest/record/run_record.h"
 #include "harvest/run_failure.h"
 #include "harvest/run_lock.h"
-#include "harvest/run_record.h"
 #include "harvest/site_address.h"
 #include "harvest/site_watch.h"
 #include "htmlpars/html_parser.h"
@@ -37,11 +42,26 @@ const JText kRunCaption{"図書館流通センターダウンロード"};
 const JText kDownloading{"ダウンロード中..."};
 const JText kMemoFailed{"Sorvik失敗"};
 
-// "%1" replaced by `value`; the pattern is code page 932, where "%" and "1" never stand as the
-// second byte of a character.
-std::string Fill(std::string pattern, const std::string& value) {
-  if (std::size_t at = pattern.find("%1"); at != std::string::npos) pattern.replace(at, 2, value);
-  return pattern;
+// yyyymmdd as a date-time; nothing for any other text.
+std::optional<double> DateOfYyyymmdd(const std::string& text) {
+  if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(4, 2)), day = std::stoi(text.substr(6));
+  try {
+    return EncodeDate(year, month, day);
+  } catch (const std::invalid_argument&) {
+    return std::nullopt;
+  }
+}
+
+// Every category this run came to answered that its list page is not up yet: one line in the
+// log, and where no book of the issue is written yet, the window says so rather than closing as
+// after an issue already read.
+void ReportOnlyUnpublishedLeft(TRunForm form, int categories, bool nothingWritten) {
+  form.Report.WriteLog(FillText(kLogOnlyUnpublishedLeft.str(), {std::to_string(categories)}), false);
+  if (!nothingWritten) return;
+  form.Report.MemoAdd(kShownNothingPublished);
+  form.Report.SetStatusText(kShownNothingPublished);
+  form.Report.KeepWindowOpen();
 }
 
 int CountDueFrom(const TRunControl& control, const TIssueProgress& progress, int first) {
@@ -171,23 +191,35 @@ void HarvestCategories(TRunForm window) {
   const bool unchanged = checkOn && FilesEqual(index.path(), savedIndex);
   // The record of earlier runs decides first: an unfinished issue goes on even when its index
   // was saved already, a finished one is skipped even when its index was edited since.
-  TIssueProgress progress(form, RunRecordPath(form.Host.DataDir()), BookMasterPath(form.Host));
+  TIssueProgress progress(form, RunRecordPath(form.Host.DataDir()), IssueMarkPath(form.Host.DataDir()),
+                          BookMasterPath(form.Host));
   switch (progress.Begin(state.IssueNumber, FormatYyyymmdd(state.ReleaseDate), checkOn, unchanged)) {
     case TIssueProgress::Harvest:
       break;
     case TIssueProgress::NothingLeft:
+    case TIssueProgress::Stopped:
       form.Report.WriteLog(skipLine, false);
+      return;
+    case TIssueProgress::OlderIssue:
       return;
     case TIssueProgress::CannotKeepRecord:
       ReportUnusableDataFolder(form, DataFolderProblem(progress.Problem()));
       return;
+    case TIssueProgress::MasterUnreadable:
+      LogRunFailure(form.Report, progress.Problem());
+      ShowRunFailureToUser(form.Report, progress.Problem());
+      return;
   }
+  // An issue begun under another date keeps it for the rest of its lines.
+  if (const std::optional<double> begunUnder = DateOfYyyymmdd(progress.IssueDate())) state.ReleaseDate = *begunUnder;
+  if (const std::optional<TRunRecord>& old = progress.PreviousUnfinished())
+    NameWhatTheOldIssueNeverGot(state, root, *old, BookMasterPath(form.Host));
   state.Progress = &progress;
+  state.Lines = &progress.Lines();
 
-  // A 404 or 410 says "no list this issue" only where the issue is plainly there: another list
-  // page of it came in this run. Until then such a category stays due.
-  std::vector<int> noListAnswered;
-  bool listPageCame = false;
+  // A 404 or 410 while the issue is current says only that the page is not up yet: the category
+  // stays due, and every run asks again until the next issue comes.
+  int notPublished = 0;
   int done = 0;
   for (int i = 0; i < static_cast<int>(CategoryNames.size()) && !watch.SiteSilent(); ++i) {
     const std::string& name = CategoryNames[i].str();
@@ -206,16 +238,19 @@ void HarvestCategories(TRunForm window) {
     const std::string movedTo = fetched ? form.Pages.LastFetchMovedTo() : std::string();
     if (!fetched || !movedTo.empty()) {
       // A page a redirect put in the list's place is a failed fetch, not an empty list.
-      const TPageFailure failure =
-          fetched ? TPageFailure{Fill(kLogListPageMoved.str(), movedTo), false, false} : form.Pages.LastFetchFailure();
-      const bool closeNow = failure.NoSuchPage && listPageCame;
-      if (failure.NoSuchPage && !listPageCame) noListAnswered.push_back(i);
-      const JText& consequence = closeNow ? kLogListPageClosed : kLogListPageLeftDue;
-      form.Report.WriteLog(ListPageFailedLine(url, failure.Reason, consequence), false);
-      ShowListPageFailed(form, i, failure.Reason, consequence);
-      if (closeNow) progress.EndCategory(true);
+      const TPageFailure failure = fetched ? TPageFailure{FillText(kLogListPageMoved.str(), {movedTo}), false, false}
+                                           : form.Pages.LastFetchFailure();
+      if (failure.NoSuchPage) {
+        ++notPublished;
+        form.Report.WriteLog(FillText(kLogNotPublished, {url, failure.Reason}), false);
+        const std::string shown = FillText(kMemoNotPublished, {name});
+        form.Report.MemoAdd(shown);
+        form.Report.SetStatusText(shown);
+      } else {
+        form.Report.WriteLog(ListPageFailedLine(url, failure.Reason, kLogListPageLeftDue), false);
+        ShowListPageFailed(form, i, failure.Reason, kLogListPageLeftDue);
+      }
     } else {
-      listPageCame = true;
       if (const std::string unread = ScanListPageOrWhy(name, state); unread.empty()) {
         progress.EndCategory(!form.Control.StopRequested() && !form.Control.SkipRequested());
       } else {
@@ -229,13 +264,7 @@ void HarvestCategories(TRunForm window) {
     ++done;
     form.Report.SetProgress(done, done + CountDueFrom(form.Control, progress, i + 1));
   }
-  if (listPageCame) {
-    for (int i : noListAnswered) {
-      progress.CloseCategory(i);
-      form.Report.WriteLog(ListPageUrl(root, state.IssueNumber, CategoryCodes[i]) + kLogListPageClosedLater.str(),
-                           false);
-    }
-  }
+  if (done > 0 && notPublished == done) ReportOnlyUnpublishedLeft(form, notPublished, progress.NothingWritten());
   if (watch.SiteSilent()) EndForSilentSite(form, watch.Reason());
   // The saved index stands for an issue done: refreshed only by the run that completed it.
   if (progress.EndRun(!form.Control.StopRequested() && !form.Control.SkipRequested()) && done > 0) {

@@ -30,9 +30,6 @@ inline const JText kLogIndexNoIssueNumber{" の見出しに号の番号があり
 inline const JText kLogNoIssueKnown{"号が分からないため、一覧を取得せず、何も追加も変更もしません"};
 // After a failed list page's line and its reason: what becomes of the category.
 inline const JText kLogListPageLeftDue{"次の実行で取り直します"};
-inline const JText kLogListPageClosed{"この号にない分野として完了"};
-// After a list page's address: a 404 or 410 closed once other list pages of the issue came.
-inline const JText kLogListPageClosedLater{" はこの号にない分野として完了"};
 // A list page that a redirect replaced with another page (%1: where it led).
 inline const JText kLogListPageMoved{"別のページ %1 に転送されました"};
 // The site stopped answering, before the reason of the last page.

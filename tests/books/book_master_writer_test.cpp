@@ -9,6 +9,7 @@
 
 #include "allocation_budget.h"
 #include "book_fixtures.h"
+#include "book_writer_fixture.h"
 #include "books/book_master_writer.h"
 #include "books/page_files.h"
 #include "fake_run_form.h"
@@ -39,36 +40,25 @@ bool AnotherWriterGetsIn(const std::string& path) {
   return true;
 }
 
-// A book master file whose disk is full: opens, refuses the line, and notes that it was closed.
+// A book master file whose disk is full: refuses the line.
 class FullDiskSink : public TBookLineSink {
  public:
-  void Open() override {}
-  void WriteLine(std::string_view) override { throw std::system_error(ENOSPC, std::generic_category(), "full"); }
-  void Close() override { closed = true; }
-  bool closed = false;
+  void Append(std::string_view) override { throw std::system_error(ENOSPC, std::generic_category(), "full"); }
 };
 
-class WriteBookRecordTest : public testing::Test {
+class WriteBookRecordTest : public test::BookWriterFixture {
  protected:
   void SetUp() override {
-    fs::create_directories(form.ExeDir);
-    masterPath = form.ExeDir + "../QuirvoMas.csv";
-    // Cases may share one process (on Windows they do): each starts without a master file.
-    fs::remove(masterPath);
+    BookWriterFixture::SetUp();
     state.ReleaseDate = EncodeDate(2003, 4, 8);
     state.Book.DetailUrl = kUrl;
     state.Book.Title = Sj("本の題名");
   }
-  std::string Master() const { return fs::exists(masterPath) ? test::ReadBytes(masterPath) : "<none>"; }
   // The golden line of a fixture, as the file holds it.
   static std::string GoldenLine(const std::string& name) {
     std::string g = test::Fixture(name);
     return g.substr(5, g.size() - 6) + "\r\n";
   }
-
-  test::FakeRunForm form;
-  TRunState state{form};
-  std::string masterPath;
 };
 
 TEST_F(WriteBookRecordTest, FailedFetchWritesTheBookFromItsListLine) {
@@ -236,14 +226,19 @@ TEST_F(WriteBookRecordTest, MasterFileThatCannotBeOpenedRaisesBeforeAnythingIsWr
   EXPECT_THROW(WriteBookRecord(kListLine, "k", state), std::system_error);
   EXPECT_THAT(form.Memo, IsEmpty());
   EXPECT_TRUE(fs::is_directory(masterPath));
-  EXPECT_EQ(state.Book.Author, "");  // the list line was never read
 }
 
-TEST_F(WriteBookRecordTest, TheFileIsLockedWhileTheMemoShowsTheTitle) {
-  bool lockedOut = false;
-  form.OnMemoAdd = [&](const std::string&) { lockedOut = !AnotherWriterGetsIn(masterPath); };
+// The title is shown once its line is on the disk, and the file is let go by then.
+TEST_F(WriteBookRecordTest, TheMemoShowsTheTitleOnceTheFileIsClosed) {
+  std::string atMemo;
+  bool anotherGetsIn = false;
+  form.OnMemoAdd = [&](const std::string&) {
+    atMemo = Master();
+    anotherGetsIn = AnotherWriterGetsIn(masterPath);
+  };
   WriteBookRecord(Sj("著;"), "k", state);
-  EXPECT_TRUE(lockedOut);
+  EXPECT_THAT(Cp932ToUtf8(atMemo), testing::StartsWith("\"\",\"本の題名\""));
+  EXPECT_TRUE(anotherGetsIn);
 }
 
 TEST_F(WriteBookRecordTest, FullMemoIsClearedAndTheTitleAddedAgain) {
@@ -264,11 +259,23 @@ TEST_F(WriteBookRecordTest, SecondMemoRefusalPassesOnAndTheLineStays) {
   EXPECT_TRUE(AnotherWriterGetsIn(masterPath));
 }
 
-TEST_F(WriteBookRecordTest, WriteFailureRaisesAfterClosingAndShowsNothing) {
+TEST_F(WriteBookRecordTest, WriteFailureRaisesAndShowsNothing) {
   FullDiskSink full;
   EXPECT_THROW(WriteBookRecord(Sj("著;"), "k", state, full, DetailPagePath()), std::system_error);
-  EXPECT_TRUE(full.closed);
   EXPECT_THAT(form.Memo, IsEmpty());
+}
+
+// The lines go where the run's keeper of the record says, not to the file behind its back.
+TEST_F(WriteBookRecordTest, TheRunsOwnSinkTakesTheLine) {
+  struct Noting : TBookLineSink {
+    void Append(std::string_view line) override { lines.emplace_back(line); }
+    std::vector<std::string> lines;
+  } noting;
+  state.Lines = &noting;
+  WriteBookRecord(Sj("著;"), "k", state);
+  ASSERT_EQ(noting.lines.size(), 1u);
+  EXPECT_THAT(Cp932ToUtf8(noting.lines[0]), testing::StartsWith("\"\",\"本の題名\""));
+  EXPECT_EQ(Master(), "<none>");
 }
 
 // Written with the platform's separator throughout, as the system writes paths in its messages.

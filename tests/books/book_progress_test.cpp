@@ -1,19 +1,18 @@
 // What the list page scanner and the book master writer ask of the record keeper, and when a book is left to the next
 // run.
-#include "books/book_progress.h"
+#include "books/run_ports/book_progress.h"
 
 #include <gmock/gmock.h>
 
 #include <filesystem>
-#include <limits>
 #include <vector>
 
+#include "book_writer_fixture.h"
 #include "books/book_master_writer.h"
 #include "books/list_page_scanner.h"
 #include "books/page_files.h"
 #include "fake_run_form.h"
 #include "support/cp932.h"
-#include "support/durable_file.h"
 
 namespace sorvik {
 namespace {
@@ -25,50 +24,38 @@ using testing::IsEmpty;
 
 constexpr const char* kUrl = "http://www.example.jp/d/1.htm";
 
-// Stands in for the run's keeper of the record: answers from a list, notes what it is told.
+// Stands in for the run's keeper of the record: answers from a list, notes what it is asked.
 class NotingProgress : public TBookProgress {
  public:
   std::vector<bool> due;  // the answers to EntryDue, in turn; due once the list is used up
   bool keeping = true;
-  int asked = 0;
-  std::vector<std::string> lines;  // as Appending was told them
-  std::string masterPath;
-  std::vector<std::string> masterAtAppending;
-  bool lockedAtAppending = false;
+  struct Asked {
+    std::string category, detailUrl;
+    bool writesALine;
+    bool operator==(const Asked&) const = default;
+  };
+  std::vector<Asked> asked;
 
-  bool EntryDue() override {
-    const std::size_t n = static_cast<std::size_t>(asked++);
+  bool EntryDue(std::string_view category, std::string_view detailUrl, bool writesALine) override {
+    const std::size_t n = asked.size();
+    asked.push_back({std::string(category), std::string(detailUrl), writesALine});
     return n >= due.size() || due[n];
   }
   bool LeavesCutOffBooks() const override { return keeping; }
-  bool Appending(std::string_view line) override {
-    lines.emplace_back(line);
-    masterAtAppending.push_back(fs::exists(masterPath) ? test::ReadBytes(masterPath) : "<none>");
-    // The cut takes the appender's own exclusive lock on either platform, so it fails exactly
-    // while the writer holds the file; to a length no file reaches it cuts nothing.
-    lockedAtAppending = fs::exists(masterPath) && !CutFileBack(masterPath, std::numeric_limits<std::uint64_t>::max());
-    return true;
-  }
 };
 
-class BookProgress : public testing::Test {
+class BookProgress : public test::BookWriterFixture {
  protected:
   void SetUp() override {
-    fs::create_directories(form.ExeDir);
-    progress.masterPath = form.ExeDir + "../QuirvoMas.csv";
-    fs::remove(progress.masterPath);
+    BookWriterFixture::SetUp();
     state.Progress = &progress;
     state.Book.DetailUrl = kUrl;
     state.Book.Title = Sj("題名");
     form.Pages[kUrl] = Sj("<td>本体1200円</td><hr>説明</td>");
   }
-  std::string Master() const {
-    return fs::exists(progress.masterPath) ? Cp932ToUtf8(test::ReadBytes(progress.masterPath)) : "<none>";
-  }
+  std::string MasterText() const { return Master() == "<none>" ? "<none>" : Cp932ToUtf8(Master()); }
 
-  test::FakeRunForm form;
   NotingProgress progress;
-  TRunState state{form};
 };
 
 const std::string kFromListLine =
@@ -100,9 +87,9 @@ TEST_P(DownloadEnd, DecidesWhetherTheBookIsWrittenNow) {
   WriteBookRecord(Sj("著;"), "k", state);
   const std::string expected = r.master;
   if (expected == "whole") {
-    EXPECT_THAT(Master(), testing::EndsWith(",1200,0,k,,18991230,0,0,\"説明\",\"" + std::string(kUrl) + "\"\r\n"));
+    EXPECT_THAT(MasterText(), testing::EndsWith(",1200,0,k,,18991230,0,0,\"説明\",\"" + std::string(kUrl) + "\"\r\n"));
   } else {
-    EXPECT_EQ(Master(), expected == "list line" ? kFromListLine : "<none>");
+    EXPECT_EQ(MasterText(), expected == "list line" ? kFromListLine : "<none>");
   }
   EXPECT_EQ(form.Waits, r.waits);
 }
@@ -123,15 +110,6 @@ INSTANTIATE_TEST_SUITE_P(
         DownloadRow{"StopWithoutARecord", false, false, true, false, false, false, "list line", 1}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BookProgress, AppendingIsToldTheLineBeforeItIsInTheFileAndWhileItIsLocked) {
-  test::WriteBytes(progress.masterPath, "earlier\r\n");
-  WriteBookRecord(Sj("著;"), "k", state);
-  ASSERT_EQ(progress.lines.size(), 1u);
-  EXPECT_THAT(progress.masterAtAppending, ElementsAre("earlier\r\n"));
-  EXPECT_TRUE(progress.lockedAtAppending);
-  EXPECT_EQ(test::ReadBytes(progress.masterPath), "earlier\r\n" + progress.lines[0] + "\r\n");
-}
-
 TEST_F(BookProgress, ScannerAsksForEveryEntryAndPassesOverWhatIsWritten) {
   // Three entries; the second has an empty list line (it ends in a line break), which the
   // writer writes nothing for, yet it has its place in the count.
@@ -139,7 +117,10 @@ TEST_F(BookProgress, ScannerAsksForEveryEntryAndPassesOverWhatIsWritten) {
                                       "<a href=u3>題三</a><br>著三;</body>"));
   progress.due = {false, false, true};
   ScanListPage(Sj("小説"), state);
-  EXPECT_EQ(progress.asked, 3);
+  // Each by the list page's own key: the category and the detail address.
+  using A = NotingProgress::Asked;
+  EXPECT_THAT(progress.asked,
+              ElementsAre(A{Sj("小説"), "u1", true}, A{Sj("小説"), "u2", false}, A{Sj("小説"), "u3", true}));
   EXPECT_THAT(form.Downloads, ElementsAre("u3"));
   EXPECT_EQ(form.Waits, 1);
   EXPECT_THAT(form.Memo, ElementsAre(Sj("題三")));
@@ -151,7 +132,7 @@ TEST_F(BookProgress, EntriesPassedOverCostNoFetchAndNoWait) {
   ScanListPage(Sj("小説"), state);
   EXPECT_THAT(form.Downloads, IsEmpty());
   EXPECT_EQ(form.Waits, 0);
-  EXPECT_EQ(Master(), "<none>");
+  EXPECT_EQ(MasterText(), "<none>");
 }
 
 }  // namespace

@@ -84,6 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, LeftoverTemporary,
     testing::Values(LeftoverRow{"TheRecordsNewFile", "sorvik.resume.k3Xq9a", false, true},
                     LeftoverRow{"TheSavedIndexsNewFile", "sorvik.html.Zz09ab", false, true},
+                    LeftoverRow{"TheIssueMarksNewFile", "sorvik.issue.Qw3rty", false, true},
                     LeftoverRow{"AUsersCopyWithALongerEnding", "sorvik.resume.backup1", false, false},
                     LeftoverRow{"AUsersCopyWithAShorterEnding", "sorvik.html.bak", false, false},
                     LeftoverRow{"AnEndingWithOtherCharacters", "sorvik.resume.k3-q9a", false, false},

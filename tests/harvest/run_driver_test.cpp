@@ -193,17 +193,20 @@ TEST_F(RunDriver, AnImpossibleReleaseDateEndsTheRunWithTheFailureLine) {
 }
 
 // A failure that ends the run says which file failed and why, after the run's own failure line.
-TEST_F(RunDriver, AMasterFileThatCannotBeOpenedIsNamedInTheLog) {
+// A master file that cannot be read is found before any list page is fetched: without it the
+// run cannot know which books are written.
+TEST_F(RunDriver, AMasterFileThatCannotBeReadIsNamedInTheLog) {
   Tick(0);
   Tick(1);
   std::filesystem::create_directory(host_ / "QuirvoMas.csv");
   ExecuteRun(form_);
   // Named as the host's folder, not as the plug-in's folder and "..".
   const std::string master = (host_ / "QuirvoMas.csv").string();
-  EXPECT_THAT(form_.Log, testing::IsSupersetOf({"ERROR " + Sj("図書館流通センター失敗."),
-                                                "ERROR " + master + Sj(" を開けません: Is a directory")}));
-  EXPECT_EQ(form_.Log.back(), "ERROR " + master + Sj(" を開けません: Is a directory"));
-  EXPECT_THAT(Fetched(kRoot + "/0007/"), ElementsAre(ListUrl("10"))) << "the run ended at the first book";
+  const std::string why =
+      "ERROR " + master + Sj(" を読み込めません: Is a directory: 書き込み済みの本が分からないため何も追加しません");
+  EXPECT_THAT(form_.Log, ElementsAre("*** Sorvik DLL ***", "ERROR " + Sj("図書館流通センター失敗."), why));
+  EXPECT_THAT(Fetched(kRoot + "/0007/"), testing::IsEmpty());
+  EXPECT_TRUE(form_.KeptOpen);
 }
 
 TEST_F(RunDriver, AMissingDataFolderIsMadeWithItsParents) {
@@ -411,8 +414,7 @@ INSTANTIATE_TEST_SUITE_P(
         OversizedRow{"Index",
                      kIndexUrl,
                      "ERROR " + kIndexUrl + Sj(" を読めません: メモリが足りません"),
-                     {kIndexUrl + Sj(" を読めません: メモリが足りません"),
-                      Sj("号が分からないため、一覧を取得せず、何も追加も変更もしません")}},
+                     {kIndexUrl + Sj(" を読めません: メモリが足りません")}},
         OversizedRow{"ListPage",
                      ListUrl("10"),
                      ListUrl("10") + Sj("を失敗: メモリが足りません (次の実行で取り直します)"),

@@ -64,7 +64,7 @@ class RunOverHttp : public testing::Test {
   TPageFetcher fetcher_{form_, form_, form_};
 };
 
-TEST_F(RunOverHttp, WritesTheBooksTheLogAndTheSavedIndex) {
+TEST_F(RunOverHttp, WritesTheBooksAndTheLog) {
   form_.Ticks[32] = true;  // 小説, code 90
   form_.Ticks[36] = true;  // 児童よみもの, code 98: its list page is missing
   Page("0007/japa/j_90.htm", "<p>【新刊】</p>\n<a href=\"" + server_->Url("/d/1.htm") +
@@ -80,13 +80,15 @@ TEST_F(RunOverHttp, WritesTheBooksTheLogAndTheSavedIndex) {
                          "\"霧の港　港湾ノベルス\",\"港湾社\",1600,0,小説,913,") +
                           FormatYyyymmdd(Today() - 6) + Sj(",286,20,\"霧に閉ざされた港町の物語。\",\"") +
                           server_->Url("/d/1.htm") + "\"\r\n");
-  // Another list page of the issue came, so the 404 closes the category; the log, the memo and
-  // the status bar say why, and what became of it.
-  const std::string why = Sj(": サーバーの応答が 404 Not Found でした (この号にない分野として完了)");
-  EXPECT_THAT(form_.Log, Contains(server_->Url("/0007/japa/j_98.htm") + Sj("を失敗") + why));
-  EXPECT_THAT(form_.Memo, ElementsAre(Sj("霧の港　長編"), Sj("Sorvik失敗: 児童よみもの") + why));
-  EXPECT_EQ(form_.Status.back(), Sj("Sorvik失敗: 児童よみもの") + why);
-  EXPECT_EQ(test::ReadBytes(host_ / "data/old/sorvik.html"), test::ReadBytes(site_ / "trc-japa/shinkan.htm"));
+  // The 404 says the list page is not up yet: the log, the memo and the status bar say so, and the
+  // category stays due, so the issue is not done and its index not saved.
+  EXPECT_THAT(form_.Log, Contains(server_->Url("/0007/japa/j_98.htm") +
+                                  Sj(" はまだ公開されていません (サーバーの応答が 404 Not Found でした): "
+                                     "失敗ではなく、次の実行でまた確かめます")));
+  const std::string shown = Sj("児童よみもの: まだ公開されていません (次の実行でまた確かめます)");
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("霧の港　長編"), shown));
+  EXPECT_EQ(form_.Status.back(), shown);
+  EXPECT_FALSE(std::filesystem::exists(host_ / "data/old/sorvik.html"));
   EXPECT_EQ(form_.Waits, 1);
 }
 

@@ -1,5 +1,5 @@
 // The run record's text form, and how its pending book is found in the book master file.
-#include "harvest/run_record.h"
+#include "harvest/record/run_record.h"
 
 #include <gmock/gmock.h>
 

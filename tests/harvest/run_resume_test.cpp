@@ -14,8 +14,10 @@
 #include "books/categories.h"
 #include "durable_step_seam.h"
 #include "fake_run_form.h"
+#include "harvest/record/issue_mark.h"
+#include "harvest/record/master_books.h"
+#include "harvest/record/run_record.h"
 #include "harvest/run_driver.h"
-#include "harvest/run_record.h"
 #include "support/cp932.h"
 #include "support/date_time.h"
 #include "support/durable_steps.h"
@@ -403,35 +405,44 @@ TEST_F(Resume, FirstCategoryFailingIsHarvestedByTheNextRunAfterTheOthers) {
 struct ListFailureRow {
   const char* name;
   TPageFailure failure;  // as the fetcher reports it
-  bool categoryDone;
+  const char* logLine;   // UTF-8, after the list page's address
   friend void PrintTo(const ListFailureRow& r, std::ostream* os) { *os << r.name; }
 };
 
 class ListPageFailure : public Resume, public testing::WithParamInterface<ListFailureRow> {};
 
-// The site's 404 or 410 is its answer that a category has no list this issue; every other failure
-// may pass, and the next run asks again.
-TEST_P(ListPageFailure, OnlyTheSitesNoSuchPageCountsTheCategoryDone) {
+// No failure closes a category while its issue is current, the site's 404 or 410 included: a
+// list page published later than the index is asked for again by every run, and its line says
+// it is not up yet rather than that anything failed.
+TEST_P(ListPageFailure, LeavesTheCategoryDueAndTheLogSaysWhy) {
   const ListFailureRow& row = GetParam();
   pages_.erase(ListUrl(7, 1));
   failures_[ListUrl(7, 1)] = row.failure;
-  Run();
+  RunWindow& first = Run();
+  EXPECT_THAT(first.Log, Contains(ListUrl(7, 1) + Sj(row.logLine)));
   RunWindow& next = Run();
-  if (row.categoryDone) {
-    EXPECT_THAT(next.Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
-  } else {
-    EXPECT_THAT(next.Fetched, Contains(ListUrl(7, 1)));
-  }
+  EXPECT_THAT(next.Fetched, Contains(ListUrl(7, 1)));
+  EXPECT_THAT(next.Log, Contains(ListUrl(7, 1) + Sj(row.logLine)));
 }
 
 const ListFailureRow kListFailureRows[] = {
-    {"NotFound", {Sj("サーバーの応答が 404 Not Found でした"), true}, true},
-    {"Gone", {Sj("サーバーの応答が 410 Gone でした"), true}, true},
-    {"ServerError", {Sj("サーバーの応答が 503 Service Unavailable でした"), false}, false},
-    {"TimedOut", {Sj("60 秒間応答がないため打ち切りました"), false}, false},
-    {"CertificateProblem", {Sj("証明書を検証できません"), false}, false},
+    {"NotFound",
+     {Sj("サーバーの応答が 404 Not Found でした"), true},
+     " はまだ公開されていません (サーバーの応答が 404 Not Found でした): 失敗ではなく、次の実行でまた確かめます"},
+    {"Gone",
+     {Sj("サーバーの応答が 410 Gone でした"), true},
+     " はまだ公開されていません (サーバーの応答が 410 Gone でした): 失敗ではなく、次の実行でまた確かめます"},
+    {"ServerError",
+     {Sj("サーバーの応答が 503 Service Unavailable でした"), false},
+     "を失敗: サーバーの応答が 503 Service Unavailable でした (次の実行で取り直します)"},
+    {"TimedOut",
+     {Sj("60 秒間応答がないため打ち切りました"), false},
+     "を失敗: 60 秒間応答がないため打ち切りました (次の実行で取り直します)"},
+    {"CertificateProblem",
+     {Sj("証明書を検証できません"), false},
+     "を失敗: 証明書を検証できません (次の実行で取り直します)"},
     // Stop, Skip and closing the window abort with a 404 of the client's own.
-    {"Aborted", {"", false}, false},
+    {"Aborted", {"", false}, "を失敗 (次の実行で取り直します)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, ListPageFailure, testing::ValuesIn(kListFailureRows),
@@ -446,9 +457,15 @@ TEST_F(Resume, NewIssueStartsAfreshAndCountsWhatThePreviousLeft) {
   ServeIssue(8);
   RunWindow& next = Run();
   const std::string line = Sj("新しい号を取得 (前の号で未完了の分野 2)");
-  EXPECT_THAT(next.Log, ElementsAre("*** Sorvik DLL ***", line, ListUrl(8, 0) + Sj("ダウンロード"),
-                                    kRoot + "/detail/a2" + Sj("の詳細ページを失敗、一覧の行から書き込みます"),
-                                    ListUrl(8, 1) + Sj("ダウンロード"), ListUrl(8, 2) + Sj("ダウンロード")));
+  // Before it moves on, the books the old issue never got, from its list pages once more.
+  EXPECT_THAT(next.Log,
+              ElementsAre("*** Sorvik DLL ***", line,
+                          Sj("前の号 7号の 宗教・民族・人類: 書き込まれなかった本 本B1 (") + kRoot + "/detail/b1)",
+                          Sj("前の号 7号の 占い・精神世界: 書き込まれなかった本 本C1 (") + kRoot + "/detail/c1)",
+                          Sj("前の号 7号の 占い・精神世界: 書き込まれなかった本 本C2 (") + kRoot + "/detail/c1)",
+                          ListUrl(8, 0) + Sj("ダウンロード"),
+                          kRoot + "/detail/a2" + Sj("の詳細ページを失敗、一覧の行から書き込みます"),
+                          ListUrl(8, 1) + Sj("ダウンロード"), ListUrl(8, 2) + Sj("ダウンロード")));
   EXPECT_EQ(next.Memo.front(), line);
   EXPECT_EQ(Master(), before + AsIssue(reference_, 8));  // the new issue's books are the same lines
   EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(8)));
@@ -594,7 +611,7 @@ TEST_F(Resume, ARecordThatStopsTakingWritesEndsTheRunWithOneClearLine) {
 // -- Kills at the calls that decide what the files hold after a crash: before each sync, data
 // sync, rename, truncate and append of the record and the book master file.
 
-enum class FileOf { Record, Master };
+enum class FileOf { Record, Mark, Master };
 
 struct StepKillRow {
   std::string name;
@@ -611,6 +628,7 @@ class KilledAtACall : public Resume, public testing::WithParamInterface<StepKill
   // The calls of one run on the record (its replacements included) and on the book master file.
   bool IsOf(FileOf file, const std::string& path) const {
     if (file == FileOf::Master) return path == MasterPath();
+    if (file == FileOf::Mark) return path.rfind(IssueMarkPath((host_ / "data").string()), 0) == 0;
     return path.rfind(RecordPath(), 0) == 0;
   }
   void LeaveAHalfWrittenLine() {
@@ -670,7 +688,10 @@ std::vector<StepKillRow> EveryDurableCall() {
     TDurableStep step;
     int count;
   };
-  const Kind kinds[] = {{"RecordSnapshotSync", FileOf::Record, TDurableStep::Sync, 1},
+  const Kind kinds[] = {{"IssueMarkSync", FileOf::Mark, TDurableStep::Sync, 1},
+                        {"IssueMarkRename", FileOf::Mark, TDurableStep::Rename, 1},
+                        {"IssueMarkFolderSync", FileOf::Mark, TDurableStep::FolderSync, 1},
+                        {"RecordSnapshotSync", FileOf::Record, TDurableStep::Sync, 1},
                         {"RecordSnapshotRename", FileOf::Record, TDurableStep::Rename, 1},
                         {"RecordFolderSync", FileOf::Record, TDurableStep::FolderSync, 1},
                         {"RecordAppend", FileOf::Record, TDurableStep::Append, kBookCount + 1},
@@ -964,6 +985,351 @@ const SiteRow kSiteRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SiteBehaviour, testing::ValuesIn(kSiteRows),
                          [](const testing::TestParamInfo<SiteRow>& info) { return std::string(info.param.name); });
+
+// -- The master file is the truth: whatever became of the record or the file, and whatever index
+// the site served, every book of an issue stands in the master file once and nothing is lost.
+
+// The file's lines whatever their line ends, blank ones left out, in order: how an edited file is
+// compared, where byte for byte cannot be.
+std::vector<std::string> SortedLines(const std::string& bytes) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : bytes + "\n") {
+    if (c != '\r' && c != '\n') {
+      line += c;
+      continue;
+    }
+    if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+    line.clear();
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines;
+}
+
+class TruthRuns : public SiteRuns {
+ public:
+  using Resume::host_;
+  using Resume::reference_;
+  void SetMaster(const std::string& bytes) { test::WriteBytes(host_ / "QuirvoMas.csv", bytes); }
+  void LoseRecord() { fs::remove(Record()); }
+  // The harvest of issue 7 cut off by a kill after its third book's line, its record lost.
+  void KilledAtHalfAndRecordLost() {
+    Run({Way::Kill, Moment::AfterAppend, 3});
+    LoseRecord();
+  }
+  void ServeHeading(const std::string& utf8) { pages_[kIndex] = Sj("<html><b>" + utf8 + "</b></html>\n"); }
+  std::string ReplaceAllIn(const std::string& text, const std::string& from, const std::string& to) const {
+    return ReplaceAll(text, from, to);
+  }
+  std::string hostLine = Sj("\"手で入れた本\",\"題\"");
+};
+
+struct TruthRow {
+  const char* name;
+  void (*play)(TruthRuns& t);
+  // What the master file holds in the end: issue 7's uninterrupted run unless given.
+  std::string (*expected)(const TruthRuns& t) = nullptr;
+  // The file was edited by hand or by the host: its lines are compared, not its bytes.
+  bool edited = false;
+  friend void PrintTo(const TruthRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class MasterIsTheTruth : public TruthRuns, public testing::WithParamInterface<TruthRow> {};
+
+TEST_P(MasterIsTheTruth, EveryBookOnceAndNothingLost) {
+  const TruthRow& row = GetParam();
+  row.play(*this);
+  const std::string expected = row.expected ? row.expected(*this) : reference_;
+  if (row.edited) {
+    EXPECT_THAT(SortedLines(Master()), ElementsAreArray(SortedLines(expected)));
+  } else {
+    EXPECT_EQ(Master(), expected);
+  }
+  // Nothing is left to do: the next start appends nothing.
+  const std::string now = Master();
+  Run();
+  EXPECT_EQ(Master(), now);
+}
+
+std::string Issue8Only(const TruthRuns& t) { return AsIssue(t.reference_, 8); }
+
+const TruthRow kTruthRows[] = {
+    {"RecordAbsent",
+     [](TruthRuns& t) {
+       t.KilledAtHalfAndRecordLost();
+       t.Run();
+     }},
+    // A flipped bit in the entry of the book being appended: the state before it is taken.
+    {"RecordsLastEntryDamaged",
+     [](TruthRuns& t) {
+       t.Run({Way::Kill, Moment::AfterAppend, 3});
+       std::string record = test::ReadBytes(t.Record());
+       record[record.rfind("entry ") + 3] ^= 0x04;
+       test::WriteBytes(t.Record(), record);
+       t.Run();
+     }},
+    {"RecordsSnapshotDamaged",
+     [](TruthRuns& t) {
+       t.Run({Way::Kill, Moment::AfterAppend, 3});
+       std::string record = test::ReadBytes(t.Record());
+       record[record.find("issue ") + 2] ^= 0x20;
+       test::WriteBytes(t.Record(), record);
+       t.Run();
+     }},
+    // old/ restored from a backup taken between two interrupted runs.
+    {"OldFolderRestoredFromACopy",
+     [](TruthRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 2});
+       const fs::path old = t.host_ / "data" / "old";
+       const fs::path copy = t.host_ / "old-copy";
+       fs::copy(old, copy, fs::copy_options::recursive);
+       t.Run({Way::Kill, Moment::AfterAppend, 3});
+       fs::remove_all(old);
+       fs::copy(copy, old, fs::copy_options::recursive);
+       t.Run();
+     }},
+    {"MasterSavedWithLfLineEnds",
+     [](TruthRuns& t) {
+       t.KilledAtHalfAndRecordLost();
+       t.SetMaster(t.ReplaceAllIn(t.Master(), "\r\n", "\n"));
+       t.Run();
+     },
+     nullptr, true},
+    {"MasterSavedWithCrCrLfLineEnds",
+     [](TruthRuns& t) {
+       t.KilledAtHalfAndRecordLost();
+       t.SetMaster(t.ReplaceAllIn(t.Master(), "\r\n", "\r\r\n"));
+       t.Run();
+     },
+     nullptr, true},
+    {"BlankLastLine",
+     [](TruthRuns& t) {
+       t.KilledAtHalfAndRecordLost();
+       t.SetMaster(t.Master() + "  \r\n\r\n");
+       t.Run();
+     },
+     nullptr, true},
+    {"LastLinesLineEndRemoved",
+     [](TruthRuns& t) {
+       t.KilledAtHalfAndRecordLost();
+       const std::string m = t.Master();
+       t.SetMaster(m.substr(0, m.size() - 2));
+       t.Run();
+     },
+     nullptr, true},
+    {"HandTypedLineAfterSorviks",
+     [](TruthRuns& t) {
+       t.KilledAtHalfAndRecordLost();
+       t.SetMaster(t.Master() + t.hostLine + "\r\n");
+       t.Run();
+     },
+     [](const TruthRuns& t) { return t.reference_ + t.hostLine + "\r\n"; }, true},
+    // With the record kept: the host sorts its file, older issues' lines among the new ones.
+    {"SortedByTheHostWithOlderLines",
+     [](TruthRuns& t) {
+       t.SetMaster(AsIssue(t.reference_, 6));
+       t.Run({Way::Kill, Moment::AfterAppend, 3});
+       std::vector<std::string> lines = SortedLines(t.Master());
+       std::string sorted;
+       for (const std::string& line : lines) sorted += line + "\r\n";
+       t.SetMaster(sorted);
+       t.Run();
+     },
+     [](const TruthRuns& t) { return AsIssue(t.reference_, 6) + t.reference_; }, true},
+    // An older index served again (a proxy, a cache) between two runs of the newer issue.
+    {"OlderIndexBetweenTwoRunsOfTheNewer",
+     [](TruthRuns& t) {
+       t.ServeIssue(8);
+       t.Run({Way::Stop, Moment::DetailFetch, 3});
+       t.ServeIssue(7);
+       t.Run();
+       t.ServeIssue(8);
+       t.Run();
+     },
+     Issue8Only},
+    {"IssuesServedAThenBThenAThenB",
+     [](TruthRuns& t) {
+       t.Run();
+       t.ServeIssue(8);
+       t.Run();
+       t.ServeIssue(7);
+       t.Run();
+       t.ServeIssue(8);
+       t.Run();
+     },
+     [](const TruthRuns& t) { return t.reference_ + AsIssue(t.reference_, 8); }},
+    // The older issue again with the record lost too: the master file's lines stand.
+    {"OlderIndexAfterTheRecordAndTheMarkWereLost",
+     [](TruthRuns& t) {
+       t.Run();
+       t.ServeIssue(8);
+       t.Run();
+       fs::remove(t.Record());
+       fs::remove(t.host_ / "data" / "old" / "sorvik.issue");
+       t.ServeIssue(7);
+       t.Run();
+     },
+     [](const TruthRuns& t) { return t.reference_ + AsIssue(t.reference_, 8); }},
+    // The same issue number under a corrected date: the rest of its lines keep the first date.
+    {"DateCorrectedMidIssue",
+     [](TruthRuns& t) {
+       t.Run({Way::Stop, Moment::DetailFetch, 3});
+       t.ServeHeading("7号 12月20日発行");
+       t.Run();
+     }},
+    {"DateCorrectedAfterAFinishedRun",
+     [](TruthRuns& t) {
+       t.Run();
+       t.ServeHeading("7号 12月20日発行");
+       t.Run();
+     }},
+    // Written from its list line while its detail page failed; found whole later, it is the
+    // same book.
+    {"BookFirstWrittenFromItsListLine",
+     [](TruthRuns& t) {
+       t.Break(kRoot + "/detail/a1", kUnavailable);
+       t.Run();
+       t.before = t.Master();
+       t.LoseRecord();
+       t.Heal();
+       t.Run();
+     },
+     [](const TruthRuns& t) { return t.before; }},
+    // Two list pages up at the first run, the third answering 404 until the next.
+    {"ListPagesPublishedInTwoSteps",
+     [](TruthRuns& t) {
+       t.Break(ListUrl(7, 2), kNotFound);
+       t.Run();
+       t.Run();
+       t.Heal();
+       t.Run();
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, MasterIsTheTruth, testing::ValuesIn(kTruthRows),
+                         [](const testing::TestParamInfo<TruthRow>& info) { return std::string(info.param.name); });
+
+// Each state the record went through in one harvest, put back after the harvest ended: the
+// master file wins, the run appends nothing, and its log says so in one line.
+TEST_F(Resume, ARecordRolledBackToAnyEarlierStateCostsNoLine) {
+  std::vector<std::string> states;
+  prepare_ = [&](RunWindow& w) {
+    w.OnMemoAdd = [&](const std::string&) { states.push_back(test::ReadBytes(Record())); };
+  };
+  Run();
+  prepare_ = nullptr;
+  ASSERT_EQ(states.size(), static_cast<std::size_t>(kBookCount));
+  for (std::size_t k = 0; k < states.size(); ++k) {
+    SCOPED_TRACE("the state after book " + std::to_string(k + 1));
+    host_ = test::MakeHostLayout("rolled-back-" + std::to_string(k));
+    WriteTrcIni();
+    test::WriteBytes(host_ / "QuirvoMas.csv", reference_);
+    fs::create_directories(Record().parent_path());
+    test::WriteBytes(Record(), states[k]);
+    RunWindow& run = Run();
+    EXPECT_EQ(Master(), reference_);
+    EXPECT_EQ(run.Waits, 0);
+    const int ahead = kBookCount - 1 - static_cast<int>(k);
+    if (ahead > 0) {
+      EXPECT_THAT(run.Log, Contains(Sj("取得記録と QuirvoMas.csv が食い違うため QuirvoMas.csv に従いました "
+                                       "(QuirvoMas.csv にある ") +
+                                    std::to_string(ahead) + Sj("件は追加せず、ない 0件は書き込みました)")));
+    }
+    EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
+  }
+}
+
+// A stop while a long master file is read (the button, a close, SIGTERM: each reaches the run as
+// a stop request served between two of the read's buffers) ends the run before its first record:
+// nothing is appended, and the next run harvests the issue whole.
+TEST_F(Resume, AStopDuringTheMasterFilesReadAppendsNothing) {
+  const std::string issue6 = AsIssue(reference_, 6);
+  std::string older;
+  while (older.size() < TMasterBooks::kReadSize + 1) older += issue6;
+  test::WriteBytes(host_ / "QuirvoMas.csv", older);
+  RunWindow& stopped = Run({Way::Stop, Moment::BetweenEntries, 1});
+  EXPECT_THAT(stopped.Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
+  EXPECT_THAT(stopped.Fetched, ElementsAre(kRoot + "/trc-japa/shinkan.htm"));
+  EXPECT_EQ(Master(), older);
+  Run();
+  EXPECT_EQ(Master(), older + reference_);
+}
+
+// Lines the record counts and the file lacks (the host took them out) are written again.
+TEST_F(Resume, BooksTheRecordCountsAndTheFileLacksAreWritten) {
+  Run({Way::Stop, Moment::DetailFetch, 3});
+  const std::string kept = Lines(Master()).at(1) + "\r\n";
+  test::WriteBytes(host_ / "QuirvoMas.csv", kept);
+  RunWindow& run = Run();
+  EXPECT_THAT(SortedLines(Master()), ElementsAreArray(SortedLines(reference_)));
+  EXPECT_THAT(run.Log, Contains(Sj("取得記録と QuirvoMas.csv が食い違うため QuirvoMas.csv に従いました "
+                                   "(QuirvoMas.csv にある 0件は追加せず、ない 1件は書き込みました)")));
+}
+
+// The index names an issue before the one begun here: one line, and nothing is fetched or
+// changed.
+TEST_F(Resume, AnOlderIssueChangesNothingAndSaysSo) {
+  ServeIssue(8);
+  Run({Way::Stop, Moment::DetailFetch, 3});
+  const std::string master = Master();
+  const std::string record = test::ReadBytes(Record());
+  ServeIssue(7);
+  RunWindow& older = Run();
+  EXPECT_THAT(
+      older.Log,
+      ElementsAre("*** Sorvik DLL ***",
+                  Sj("7号は取得済みまたは取得中の 8号より前の号です: 古い索引とみなし、何も取得も変更もしません")));
+  EXPECT_THAT(older.Fetched, ElementsAre(kRoot + "/trc-japa/shinkan.htm"));
+  EXPECT_EQ(Master(), master);
+  EXPECT_EQ(test::ReadBytes(Record()), record);
+}
+
+// Where every category of the run is not published yet, the run costs one request each and its
+// last word says so, in the log, the memo and the status bar, the window left up to be read.
+TEST_F(Resume, NothingPublishedYetIsSaidWhereTheUserLooks) {
+  for (int c : {0, 1, 2}) {
+    pages_.erase(ListUrl(7, c));
+    failures_[ListUrl(7, c)] = TPageFailure{Sj("サーバーの応答が 404 Not Found でした"), true, false};
+  }
+  RunWindow& run = Run();
+  const std::string said = Sj("この号の一覧はまだ公開されていません: 何も追加していません (次の実行でまた確かめます)");
+  EXPECT_THAT(run.Log, Contains(Sj("この号で残っているのはまだ公開されていない分野 3 だけです: 実行ごとに 1分野 "
+                                   "1回ずつ確かめます")));
+  EXPECT_EQ(run.Memo.back(), said);
+  EXPECT_EQ(run.Status.back(), said);
+  EXPECT_TRUE(run.KeptOpen);
+  EXPECT_EQ(run.Fetched.size(), 4u);
+  EXPECT_EQ(Master(), "");
+}
+
+// Once the other categories are written, a run with only an unpublished one left asks for that
+// page alone and says so in one line; the window closes as after any run that wrote nothing.
+TEST_F(Resume, OnlyUnpublishedLeftCostsOneRequestEach) {
+  pages_.erase(ListUrl(7, 2));
+  failures_[ListUrl(7, 2)] = TPageFailure{Sj("サーバーの応答が 404 Not Found でした"), true, false};
+  Run();
+  RunWindow& again = Run();
+  EXPECT_THAT(again.Fetched, ElementsAre(kRoot + "/trc-japa/shinkan.htm", ListUrl(7, 2)));
+  EXPECT_THAT(again.Log, Contains(Sj("この号で残っているのはまだ公開されていない分野 1 だけです: 実行ごとに 1分野 "
+                                     "1回ずつ確かめます")));
+  EXPECT_FALSE(again.KeptOpen);
+}
+
+// At the next issue, every category the old one left whose page never came, and every book of it
+// that the master file lacks, is named before the new issue is harvested.
+TEST_F(Resume, ANewIssueNamesWhatTheOldOneNeverGot) {
+  pages_.erase(ListUrl(7, 2));
+  failures_[ListUrl(7, 2)] = TPageFailure{Sj("サーバーの応答が 404 Not Found でした"), true, false};
+  Run({Way::Stop, Moment::DetailFetch, 3});  // 哲学 stopped after two books, 占い never published
+  ServeIssue(8);
+  RunWindow& next = Run();
+  const std::vector<std::string> named(next.Log.begin() + 2, next.Log.begin() + 5);
+  EXPECT_THAT(named,
+              ElementsAre(Sj("前の号 7号の 哲学・思想・心理: 書き込まれなかった本 本A3 (") + kRoot + "/detail/a3)",
+                          Sj("前の号 7号の 宗教・民族・人類: 書き込まれなかった本 本B1 (") + kRoot + "/detail/b1)",
+                          Sj("前の号 7号の 占い・精神世界: 一覧が届かないまま次の号に移ります")));
+  EXPECT_EQ(Master(), Lines(reference_).at(0) + "\r\n" + Lines(reference_).at(1) + "\r\n" + AsIssue(reference_, 8));
+}
 
 }  // namespace
 }  // namespace sorvik

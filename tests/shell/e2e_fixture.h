@@ -239,23 +239,20 @@ class EndToEnd : public testing::Test {
            "/0007/japa/detail/4884022718.htmの詳細ページを失敗、一覧の行から書き込みます: "
            "サーバーの応答が 404 Not Found でした";
   }
-  // The site lacks every category but three: a 404 closes one once a list page of the issue came
-  // in the run, and one asked for before that is closed after the last category.
+  // The site lacks every category but three: a 404 says the list page is not up yet, and the
+  // category stays due.
   std::vector<std::string> CategoryLines(const std::vector<int>& ticked) const {
-    std::vector<std::string> lines, closedLater;
-    bool came = false;
+    std::vector<std::string> lines;
     for (int i : ticked) {
       lines.push_back(ListUrl(i) + "ダウンロード");
       const bool served = i == kPhilosophy || i == kComputers || i == kNovels;
       if (!served) {
-        lines.push_back(ListUrl(i) + "を失敗: サーバーの応答が 404 Not Found でした (" +
-                        (came ? "この号にない分野として完了)" : "次の実行で取り直します)"));
-        if (!came) closedLater.push_back(ListUrl(i) + " はこの号にない分野として完了");
+        lines.push_back(ListUrl(i) +
+                        " はまだ公開されていません (サーバーの応答が 404 Not Found でした): "
+                        "失敗ではなく、次の実行でまた確かめます");
       }
-      came = came || served;
       if (i == kNovels) lines.push_back(MissingDetailLine());
     }
-    if (came) lines.insert(lines.end(), closedLater.begin(), closedLater.end());
     return lines;
   }
 

@@ -14,15 +14,15 @@ using testing::ElementsAreArray;
 
 // -- harvest mode
 
-TEST_F(EndToEnd, FirstHarvestWritesBooksLogSavedIndexAndTicks) {
+TEST_F(EndToEnd, FirstHarvestWritesBooksLogAndTicks) {
   LaySite();
   Harvest("harvest");
 
   EXPECT_THAT(Cp932Lines(Master()), ElementsAreArray(ExpectedMaster()));
-  // A first start ticks every category: the 37 that the site lacks fail, and the run goes on.
+  // A first start ticks every category: the 37 that the site lacks are not up yet, and the run
+  // goes on. They stay due, so the issue is not done and its index not saved.
   EXPECT_THAT(Cp932Lines(Log()), ElementsAreArray(RunBlock(CategoryLines(AllCategories()))));
-  ASSERT_TRUE(std::filesystem::exists(SavedIndex()));
-  EXPECT_EQ(test::ReadBytes(SavedIndex()), test::ReadBytes(ServedIndex()));
+  EXPECT_FALSE(std::filesystem::exists(SavedIndex()));
   EXPECT_EQ(IniSection(TrcIni(), "Setting"), Ticks(AllCategories()));
   EXPECT_EQ(IniSection(TrcIni(), "Site"), (std::map<std::string, std::string>{{"Root", root_}}));
 }

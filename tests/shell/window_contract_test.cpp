@@ -588,7 +588,7 @@ TEST_F(MainWindow, ASecondCloseBeforeTheFirstActivationStoresNothingEither) {
 TEST_F(MainWindow, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchanged) {
   auto site = MakeDir("site");
   fixture::FixtureServerProcess server(site);
-  LayIssueSeven(site);
+  LayIssueSeven(site, "<p>【新刊】</p>\n");
   WriteBytes(host_ / "trc.ini", "[Site]\r\nRoot=" + server.Origin() + "\r\n[Setting]\r\ncount=2\r\nChecked0=False\r\n");
   TWindowDriver& w = Open(false);
   ASSERT_TRUE(w.WaitFor([&] { return w.Quits() == 1; }, 30s));
@@ -597,16 +597,16 @@ TEST_F(MainWindow, HarvestModeRunsOnceClosesItselfAndWritesTheTicksBackUnchanged
   EXPECT_FALSE(w.Shown(TControl::RunProgress));
   const std::string log = Log();
   EXPECT_THAT(log, HasSubstr("*** Sorvik DLL ***"));
-  EXPECT_THAT(log, HasSubstr("/0007/japa/j_11.htm" + Sj("を失敗")));
+  EXPECT_THAT(log, HasSubstr("/0007/japa/j_11.htm" + Sj("ダウンロード")));
   EXPECT_THAT(log, testing::Not(HasSubstr("/0007/japa/j_10.htm")));  // unticked
   EXPECT_THAT(PluginIni(), HasSubstr("Checked0=False"));
   EXPECT_THAT(PluginIni(), HasSubstr("Checked1=True"));
   EXPECT_THAT(PluginIni(), HasSubstr("PageControl1_ActivePage=TabSheet2"));
 }
 
-// A failed list page names its category and its reason in the memo, and the status bar gives the
-// same words as the log, not the transfer's own text.
-TEST_F(MainWindow, AFailedListPageNamesItsCategoryAndReasonInTheMemoAndTheStatusBar) {
+// A list page not up yet names its category in the memo, and the status bar gives the same words,
+// not the transfer's own text.
+TEST_F(MainWindow, AListPageNotUpYetNamesItsCategoryInTheMemoAndTheStatusBar) {
   auto site = MakeDir("site");
   fixture::FixtureServerProcess server(site);
   LayIssueSeven(site, "<p>【新刊】</p>\n");  // came, with no book: 14 is missing
@@ -615,9 +615,8 @@ TEST_F(MainWindow, AFailedListPageNamesItsCategoryAndReasonInTheMemoAndTheStatus
   WriteBytes(host_ / "trc.ini", ini);
   TWindowDriver& w = Open(false);
   ASSERT_TRUE(w.WaitFor([&] { return w.Quits() == 1; }, 30s));
-  const std::string why = "サーバーの応答が 404 Not Found でした (この号にない分野として完了)";
-  EXPECT_THAT(w.Text(TControl::Memo1), HasSubstr("Sorvik失敗: 占い・精神世界: " + why));
-  const std::string status = "Sorvik失敗: 占い・精神世界: " + why;
+  const std::string status = "占い・精神世界: まだ公開されていません (次の実行でまた確かめます)";
+  EXPECT_THAT(w.Text(TControl::Memo1), HasSubstr(status));
   EXPECT_EQ(w.Logic().StatusTextBytes(), Sj(status));
   // The bar takes its newest text a moment later, whole or, where it is too narrow, its head and "…".
   const std::string ellipsis = "…";
@@ -625,11 +624,12 @@ TEST_F(MainWindow, AFailedListPageNamesItsCategoryAndReasonInTheMemoAndTheStatus
       [&] {
         std::string shown = w.Text(TControl::StatusBar1);
         if (shown.ends_with(ellipsis)) shown.resize(shown.size() - ellipsis.size());
-        return !shown.empty() && status.starts_with(shown) && shown.starts_with("Sorvik失敗: 占い・精神世界: ");
+        return !shown.empty() && status.starts_with(shown) && shown.starts_with("占い・精神世界: ");
       },
       5s))
       << w.Text(TControl::StatusBar1);
-  EXPECT_THAT(Log(), HasSubstr("/0007/japa/j_14.htm" + Sj("を失敗: " + why)));
+  EXPECT_THAT(Log(), HasSubstr("/0007/japa/j_14.htm" +
+                               Sj(" はまだ公開されていません (サーバーの応答が 404 Not Found でした)")));
 }
 
 TEST_F(MainWindow, ClosingDuringARunQuitsOnlyAfterTheRunHasUnwound) {

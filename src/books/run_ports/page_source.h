@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "books/page_failure.h"
+#include "books/run_ports/page_failure.h"
 
 namespace sorvik {
 

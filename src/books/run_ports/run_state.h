@@ -4,7 +4,8 @@
 #include <cstdint>
 
 #include "books/book_data.h"
-#include "books/book_progress.h"
+#include "books/run_ports/book_line_sink.h"
+#include "books/run_ports/book_progress.h"
 #include "books/run_ports/run_form.h"
 
 namespace sorvik {
@@ -20,6 +21,8 @@ struct TRunState {
   TBookData Book;
   // How far earlier runs of this issue came; none when the run keeps no record of it.
   TBookProgress* Progress = nullptr;
+  // Where the book lines go, guarded by the record; the book master file itself when none.
+  TBookLineSink* Lines = nullptr;
 };
 
 }  // namespace sorvik

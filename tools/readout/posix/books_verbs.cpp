@@ -94,9 +94,7 @@ class TInspectForm : public TQuietRunForm {
 // Keeps the line instead of appending it to a master file.
 class TCapturedLine : public TBookLineSink {
  public:
-  void Open() override {}
-  void WriteLine(std::string_view line) override { line_.assign(line); }
-  void Close() override {}
+  void Append(std::string_view line) override { line_.assign(line); }
   const std::string& Line() const { return line_; }
 
  private:

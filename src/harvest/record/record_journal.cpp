@@ -1,5 +1,5 @@
 // The run record's journal: the snapshot through the safe replacement, the entries by append and data sync.
-#include "harvest/record_journal.h"
+#include "harvest/record/record_journal.h"
 
 #include "support/durable_file.h"
 #include "support/file_error.h"

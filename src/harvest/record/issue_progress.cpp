@@ -1,10 +1,11 @@
 // How a run begins from the record of earlier runs, and the record's writes around each book.
-#include "harvest/issue_progress.h"
+#include "harvest/record/issue_progress.h"
 
-#include <initializer_list>
-#include <stdexcept>
+#include <algorithm>
 #include <utility>
 
+#include "harvest/record/record_texts.h"
+#include "support/cp932_marks.h"
 #include "support/durable_file.h"
 #include "support/log_texts.h"
 #include "support/shown_path.h"
@@ -16,24 +17,17 @@ namespace {
 // again; a file far larger is none of ours and is not read.
 constexpr std::uint64_t kMaxRecordSize = kLongestPendingLine + TRecordJournal::kCompactAt + (64 << 10);
 
-// "%1", "%2", ... replaced in order. The pattern is code page 932, where "%" and the digits never
-// stand as the second byte of a character, so a byte search is safe.
-std::string Fill(const std::string& pattern, std::initializer_list<std::string> values) {
-  std::string text = pattern;
-  int n = 1;
-  for (const std::string& value : values) {
-    const std::string mark = "%" + std::to_string(n++);
-    if (std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
-  }
-  return text;
-}
-
 }  // namespace
 
-TIssueProgress::TIssueProgress(TRunForm form, std::string recordPath, std::string masterPath)
-    : form_(form), recordPath_(recordPath), masterPath_(std::move(masterPath)), journal_(std::move(recordPath)) {}
+TIssueProgress::TIssueProgress(TRunForm form, std::string recordPath, std::string markPath, std::string masterPath)
+    : form_(form),
+      recordPath_(recordPath),
+      markPath_(std::move(markPath)),
+      masterPath_(masterPath),
+      journal_(std::move(recordPath)),
+      lines_(*this, std::move(masterPath)) {}
 
-TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std::string& issueDate, bool checkOn,
+TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std::string& headingDate, bool checkOn,
                                              bool unchanged) {
   std::optional<TRunRecord> earlier;
   const std::optional<std::uint64_t> size = RegularFileSize(recordPath_);
@@ -45,10 +39,23 @@ TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std
     // did not write.
     if (earlier && earlier->Pending && FindPending(*earlier->Pending) == TPendingLine::Refused) earlier.reset();
   }
-  const bool ofThisIssue = earlier && earlier->OfIssue(issueNumber, issueDate);
+  // Issues only go forward: a proxy or a cache serving an older index again is no new issue.
+  mark_ = ReadIssueMark(markPath_);
+  std::optional<TIssueName> latest = mark_;
+  if (earlier && (!latest || earlier->IssueNumber > latest->Number))
+    latest = TIssueName{earlier->IssueNumber, earlier->IssueDate};
+  if (latest && issueNumber < latest->Number) {
+    form_.Report.WriteLog(FillText(kLogOlderIssue, {std::to_string(issueNumber), std::to_string(latest->Number)}),
+                          false);
+    return OlderIssue;
+  }
+  // The same number under a corrected date is the same issue: its remaining lines carry the date
+  // its first lines do, so that the issue's lines stay one date and the check finds them all.
+  const bool ofThisIssue = earlier && earlier->IssueNumber == issueNumber;
+  issueDate_ = ofThisIssue ? earlier->IssueDate : latest && latest->Number == issueNumber ? latest->Date : headingDate;
   if (checkOn && ofThisIssue) {
     if (earlier->Complete) return NothingLeft;
-    return Continue(std::move(*earlier)) ? Harvest : CannotKeepRecord;
+    return Continue(std::move(*earlier), checkOn);
   }
   // The saved index is refreshed only by a run that completed its issue, so an unchanged index
   // with no record at all is an issue done. A record that is there but cannot be read, or names
@@ -60,58 +67,91 @@ TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std
   // beside the saved index of this one is worth a line.
   if (checkOn && earlier && !ofThisIssue && unchanged) form_.Report.WriteLog(kLogRecordOfAnotherIssue, false);
   if (earlier && !ofThisIssue && !earlier->Complete && earlier->UnfinishedCategories() > 0) {
-    const std::string line = Fill(kLogPreviousUnfinished, {std::to_string(earlier->UnfinishedCategories())});
+    const std::string line = FillText(kLogPreviousUnfinished, {std::to_string(earlier->UnfinishedCategories())});
     form_.Report.WriteLog(line, false);
     form_.Report.MemoAdd(line);
+    previousUnfinished_ = earlier;
   }
-  return StartAfresh(earlier, issueNumber, issueDate, checkOn) ? Harvest : CannotKeepRecord;
+  return StartAfresh(earlier, issueNumber, checkOn);
 }
 
-bool TIssueProgress::Continue(TRunRecord earlier) {
+TIssueProgress::TStart TIssueProgress::Continue(TRunRecord earlier, bool checkOn) {
   record_ = std::move(earlier);
+  continued_ = true;
   if (record_->Pending) {
     TCategoryProgress& c = record_->Categories[record_->Pending->Category];
     if (SettlePending(*record_->Pending) == TPendingLine::Written) c.NextEntry = record_->Pending->Entry + 1;
     record_->Pending.reset();
   }
+  if (checkOn && !ReadMaster()) return problem_.empty() ? Stopped : MasterUnreadable;
   int done = 0, entries = 0;
   for (const TCategoryProgress& c : record_->Categories) {
     done += c.Done ? 1 : 0;
     entries += c.Begun && !c.Done ? c.NextEntry : 0;
   }
-  const std::string line = Fill(kLogContinuing, {std::to_string(done), std::to_string(entries)});
+  const std::string line = FillText(kLogContinuing, {std::to_string(done), std::to_string(entries)});
   NoteTicks();
-  if (!WriteFirst()) return false;
+  if (!WriteFirst()) return CannotKeepRecord;
   form_.Report.WriteLog(line, false);
   form_.Report.MemoAdd(line);
-  return true;
+  return Harvest;
 }
 
-bool TIssueProgress::StartAfresh(const std::optional<TRunRecord>& earlier, std::int32_t issueNumber,
-                                 const std::string& issueDate, bool checkOn) {
+TIssueProgress::TStart TIssueProgress::StartAfresh(const std::optional<TRunRecord>& earlier, std::int32_t issueNumber,
+                                                   bool checkOn) {
   // Whatever issue it belonged to, a line the earlier run left half-written is its own to clear.
   if (earlier && earlier->Pending) SettlePending(*earlier->Pending);
   // With the change check off every run harvests the whole issue again, as asked.
-  if (checkOn) written_ = TWrittenBooks::FromMasterTail(masterPath_, issueDate);
+  if (checkOn && !ReadMaster()) return problem_.empty() ? Stopped : MasterUnreadable;
   record_.emplace();
   record_->IssueNumber = issueNumber;
-  record_->IssueDate = issueDate;
+  record_->IssueDate = issueDate_;
   NoteTicks();
-  return WriteFirst();
+  return WriteFirst() ? Harvest : CannotKeepRecord;
+}
+
+// The whole file, a buffer at a time; a stop (the button, a close, SIGTERM) between two buffers
+// ends the read, and the run then appends nothing. The messages are handled only between
+// buffers, so a file of one buffer costs no round of them.
+bool TIssueProgress::ReadMaster() {
+  bool first = true;
+  master_ = TMasterBooks::FromFile(masterPath_, issueDate_, [this, &first] {
+    if (!first) form_.Control.ProcessMessages();
+    first = false;
+    return !form_.Control.StopRequested();
+  });
+  switch (master_->Outcome()) {
+    case TMasterBooks::Read:
+      masterLines_ = master_->Count();
+      return true;
+    case TMasterBooks::Interrupted:
+      return false;
+    case TMasterBooks::Unreadable:
+      problem_ = FillText(kLogMasterUnreadable, {master_->Problem()});
+      return false;
+  }
+  return false;
 }
 
 // Before anything is appended, the run must know its record can be kept: a run without one would
 // be appended again in full by the next run.
 bool TIssueProgress::WriteFirst() {
+  // The issue mark goes first: once a record names the issue, so does the mark.
+  if (!mark_ || record_->IssueNumber > mark_->Number) {
+    const TIssueName issue{record_->IssueNumber, record_->IssueDate};
+    if (WriteIssueMark(markPath_, issue)) mark_ = issue;
+  }
   // What the master file holds now (the host's own lines, a line a killed run appended and never
   // synced, which this record may count) goes to the disk before the record does. Synced here,
   // while no appender holds the file: Windows gives no second handle write access to a file an
   // appender holds.
   SyncFileUnlessSynced(masterPath_);
   keeping_ = journal_.Start(*record_);
-  if (!keeping_) problem_ = Fill(kLogRecordNotKept, {ShownPath(recordPath_)});
+  if (!keeping_) problem_ = NotKept();
   return keeping_;
 }
+
+std::string TIssueProgress::NotKept() const { return FillText(kLogRecordNotKept, {ShownPath(recordPath_)}); }
 
 TPendingLine TIssueProgress::FindPending(const TPendingBook& pending) const {
   const std::uint64_t size = RegularFileSize(masterPath_).value_or(0);
@@ -146,25 +186,32 @@ void TIssueProgress::BeginCategory(int index) {
   nextEntry_ = record_->Categories[index].NextEntry;
 }
 
-bool TIssueProgress::EntryDue() { return ++entry_ >= nextEntry_; }
-
-bool TIssueProgress::Appending(std::string_view line) {
-  if (written_.TakeOne(line)) {
-    // Already in the master file: the entry is done, and the record says so before the next.
-    if (keeping_) {
-      record_->Categories[category_].NextEntry = entry_ + 1;
-      record_->Pending.reset();
-      if (!Write()) throw std::runtime_error(Fill(kLogRecordNotKept, {ShownPath(recordPath_)}));
-    }
-    return false;
+bool TIssueProgress::EntryDue(std::string_view category, std::string_view detailUrl, bool writesALine) {
+  const bool recordCountsIt = ++entry_ < nextEntry_;
+  if (!writesALine || !master_) return !recordCountsIt;
+  // The writer puts a blank where a value holds the end-of-file byte; the key is made as the line is.
+  std::string url(detailUrl);
+  std::replace(url.begin(), url.end(), kEndOfFileByte, ' ');
+  const bool inMaster = master_->TakeOne(TMasterKey{std::string(category), std::move(url)});
+  if (inMaster && !recordCountsIt) ++foundInMaster_;
+  if (!inMaster && recordCountsIt) ++missingFromMaster_;
+  if (inMaster && record_) {
+    // Done; the record says so with the next book's entry or the run's end. The last line this run
+    // appended, if any, is there: its append came back.
+    TCategoryProgress& c = record_->Categories[category_];
+    c.NextEntry = std::max(c.NextEntry, entry_ + 1);
+    record_->Pending.reset();
   }
+  return !inMaster;
+}
+
+bool TIssueProgress::NameNextBook(std::string_view line, std::uint64_t offset) {
   if (!keeping_) return true;
   record_->Categories[category_].NextEntry = entry_;
-  record_->Pending = TPendingBook{category_, entry_, RegularFileSize(masterPath_).value_or(0), std::string(line)};
+  record_->Pending = TPendingBook{category_, entry_, offset, std::string(line)};
   // The line is not appended unnamed: the record left is the last one written, which the file
   // still agrees with.
-  if (!Write()) throw std::runtime_error(Fill(kLogRecordNotKept, {ShownPath(recordPath_)}));
-  return true;
+  return Write();
 }
 
 void TIssueProgress::EndCategory(bool scannedToItsEnd) {
@@ -182,18 +229,27 @@ void TIssueProgress::EndCategory(bool scannedToItsEnd) {
   // with nothing appended.
 }
 
-void TIssueProgress::CloseCategory(int index) {
-  if (record_) record_->Categories[index].Done = true;
-}
-
 bool TIssueProgress::EndRun(bool uninterrupted) {
   if (!record_) return false;
   bool complete = uninterrupted;
   for (int i = 0; i < kCategoryCount; ++i) complete = complete && (!turnThisRun_[i] || record_->Categories[i].Done);
   record_->Complete = complete;
+  if (foundInMaster_ > 0 || missingFromMaster_ > 0) {
+    form_.Report.WriteLog(
+        continued_ ? FillText(kLogMasterWins, {std::to_string(foundInMaster_), std::to_string(missingFromMaster_)})
+                   : FillText(kLogMasterHolds, {std::to_string(foundInMaster_)}),
+        false);
+  }
   if (keeping_ && !Write()) NoteUnwritable();
   journal_.Close();
   return complete && keeping_;
+}
+
+bool TIssueProgress::NothingWritten() const {
+  if (!record_ || masterLines_ > 0) return false;
+  for (const TCategoryProgress& c : record_->Categories)
+    if (c.Done || c.NextEntry > 0) return false;
+  return true;
 }
 
 bool TIssueProgress::Write() {
@@ -212,7 +268,7 @@ bool TIssueProgress::Write() {
 void TIssueProgress::NoteUnwritable() {
   if (unwritableNoted_) return;
   unwritableNoted_ = true;
-  form_.Report.WriteLog(Fill(kLogRecordUnwritable, {ShownPath(recordPath_)}), true);
+  form_.Report.WriteLog(FillText(kLogRecordUnwritable, {ShownPath(recordPath_)}), true);
 }
 
 }  // namespace sorvik

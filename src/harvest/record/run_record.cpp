@@ -1,5 +1,5 @@
 // The run record's text form: written in one piece, read back strictly, anything else refused.
-#include "harvest/run_record.h"
+#include "harvest/record/run_record.h"
 
 #include <charconv>
 #include <cstdio>

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "harvest/run_record.h"
+#include "harvest/record/run_record.h"
 #include "support/platform/file_primitives.h"
 
 namespace sorvik {

@@ -1,0 +1,16 @@
+// Filling the texts of the log lines.
+#include "harvest/record/record_texts.h"
+
+namespace sorvik {
+
+std::string FillText(const std::string& pattern, std::initializer_list<std::string> values) {
+  std::string text = pattern;
+  int n = 1;
+  for (const std::string& value : values) {
+    const std::string mark = "%" + std::to_string(n++);
+    if (std::size_t at = text.find(mark); at != std::string::npos) text.replace(at, mark.size(), value);
+  }
+  return text;
+}
+
+}  // namespace sorvik
