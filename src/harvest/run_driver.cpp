@@ -206,8 +206,7 @@ void HarvestCategories(TRunForm window) {
       ReportUnusableDataFolder(form, DataFolderProblem(progress.Problem()));
       return;
     case TIssueProgress::MasterUnreadable:
-      LogRunFailure(form.Report, progress.Problem());
-      ShowRunFailureToUser(form.Report, progress.Problem());
+      ReportRunFailure(form.Report, progress.Problem());
       return;
   }
   // An issue begun under another date keeps it for the rest of its lines.
