@@ -9,6 +9,7 @@
 #include "books/list_line.h"
 #include "books/page_files.h"
 #include "books/request_spacing.h"
+#include "books/retry_pause.h"
 #include "support/file_names.h"
 #include "support/path_join.h"
 #include "support/platform/file_primitives.h"
@@ -32,14 +33,16 @@ void ClearDetailFields(TBookData& book) {
 }
 
 // The fetcher reports its own failures in the status bar; here any failure is just no page, and
-// the reason, when there is one to give, goes to the log.
-int FetchDetailPage(TRunState& state, const std::string& detailPath, std::string& reason) {
+// the reason, when there is one to give, goes to the log. A fetch that throws (the page's file
+// cannot be made) would throw again: it is no failure that may pass.
+int FetchDetailPage(TRunState& state, const std::string& detailPath, TPageFailure& failure) {
+  failure = {};
   try {
     const int bytes = state.Form.Pages.DownloadFile(state.Book.DetailUrl, detailPath);
-    if (bytes < 1) reason = state.Form.Pages.LastFetchFailure().Reason;
+    if (bytes < 1) failure = state.Form.Pages.LastFetchFailure();
     return bytes;
   } catch (const std::exception& e) {
-    reason = e.what();
+    failure.Reason = e.what();
   } catch (...) {
   }
   return 0;
@@ -94,18 +97,30 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
   ClearDetailFields(book);
 
   RemoveFileEntry(detailPath);
-  std::string reason;
+  TPageFailure failure;
   const bool skipBefore = State.Form.Control.SkipRequested();
-  const int bytes = FetchDetailPage(State, detailPath, reason);
-  // With the progress on record the book is left to the next run, which writes it whole,
-  // rather than written from its list line alone. The run fetches no further detail page, so no
-  // wait is owed.
-  if (bytes < 1 && State.Progress && State.Progress->LeavesCutOffBooks() &&
-      CutOffByRequest(State.Form.Control, skipBefore)) {
-    return;
+  // With the progress on record a book whose page a stop, a skip or a closing kept from
+  // coming is left to the next run, which writes it whole, rather than written from its list line.
+  const bool leavesCutOff = State.Progress && State.Progress->LeavesCutOffBooks();
+  int bytes = FetchDetailPage(State, detailPath, failure);
+  for (int tries = 1;; ++tries) {
+    // The run fetches no further detail page, so no wait is owed.
+    if (bytes < 1 && leavesCutOff && CutOffByRequest(State.Form.Control, skipBefore)) return;
+    // Spaces the requests to the site: every fetch, refused ones included, is followed by a second.
+    State.Form.Control.Wait(RequestSpacingSeconds());
+    if (bytes > 0 || !failure.MayPass || tries >= kDetailPageTries) break;
+    // A hiccup of the site (a 503 under load, a reset, a time-out) would make a poorer line for
+    // good: the page is asked for once more, after the pause the site asked for or a few seconds.
+    // A stop or skip before then ends the wait for it as it would end its fetch.
+    State.Form.Control.Wait(RetryPauseSeconds(failure.RetryAfterSeconds) - RequestSpacingSeconds());
+    if (CutOffByRequest(State.Form.Control, skipBefore)) {
+      if (leavesCutOff) return;
+      break;
+    }
+    RemoveFileEntry(detailPath);
+    bytes = FetchDetailPage(State, detailPath, failure);
   }
-  // Spaces the requests to the site: every fetch, refused ones included, is followed by a second.
-  State.Form.Control.Wait(RequestSpacingSeconds());
+  const std::string& reason = failure.Reason;
   if (bytes > 0 && FileExists(detailPath)) {
     // What the page gave before a failure stays; the list line fills in the rest.
     try {

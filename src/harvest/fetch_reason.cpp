@@ -134,11 +134,39 @@ TPageFailure FailureOfFetch(const EHttpException& e) {
     default:
       out.NoAnswer = false;
   }
+  // What a site under load or a line that dropped for a moment does; the next try may bring the
+  // page. A wrong address, a certificate or a page past its bound stays as it is.
+  switch (e.Failure()) {
+    case TTransferFailure::ServerStatus:
+      out.MayPass = e.StatusCode() >= 500 || e.StatusCode() == 429;
+      break;
+    case TTransferFailure::ConnectionRefused:
+    case TTransferFailure::ConnectionLost:
+    case TTransferFailure::NetworkTimeOut:
+    case TTransferFailure::ProxyUnreachable:
+    case TTransferFailure::PageTooLong:
+    case TTransferFailure::CutShort:
+      out.MayPass = true;
+      break;
+    default:
+      out.MayPass = false;
+  }
   return out;
 }
 
-TPageFailure TimedOut(int seconds) { return {std::to_string(seconds) + kTimedOut.str(), false, true}; }
+TPageFailure TimedOut(int seconds) {
+  TPageFailure out{std::to_string(seconds) + kTimedOut.str(), false, true};
+  out.MayPass = true;
+  return out;
+}
 
 TPageFailure EmptyPage() { return {kEmptyPage, false, false}; }
+
+int RetryAfterSeconds(const std::string& field) {
+  constexpr int kDay = 24 * 60 * 60;
+  if (field.empty() || field.size() > 9 || field.find_first_not_of("0123456789") != std::string::npos) return -1;
+  const int seconds = std::stoi(field);
+  return seconds > kDay ? kDay : seconds;
+}
 
 }  // namespace sorvik

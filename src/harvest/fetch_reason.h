@@ -15,4 +15,8 @@ TPageFailure TimedOut(int seconds);
 // The server answered with an empty body.
 TPageFailure EmptyPage();
 
+// A Retry-After field's seconds: its delta-seconds form only, read up to a day; -1 for an empty
+// field, a date (what our clock and theirs make of it is not worth trusting) or anything else.
+int RetryAfterSeconds(const std::string& field);
+
 }  // namespace sorvik

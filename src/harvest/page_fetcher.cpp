@@ -77,6 +77,7 @@ int TPageFetcher::DownloadFile(const std::string& url, const std::string& fileNa
     } catch (const EHttpException& e) {
       report_.SetStatusText(FCurrentFile + ": " + std::to_string(e.StatusCode()) + " " + e.ReasonPhrase());
       lastFailure_ = timedOut_ && e.Failure() == TTransferFailure::Aborted ? TimedOut(seconds) : FailureOfFetch(e);
+      if (lastFailure_.MayPass) lastFailure_.RetryAfterSeconds = RetryAfterSeconds(HttpCli1->RetryAfter());
       result = 0;
     }
   }

@@ -159,6 +159,176 @@ INSTANTIATE_TEST_SUITE_P(Cases, RequestDuringTheWait,
                                          WaitRequestRow{"Both", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// --- A failure that may pass: the page asked for once more -------------------------------------
+
+// A detail page whose first `failing` fetches fail with `failure`; the book's line and the waits
+// are compared with a run on a healthy site (a page, then one spacing).
+struct RetryRow {
+  const char* name;
+  TPageFailure failure;
+  int failing;
+  std::vector<std::string> fetches;  // "page" per fetch made
+  std::vector<double> waits;
+  const char* line;  // the golden line's fixture; kFromTheList: the list line's
+  bool logged;       // the log says the line came from the list
+  friend void PrintTo(const RetryRow& r, std::ostream* os) { *os << r.name; }
+};
+
+constexpr const char* kFromTheList = "";
+
+// The line of a book written from its list line, its second line the sample's.
+std::string ListLineGolden() {
+  std::string g = test::Fixture("no_detail_page.line");
+  g = g.substr(5, g.size() - 6) + "\r\n";
+  return g.replace(g.find(Sj("ハードカバー")), Sj("ハードカバー").size(), Sj("サンプル文庫"));
+}
+
+TPageFailure Passing(const char* reason, int retryAfter = -1) {
+  TPageFailure f{Sj(reason), false, false};
+  f.MayPass = true;
+  f.RetryAfterSeconds = retryAfter;
+  return f;
+}
+
+struct FailingAtFirst : test::FakeRunForm {
+  int DownloadFile(const std::string& url, const std::string& fileName) override {
+    if (calls++ < failing) {
+      Downloads.push_back(url);
+      LastFailure = failure;
+      std::filesystem::remove(fileName);
+      return 0;
+    }
+    return FakeRunForm::DownloadFile(url, fileName);
+  }
+  void Wait(double seconds) override {
+    FakeRunForm::Wait(seconds);
+    waited.push_back(seconds);
+    if (stopInWait == static_cast<int>(waited.size())) Stop = true;
+  }
+  TPageFailure failure;
+  int failing = 0;
+  int calls = 0;
+  int stopInWait = 0;  // the wait (1-based) during which Stop is pressed; 0: none
+  std::vector<double> waited;
+};
+
+class DetailPageRetry : public testing::TestWithParam<RetryRow> {
+ protected:
+  void SetUp() override {
+    fs::create_directories(form.ExeDir);
+    master = form.ExeDir + "../QuirvoMas.csv";
+    fs::remove(master);
+    state.ReleaseDate = EncodeDate(2003, 4, 8);
+    state.Book.DetailUrl = kUrl;
+    state.Book.Title = Sj("本の題名");
+    state.Book.SecondLine = Sj("サンプル文庫");
+    form.Pages[kUrl] = test::Fixture("detail_sample.html");
+  }
+  FailingAtFirst form;
+  TRunState state{form};
+  std::string master;
+};
+
+const RetryRow kRetryRows[] = {
+    {"HealthySite", {}, 0, {kUrl}, {1.0}, "detail_sample.line", false},
+    {"A503Once",
+     Passing("サーバーの応答が 503 Service Unavailable でした"),
+     1,
+     {kUrl, kUrl},
+     {1.0, 4.0, 1.0},
+     "detail_sample.line",
+     false},
+    {"ATimeOutOnce",
+     Passing("60 秒間応答がないため打ち切りました"),
+     1,
+     {kUrl, kUrl},
+     {1.0, 4.0, 1.0},
+     "detail_sample.line",
+     false},
+    {"AResetOnce", Passing("接続が途中で切れました"), 1, {kUrl, kUrl}, {1.0, 4.0, 1.0}, "detail_sample.line", false},
+    // The site's own wait is kept up to a minute, and never shortens the pause below a few seconds.
+    {"RetryAfterHonoured",
+     Passing("サーバーの応答が 503 Busy でした", 30),
+     1,
+     {kUrl, kUrl},
+     {1.0, 29.0, 1.0},
+     "detail_sample.line",
+     false},
+    {"RetryAfterPastAMinute",
+     Passing("サーバーの応答が 429 Slow Down でした", 3600),
+     1,
+     {kUrl, kUrl},
+     {1.0, 59.0, 1.0},
+     "detail_sample.line",
+     false},
+    {"RetryAfterShorterThanThePause",
+     Passing("サーバーの応答が 503 Busy でした", 1),
+     1,
+     {kUrl, kUrl},
+     {1.0, 4.0, 1.0},
+     "detail_sample.line",
+     false},
+    // Still failing at the second try: the list line, as a lasting failure gives at once.
+    {"FailingTwice", Passing("サーバーの応答が 503 Busy でした"), 2, {kUrl, kUrl}, {1.0, 4.0, 1.0}, kFromTheList, true},
+    {"A404",
+     TPageFailure{Sj("サーバーの応答が 404 Not Found でした"), true, false},
+     1,
+     {kUrl},
+     {1.0},
+     kFromTheList,
+     true},
+};
+
+TEST_P(DetailPageRetry, WritesTheLineAHealthySiteGives) {
+  const RetryRow& row = GetParam();
+  form.failure = row.failure;
+  form.failing = row.failing;
+  WriteBookRecord(kListLine, Sj("小説"), state);
+  const std::string golden = test::Fixture(*row.line ? row.line : "detail_sample.line");
+  EXPECT_EQ(Cp932ToUtf8(test::ReadBytes(master)),
+            Cp932ToUtf8(*row.line ? golden.substr(5, golden.size() - 6) + "\r\n" : ListLineGolden()));
+  EXPECT_EQ(form.Downloads, row.fetches);
+  EXPECT_EQ(form.waited, row.waits);
+  if (row.logged) {
+    EXPECT_THAT(form.Log, ElementsAre(std::string(kUrl) + Sj("の詳細ページを失敗、一覧の行から書き込みます: ") +
+                                      row.failure.Reason));
+  } else {
+    EXPECT_THAT(form.Log, IsEmpty());
+  }
+  EXPECT_THAT(form.Memo, ElementsAre(Sj(row.logged ? "本の題名" : "本の題名　サンプル文庫")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DetailPageRetry, testing::ValuesIn(kRetryRows),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A stop during the pause ends it as it would end the fetch: with the issue on record the book is
+// left to the next run; without, it is written from its list line, and nothing more is asked.
+struct KeepingProgress : TBookProgress {
+  bool EntryDue(std::string_view, std::string_view, bool) override { return true; }
+  bool LeavesCutOffBooks() const override { return keeping; }
+  bool keeping = true;
+};
+
+TEST_F(DetailPageRetry, AStopDuringThePauseLeavesTheBookToTheNextRun) {
+  KeepingProgress progress;
+  state.Progress = &progress;
+  form.failure = Passing("サーバーの応答が 503 Busy でした");
+  form.failing = 1;
+  form.stopInWait = 2;
+  WriteBookRecord(kListLine, Sj("小説"), state);
+  EXPECT_FALSE(fs::exists(master));
+  EXPECT_THAT(form.Downloads, ElementsAre(kUrl));
+  EXPECT_THAT(form.Memo, IsEmpty());
+
+  progress.keeping = false;
+  form.Stop = false;
+  form.calls = 0;
+  form.waited.clear();
+  WriteBookRecord(kListLine, Sj("小説"), state);
+  EXPECT_THAT(form.Downloads, ElementsAre(kUrl, kUrl));
+  EXPECT_EQ(Cp932ToUtf8(test::ReadBytes(master)), Cp932ToUtf8(ListLineGolden()));
+}
+
 TEST_F(WriteBookRecordTest, FetchThatThrowsCountsAsNoPage) {
   form.Pages[kUrl] = test::Fixture("detail_sample.html");
   form.OnDownload = [](const std::string&) -> bool { throw std::runtime_error("connection reset"); };

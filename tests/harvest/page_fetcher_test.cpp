@@ -53,6 +53,9 @@ struct FetchRow {
   // The reason the log is given (UTF-8), and whether it is the site's own "no such page".
   const char* reason = "";
   bool noSuchPage = false;
+  // Whether the next try may bring the page, and the wait the site asked for (-1: none).
+  bool mayPass = false;
+  int retryAfter = -1;
   friend void PrintTo(const FetchRow& r, std::ostream* os) { *os << r.name; }
 };
 
@@ -76,7 +79,14 @@ const FetchRow kFetchRows[] = {
     {"Gone", "{origin}/page.html?status=410&reason=Gone", "2", Eq("ichiran.html: 410 Gone"), 0,
      "サーバーの応答が 410 Gone でした", true},
     {"ServerError", "{origin}/page.html?status=503&reason=Service%20Unavailable", "2",
-     Eq("ichiran.html: 503 Service Unavailable"), 0, "サーバーの応答が 503 Service Unavailable でした"},
+     Eq("ichiran.html: 503 Service Unavailable"), 0, "サーバーの応答が 503 Service Unavailable でした", false, true},
+    {"TooManyRequestsWithItsWait", "{origin}/x?status=429&reason=Slow%20Down&header=Retry-After:%2030", "2",
+     Eq("ichiran.html: 429 Slow Down"), 0, "サーバーの応答が 429 Slow Down でした", false, true, 30},
+    {"RetryAfterADate",
+     "{origin}/x?status=503&reason=Busy&header=Retry-After:%20Fri,%2031%20Dec%202027%2023:59:59%20GMT", "2",
+     Eq("ichiran.html: 503 Busy"), 0, "サーバーの応答が 503 Busy でした", false, true},
+    {"RetryAfterOnALastingStatus", "{origin}/x?status=404&reason=Not%20Found&header=Retry-After:%205", "2",
+     Eq("ichiran.html: 404 Not Found"), 0, "サーバーの応答が 404 Not Found でした", true, false},
     {"ReasonBytesAsReceived", "{origin}/?status=403&reason=%83%41%83%4E%83%5A%83%58%8B%D6%8E%7E", "2",
      Eq("ichiran.html: 403 " + test::Sj("アクセス禁止")), 0, "サーバーの応答が 403 アクセス禁止 でした"},
     {"StatusBelow400IsAPage", "{origin}/x?status=203&reason=Copy&size=77", "2", Eq("Received 77 bytes"), 77},
@@ -89,24 +99,25 @@ const FetchRow kFetchRows[] = {
      "サーバーの応答が 301 Moved でした"},
     // A server's words reach the status bar and the log without control bytes, and cut short.
     {"ReasonWithControlBytes", "{origin}/x?status=503&raw-reason=1&reason=a%0Db%1B%5B2Jc%7F", "2",
-     Eq("ichiran.html: 503 a b [2Jc "), 0, "サーバーの応答が 503 a b [2Jc  でした"},
+     Eq("ichiran.html: 503 a b [2Jc "), 0, "サーバーの応答が 503 a b [2Jc  でした", false, true},
     {"ReasonOf60KB", "{origin}/x?status=503&reason-size=61440", "2",
-     Eq("ichiran.html: 503 " + std::string(200, 'x') + "..."), 0, kLongReason.c_str()},
+     Eq("ichiran.html: 503 " + std::string(200, 'x') + "..."), 0, kLongReason.c_str(), false, true},
     {"RedirectFollowed", "{origin}/old.html?redirect=%2Fx%3Fsize%3D300", "2", Eq("Received 300 bytes"), 300},
     {"RedirectToFileRefused", "{origin}/old.html?redirect=file://{site}/page.html", "2", TransportFailure(), 0,
      kSchemeRefused},
-    {"BodyCutShort", "{origin}/x?size=100000&cut-after=5000", "2", TransportFailure(), 0, kCutShortReason},
+    {"BodyCutShort", "{origin}/x?size=100000&cut-after=5000", "2", TransportFailure(), 0, kCutShortReason, false, true},
     {"ConnectionRefused", "http://127.0.0.1:{unused}/page.html", "2", TransportFailure(), 0,
-     "接続を拒否されました (サーバーが止まっているか、アドレスのポートが違います)"},
+     "接続を拒否されました (サーバーが止まっているか、アドレスのポートが違います)", false, true},
     {"HostNotResolved", "http://nonexistent.invalid/page.html", "2", TransportFailure(), 0,
      "ホスト名が見つかりません (サイトのアドレスとネットワークの接続を確かめてください)"},
     // The time-out measures silence of the body: neither the wait for the headers nor the
     // headers themselves count as data. The status bar shows the abort; the log is told why.
-    {"SilenceBeforeHeaders", "{origin}/x?size=100&silence-before-headers=1500", "1", Eq(kAborted), 0,
-     kTimedOutAfterOne},
-    {"SilenceAfterHeaders", "{origin}/x?size=100&silence-after-headers=1500", "1", Eq(kAborted), 0, kTimedOutAfterOne},
+    {"SilenceBeforeHeaders", "{origin}/x?size=100&silence-before-headers=1500", "1", Eq(kAborted), 0, kTimedOutAfterOne,
+     false, true},
+    {"SilenceAfterHeaders", "{origin}/x?size=100&silence-after-headers=1500", "1", Eq(kAborted), 0, kTimedOutAfterOne,
+     false, true},
     {"HeadersDoNotRestartTheTimeOut", "{origin}/x?size=100&silence-before-headers=700&silence-after-headers=700", "1",
-     Eq(kAborted), 0, kTimedOutAfterOne},
+     Eq(kAborted), 0, kTimedOutAfterOne, false, true},
     {"TrickleUnderTheTimeOut", "{origin}/x?size=4000&chunk-every=600&chunk-size=1000", "1", Eq("Received 4000 bytes"),
      4000},
     {"ChunkedTrickleUnderTheTimeOut", "{origin}/x?size=4000&chunk-every=600&chunk-size=1000&chunked=1", "1",
@@ -160,6 +171,8 @@ TEST_P(FetchTable, StatusResultAndFile) {
   EXPECT_FALSE(fetcher_.Timer1->IsActive());
   EXPECT_EQ(fetcher_.LastFetchFailure().Reason, test::Sj(row.reason));
   EXPECT_EQ(fetcher_.LastFetchFailure().NoSuchPage, row.noSuchPage);
+  EXPECT_EQ(fetcher_.LastFetchFailure().MayPass, row.mayPass);
+  EXPECT_EQ(fetcher_.LastFetchFailure().RetryAfterSeconds, row.retryAfter);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, FetchTable, testing::ValuesIn(kFetchRows),

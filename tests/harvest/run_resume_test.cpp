@@ -771,6 +771,12 @@ const TPageFailure kNotFound{Sj("サーバーの応答が 404 Not Found でし�
 const TPageFailure kGone{Sj("サーバーの応答が 410 Gone でした"), true, false};
 const TPageFailure kUnavailable{Sj("サーバーの応答が 503 Service Unavailable でした"), false, false};
 const TPageFailure kSilent{Sj("1 秒間応答がないため打ち切りました"), false, true};
+// A failure the next try may not meet, as the fetcher reports a hiccup of the site.
+TPageFailure Passing(TPageFailure failure, int retryAfter = -1) {
+  failure.MayPass = true;
+  failure.RetryAfterSeconds = retryAfter;
+  return failure;
+}
 const std::string kMaintenance = Sj("<html><body>ただいまメンテナンス中です</body></html>");
 
 class SiteRuns : public Resume {
@@ -798,6 +804,22 @@ class SiteRuns : public Resume {
   void BreakLists(const TPageFailure& failure) {
     for (int c : {0, 1, 2}) Break(ListUrl(7, c), failure);
   }
+  // The first fetch of `url` in this test fails as `failure` says; every later one brings the page.
+  void FailOnce(const std::string& url, const TPageFailure& failure) {
+    failures_[url] = failure;
+    prepare_ = [this, url](RunWindow& w) {
+      w.OnDownload = [this, url, &w](const std::string& asked) {
+        if (asked != url) return true;
+        if (failedOnce++ == 0) {
+          w.Pages.erase(url);
+        } else {
+          w.Pages[url] = pages_[url];
+        }
+        return true;
+      };
+    };
+  }
+  int failedOnce = 0;
   std::string before;  // the master file where a row says so
   int indexLooks = 0;
 };
@@ -965,6 +987,29 @@ const SiteRow kSiteRows[] = {
        other.IssueDate = "20261206";
        other.Complete = true;
        test::WriteBytes(t.Record(), FormatRunRecord(other));
+       t.Run();
+     }},
+    // A detail page that fails for a moment is asked for again in the same run: its line is whole.
+    {"DetailPageUnavailableOnce",
+     [](SiteRuns& t) {
+       t.FailOnce(kRoot + "/detail/b1", Passing(kUnavailable));
+       // The failed fetch's spacing and the pause before the second try.
+       EXPECT_EQ(t.Run().Waits, kBookCount + 2);
+     }},
+    {"DetailPageTimedOutOnce",
+     [](SiteRuns& t) {
+       t.FailOnce(kRoot + "/detail/a1", Passing(kSilent));
+       t.Run();
+     }},
+    {"DetailPageResetOnce",
+     [](SiteRuns& t) {
+       t.FailOnce(kRoot + "/detail/c1", Passing({Sj("接続が途中で切れました"), false, false}));
+       t.Run();
+     }},
+    {"DetailPageAskingForAWaitOnce",
+     [](SiteRuns& t) {
+       t.FailOnce(kRoot + "/detail/a3",
+                  Passing({Sj("サーバーの応答が 429 Too Many Requests でした"), false, false}, 30));
        t.Run();
      }},
     {"SilentServer",

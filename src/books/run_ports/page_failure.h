@@ -15,6 +15,12 @@ struct TPageFailure {
   // Nothing answered: the connection was refused, the host name not found, or the server stayed
   // silent past the time-out. A run that meets this page after page is talking to no site.
   bool NoAnswer = false;
+  // The site may answer at the next try: a 5xx or 429, a time-out or a page too slow, a connection
+  // refused, reset or cut, a proxy that did not answer. A 404, 410, a page past its size bound
+  // would come the same way again.
+  bool MayPass = false;
+  // The seconds the site asked to be left alone for (its Retry-After); -1 when it said nothing.
+  int RetryAfterSeconds = -1;
 };
 
 }  // namespace sorvik

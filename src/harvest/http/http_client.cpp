@@ -44,6 +44,7 @@ void THttpClient::SetProxy(const std::string& host, const std::string& port) {
 void THttpClient::ResetResponse() {
   statusCode_ = 0;
   reasonPhrase_.clear();
+  retryAfter_.clear();
   rcvdCount_ = 0;
   finalUrl_ = PercentEncodedAddress(url_);
   started_ = std::chrono::steady_clock::now();

@@ -152,6 +152,8 @@ class THttpClient {
   // The address the last request's answer came from, percent-encoded: its own, or the last
   // redirect's target.
   const std::string& FinalURL() const { return finalUrl_; }
+  // The last final answer's Retry-After field as sent; empty when it had none.
+  const std::string& RetryAfter() const { return retryAfter_; }
   // Body bytes of the current response written so far; 0 at the start of every request.
   std::int64_t RcvdCount() const { return rcvdCount_; }
 
@@ -194,6 +196,7 @@ class THttpClient {
   std::string reasonPhrase_;
   std::int64_t rcvdCount_ = 0;
   std::string finalUrl_;
+  std::string retryAfter_;
 
  private:
   // "host:port" of the proxy set, "" for none: what a proxy's failure names.

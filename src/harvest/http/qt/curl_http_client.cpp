@@ -400,6 +400,7 @@ bool TCurlHttpClient::TakeHeaderLine(const std::string& line) {
     }
     while (!reason_.empty() && (reason_.back() == '\n' || reason_.back() == '\r')) reason_.pop_back();
     head_ = {};
+    retryAfter_.clear();
     head_.Status = status_;
     head_.Http10 = line.compare(0, 9, "HTTP/1.0 ") == 0;
     return true;
@@ -417,6 +418,7 @@ bool TCurlHttpClient::TakeHeaderLine(const std::string& line) {
   if (SameLetters(name, "Transfer-Encoding")) Join(head_.TransferEncoding, value);
   if (SameLetters(name, "Content-Length")) head_.HasContentLength = true;
   if (SameLetters(name, "Location") && !value.empty()) head_.Target = value;
+  if (SameLetters(name, "Retry-After")) retryAfter_ = value;
   return true;
 }
 

@@ -56,7 +56,8 @@ struct TTransfer {
   bool ended = false;
   int status = 0;
   std::string reason;
-  std::string finalUrl;  // the last address asked for, redirects followed
+  std::string finalUrl;    // the last address asked for, redirects followed
+  std::string retryAfter;  // the final answer's Retry-After as sent
   bool failed = false;
   TNoAnswer failure;
 };
@@ -385,6 +386,11 @@ void RunTransfer(const std::shared_ptr<TTransfer>& transfer) {
   // WinINet keeps the phrase's bytes through the process's code page both ways; for code page
   // 932 text on a Japanese system, and for any byte on a Western one, they come back unchanged.
   std::string reason = QueryHeader(request, HTTP_QUERY_STATUS_TEXT);
+  {
+    std::string retryAfter = QueryHeader(request, HTTP_QUERY_RETRY_AFTER);
+    std::lock_guard<std::mutex> lock(t.mutex);
+    t.retryAfter = std::move(retryAfter);
+  }
   // WinINet ends a body that the server cut short like a whole one; only the promised length
   // tells them apart. A chunked body carries no length.
   const std::string lengthText = QueryHeader(request, HTTP_QUERY_CONTENT_LENGTH);
@@ -505,6 +511,7 @@ void TWinInetClient::Get() {
   const int status = transfer->status;
   std::string reason = transfer->reason;
   if (!transfer->finalUrl.empty()) finalUrl_ = transfer->finalUrl;
+  retryAfter_ = transfer->retryAfter;
   std::optional<TNoAnswer> noAnswer;
   if (transfer->failed) noAnswer = transfer->failure;
   lock.unlock();
