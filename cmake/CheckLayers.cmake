@@ -8,8 +8,9 @@
 #     fetcher's two clients (src/harvest/http/qt/ and src/harvest/http/win32/) and the two thin
 #     windows of the shell (src/shell/qt/ and src/shell/win32/) ask which platform they are built
 #     for (_WIN32, __linux__, Q_OS_...) or include a system's own headers (<windows.h>, <unistd.h>,
-#     <sys/...>, ...). src/support/platform/ itself is the seam, portable like the rest: a header
-#     that only one platform may include lives in that platform's folder, where rule 4 guards it.
+#     <sys/...>, ...). A file at the top of src/support/platform/ is portable like any other: a
+#     header that only one platform may include lives in that platform's folder, where rule 4
+#     guards it.
 #  4. Only those same folders include a header of a platform folder (".../qt/...", ".../win32/...",
 #     ".../posix/...", ".../linux/..."): a portable file reaches the platform through the unit's one
 #     header above it.
