@@ -1,4 +1,4 @@
-// The file calls on Linux: POSIX calls on the path bytes as they are.
+// The file calls on POSIX systems: POSIX calls on the path bytes as they are.
 #include "support/platform/file_primitives.h"
 
 #include <dirent.h>
@@ -12,6 +12,7 @@
 
 #include "support/durable_steps.h"
 #include "support/file_error.h"
+#include "support/platform/posix/data_sync.h"
 
 namespace sorvik {
 namespace {
@@ -136,7 +137,8 @@ void TFileHandle::Sync() {
 
 void TFileHandle::DataSync() {
   BeforeDurableStep(TDurableStep::DataSync, path_);
-  if (::fdatasync(Fd(native_)) != 0 && !SyncNotOffered(errno)) throw EFileError(errno, TFileAction::Write, path_);
+  if (posix::SyncFileData(Fd(native_)) != 0 && !SyncNotOffered(errno))
+    throw EFileError(errno, TFileAction::Write, path_);
 }
 
 void TFileHandle::TakePermissionsOf(const std::string& original) {
