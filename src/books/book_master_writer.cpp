@@ -9,9 +9,9 @@
 #include "books/list_line.h"
 #include "books/page_files.h"
 #include "books/request_spacing.h"
-#include "support/file_names.h"
-#include "support/path_join.h"
-#include "support/platform/file_primitives.h"
+#include "support/files/file_names.h"
+#include "support/files/file_primitives.h"
+#include "support/files/path_join.h"
 
 namespace sorvik {
 namespace {

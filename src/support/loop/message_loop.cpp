@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <thread>
 
-#include "support/wait_bounds.h"
+#include "support/loop/wait_bounds.h"
 
 namespace sorvik {
 

@@ -1,5 +1,5 @@
 // The file calls on POSIX systems: POSIX calls on the path bytes as they are.
-#include "support/platform/file_primitives.h"
+#include "support/files/file_primitives.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,8 +10,8 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "support/durable_steps.h"
-#include "support/file_error.h"
+#include "support/files/durable_steps.h"
+#include "support/files/file_error.h"
 #include "support/platform/posix/data_sync.h"
 
 namespace sorvik {

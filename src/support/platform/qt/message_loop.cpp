@@ -6,7 +6,7 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "support/wait_bounds.h"
+#include "support/loop/wait_bounds.h"
 
 namespace sorvik {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <map>
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik {
 namespace {
