@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
 namespace sorvik::bench {
 namespace {

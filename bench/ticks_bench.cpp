@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "support/ini_file.h"
+#include "support/settings/ini_file.h"
 
 namespace sorvik {
 namespace {

@@ -2,7 +2,7 @@
 # made from the one table src/shell/resources/version_info.txt.
 #  - Windows: a VERSIONINFO resource (and the program icon "MAINICON"), compiled by windres from an
 #    .rc file generated here.
-#  - Linux: a version block appended to the file after every link (support/version_block.h). It is
+#  - Linux: a version block appended to the file after every link (support/version/version_block.h). It is
 #    trailing data after the executable's last section: stripping the file drops it.
 set(SORVIK_VERSION_TABLE ${PROJECT_SOURCE_DIR}/src/shell/resources/version_info.txt)
 set(SORVIK_ICON_PNG ${PROJECT_SOURCE_DIR}/src/shell/resources/sorvik.png)

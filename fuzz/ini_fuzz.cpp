@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fuzz_check.h"
-#include "support/ini_text.h"
+#include "support/settings/ini_text.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "reference_tokenizer.h"
 
 #include "htmlpars/entity_table.h"
-#include "support/number_text.h"
+#include "support/text/number_text.h"
 
 namespace sorvik::reference {
 namespace {

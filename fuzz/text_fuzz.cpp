@@ -10,10 +10,10 @@
 #include "fuzz_check.h"
 #include "htmlpars/html_nodes.h"
 #include "reference_tokenizer.h"
-#include "support/cp932.h"
-#include "support/jtrim.h"
-#include "support/marker_search.h"
-#include "support/number_text.h"
+#include "support/text/cp932.h"
+#include "support/text/jtrim.h"
+#include "support/text/marker_search.h"
+#include "support/text/number_text.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <string>
 
 #include "harvest/record/master_books.h"
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
 namespace sorvik {
 namespace {

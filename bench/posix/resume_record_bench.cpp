@@ -12,7 +12,7 @@
 #include "books/categories.h"
 #include "books/run_ports/quiet_run_form.h"
 #include "harvest/record/issue_progress.h"
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
 namespace sorvik {
 namespace {

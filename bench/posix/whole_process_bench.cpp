@@ -37,7 +37,7 @@
 #include <vector>
 
 #include "fixture_server_process.h"
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
 extern char** environ;
 

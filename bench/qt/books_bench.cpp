@@ -16,9 +16,9 @@
 #include "books/list_page_scanner.h"
 #include "books/run_ports/quiet_run_form.h"
 #include "books/run_ports/run_state.h"
-#include "support/cp932.h"
-#include "support/date_time.h"
-#include "support/wait.h"
+#include "support/loop/message_loop.h"
+#include "support/text/cp932.h"
+#include "support/time/date_time.h"
 
 namespace sorvik {
 namespace {

@@ -11,7 +11,7 @@
 
 #include "harvest/run_driver.h"
 #include "run_bench_site.h"
-#include "support/wait.h"
+#include "support/loop/message_loop.h"
 
 namespace {
 

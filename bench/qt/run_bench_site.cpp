@@ -8,7 +8,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
 namespace sorvik::bench {
 

@@ -4,7 +4,7 @@
 // Google Benchmark has no Windows build here, so this program measures the two figures that
 // fetcher_bench measures on Linux, and the cost of a silent wait, and prints them one a line. Wine is not Windows: the
 // figures are a sanity check of the design (a bounded hand-over, no busy wait), not a claim about Windows.
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 // After windows.h, which it needs.
 #include <psapi.h>
 

@@ -5,9 +5,9 @@
 #include <cerrno>
 
 #include "books/master_file_end.h"
-#include "support/durable_file.h"
-#include "support/file_error.h"
-#include "support/file_io.h"
+#include "support/files/durable_file.h"
+#include "support/files/file_error.h"
+#include "support/files/file_io.h"
 
 namespace sorvik {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "support/platform/file_primitives.h"
+#include "support/files/file_primitives.h"
 
 namespace sorvik {
 

@@ -1,8 +1,8 @@
 // Building the book master line.
 #include "books/book_master_line.h"
 
-#include "support/cp932_marks.h"
-#include "support/date_time.h"
+#include "support/text/cp932_marks.h"
+#include "support/time/date_time.h"
 
 namespace sorvik {
 namespace {

@@ -10,9 +10,9 @@
 #include "books/page_files.h"
 #include "books/request_spacing.h"
 #include "books/retry_pause.h"
-#include "support/file_names.h"
-#include "support/path_join.h"
-#include "support/platform/file_primitives.h"
+#include "support/files/file_names.h"
+#include "support/files/file_primitives.h"
+#include "support/files/path_join.h"
 
 namespace sorvik {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "support/fixed_text.h"
+#include "support/text/fixed_text.h"
 
 namespace sorvik {
 

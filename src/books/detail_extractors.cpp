@@ -8,12 +8,12 @@
 //     end stands before its start is empty.
 #include "books/detail_extractors.h"
 
-#include "support/cp932.h"
-#include "support/cp932_marks.h"
-#include "support/fixed_text.h"
-#include "support/jtrim.h"
-#include "support/marker_search.h"
-#include "support/number_text.h"
+#include "support/text/cp932.h"
+#include "support/text/cp932_marks.h"
+#include "support/text/fixed_text.h"
+#include "support/text/jtrim.h"
+#include "support/text/marker_search.h"
+#include "support/text/number_text.h"
 
 namespace sorvik {
 namespace {

@@ -20,10 +20,10 @@
 #include "books/detail_extractors.h"
 #include "books/page_files.h"
 #include "htmlpars/html_parser.h"
-#include "support/cp932_marks.h"
-#include "support/fixed_text.h"
-#include "support/jtrim.h"
-#include "support/marker_search.h"
+#include "support/text/cp932_marks.h"
+#include "support/text/fixed_text.h"
+#include "support/text/jtrim.h"
+#include "support/text/marker_search.h"
 
 namespace sorvik {
 namespace {

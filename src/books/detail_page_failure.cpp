@@ -1,7 +1,7 @@
 // The log lines of a failed detail page.
 #include "books/detail_page_failure.h"
 
-#include "support/log_texts.h"
+#include "support/text/log_texts.h"
 
 namespace sorvik {
 namespace {

@@ -15,9 +15,9 @@
 #include "books/book_master_writer.h"
 #include "books/page_files.h"
 #include "htmlpars/html_parser.h"
-#include "support/fixed_text.h"
-#include "support/marker_search.h"
-#include "support/platform/file_primitives.h"
+#include "support/files/file_primitives.h"
+#include "support/text/fixed_text.h"
+#include "support/text/marker_search.h"
 
 namespace sorvik {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "support/cp932_marks.h"
+#include "support/text/cp932_marks.h"
 
 namespace sorvik {
 

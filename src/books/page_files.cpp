@@ -1,8 +1,8 @@
 // Paths of the temporary page files and small file helpers.
 #include "books/page_files.h"
 
-#include "support/files.h"
-#include "support/temp_dir.h"
+#include "support/files/files.h"
+#include "support/files/temp_dir.h"
 
 namespace sorvik {
 

@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "support/file_names.h"
-#include "support/files.h"
+#include "support/files/file_names.h"
+#include "support/files/files.h"
 
 namespace sorvik {
 

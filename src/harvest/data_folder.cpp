@@ -3,17 +3,17 @@
 
 #include "harvest/record/issue_mark.h"
 #include "harvest/run_failure.h"
-#include "support/console_report.h"
-#include "support/executable_path.h"
-#include "support/file_error.h"
-#include "support/file_names.h"
-#include "support/files.h"
-#include "support/folder_probe.h"
-#include "support/host_settings.h"
-#include "support/log_file.h"
-#include "support/log_texts.h"
-#include "support/path_join.h"
-#include "support/platform/file_primitives.h"
+#include "support/desktop/executable_path.h"
+#include "support/files/file_error.h"
+#include "support/files/file_names.h"
+#include "support/files/file_primitives.h"
+#include "support/files/files.h"
+#include "support/files/folder_probe.h"
+#include "support/files/path_join.h"
+#include "support/log/console_report.h"
+#include "support/log/log_file.h"
+#include "support/settings/host_settings.h"
+#include "support/text/log_texts.h"
 
 namespace sorvik {
 std::string PrepareDataFolder(const std::string& dataDir) {

@@ -1,7 +1,7 @@
 // The reasons of failed page fetches in Japanese, for the log.
 #include "harvest/fetch_reason.h"
 
-#include "support/fixed_text.h"
+#include "support/text/fixed_text.h"
 
 namespace sorvik {
 namespace {

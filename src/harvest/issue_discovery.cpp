@@ -6,12 +6,12 @@
 
 #include "harvest/site_address.h"
 #include "htmlpars/html_parser.h"
-#include "support/date_time.h"
-#include "support/fixed_text.h"
-#include "support/jtrim.h"
-#include "support/log_texts.h"
-#include "support/marker_search.h"
-#include "support/number_text.h"
+#include "support/text/fixed_text.h"
+#include "support/text/jtrim.h"
+#include "support/text/log_texts.h"
+#include "support/text/marker_search.h"
+#include "support/text/number_text.h"
+#include "support/time/date_time.h"
 
 namespace sorvik {
 namespace {

@@ -10,8 +10,8 @@
 #include "harvest/record/master_books.h"
 #include "harvest/record/record_texts.h"
 #include "harvest/site_address.h"
-#include "support/cp932_marks.h"
-#include "support/platform/file_primitives.h"
+#include "support/files/file_primitives.h"
+#include "support/text/cp932_marks.h"
 
 namespace sorvik {
 

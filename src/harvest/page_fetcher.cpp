@@ -6,10 +6,10 @@
 
 #include "harvest/fetch_reason.h"
 #include "harvest/http/web_address.h"
-#include "support/file_error.h"
-#include "support/files.h"
-#include "support/number_text.h"
-#include "support/platform/file_primitives.h"
+#include "support/files/file_error.h"
+#include "support/files/file_primitives.h"
+#include "support/files/files.h"
+#include "support/text/number_text.h"
 
 namespace sorvik {
 namespace {

@@ -10,7 +10,7 @@
 #include "books/run_ports/run_host.h"
 #include "books/run_ports/run_report.h"
 #include "harvest/http/http_client.h"
-#include "harvest/http/timer.h"
+#include "support/loop/message_loop.h"
 
 namespace sorvik {
 

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "support/log_texts.h"
+#include "support/text/log_texts.h"
 
 namespace sorvik {
 namespace {

@@ -5,16 +5,16 @@
 #include <vector>
 
 #include "harvest/data_folder.h"
-#include "support/console_report.h"
-#include "support/data_folder_lock.h"
-#include "support/executable_path.h"
-#include "support/file_error.h"
-#include "support/file_names.h"
-#include "support/files.h"
-#include "support/fixed_text.h"
-#include "support/ini_file.h"
-#include "support/path_join.h"
-#include "support/shown_path.h"
+#include "support/desktop/executable_path.h"
+#include "support/files/data_folder_lock.h"
+#include "support/files/file_error.h"
+#include "support/files/file_names.h"
+#include "support/files/files.h"
+#include "support/files/path_join.h"
+#include "support/files/shown_path.h"
+#include "support/log/console_report.h"
+#include "support/settings/ini_file.h"
+#include "support/text/fixed_text.h"
 
 namespace sorvik {
 namespace {

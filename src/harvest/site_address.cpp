@@ -3,10 +3,10 @@
 
 #include <cstdio>
 
-#include "support/file_names.h"
-#include "support/ini_file.h"
-#include "support/jtrim.h"
-#include "support/path_join.h"
+#include "support/files/file_names.h"
+#include "support/files/path_join.h"
+#include "support/settings/ini_file.h"
+#include "support/text/jtrim.h"
 
 namespace sorvik {
 

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <string>
 
-#include "support/number_text.h"
+#include "support/text/number_text.h"
 
 namespace sorvik {
 

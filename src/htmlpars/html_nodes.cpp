@@ -21,7 +21,7 @@
 
 #include "htmlpars/byte_scan.h"
 #include "htmlpars/entity_table.h"
-#include "support/number_text.h"
+#include "support/text/number_text.h"
 
 namespace sorvik {
 namespace {

@@ -15,7 +15,7 @@
 #include <new>
 
 #include "htmlpars/byte_scan.h"
-#include "support/log_texts.h"
+#include "support/text/log_texts.h"
 
 namespace sorvik {
 namespace {

@@ -6,8 +6,8 @@
 #include <stdexcept>
 
 #include "htmlpars/byte_scan.h"
-#include "support/file_io.h"
-#include "support/platform/file_primitives.h"
+#include "support/files/file_io.h"
+#include "support/files/file_primitives.h"
 
 namespace sorvik {
 

@@ -1,8 +1,8 @@
 // Reading and writing the category ticks: one read of the plug-in ini per load, one replacement per save.
 #include "shell/category_selection.h"
 
-#include "support/ini_file.h"
-#include "support/number_text.h"
+#include "support/settings/ini_file.h"
+#include "support/text/number_text.h"
 
 namespace sorvik {
 namespace {

@@ -4,11 +4,11 @@
 #include <string>
 #include <string_view>
 
-#include "support/executable_path.h"
-#include "support/path_join.h"
-#include "support/path_style.h"
-#include "support/shown_path.h"
-#include "support/version_info.h"
+#include "support/desktop/executable_path.h"
+#include "support/files/path_join.h"
+#include "support/files/path_style.h"
+#include "support/files/shown_path.h"
+#include "support/version/version_info.h"
 
 namespace sorvik {
 namespace {

@@ -1,7 +1,7 @@
 // The active-page store.
 #include "shell/form_storage.h"
 
-#include "support/ini_file.h"
+#include "support/settings/ini_file.h"
 
 namespace sorvik {
 namespace {

@@ -15,7 +15,7 @@
 #include "shell/form_storage.h"
 #include "shell/main_window_view.h"
 #include "shell/pending_display.h"
-#include "support/log_file.h"
+#include "support/log/log_file.h"
 
 namespace sorvik {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "support/placement_store.h"
+#include "support/settings/placement_store.h"
 
 namespace sorvik {
 

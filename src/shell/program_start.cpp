@@ -2,7 +2,7 @@
 #include "shell/program_start.h"
 
 #include "shell/command_line.h"
-#include "support/single_instance.h"
+#include "support/desktop/single_instance.h"
 
 namespace sorvik {
 

@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "support/file_error.h"
+#include "support/files/file_error.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "book_fixtures.h"
-#include "support/date_time.h"
+#include "support/time/date_time.h"
 
 namespace sorvik {
 namespace {

@@ -13,9 +13,9 @@
 #include "books/book_master_writer.h"
 #include "books/page_files.h"
 #include "fake_run_form.h"
-#include "support/cp932.h"
-#include "support/date_time.h"
-#include "support/path_join.h"
+#include "support/files/path_join.h"
+#include "support/text/cp932.h"
+#include "support/time/date_time.h"
 
 namespace sorvik {
 namespace {

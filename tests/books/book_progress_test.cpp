@@ -12,7 +12,7 @@
 #include "books/list_page_scanner.h"
 #include "books/page_files.h"
 #include "fake_run_form.h"
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
 namespace sorvik {
 namespace {

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "fake_run_form.h"
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
 namespace sorvik {
 namespace {

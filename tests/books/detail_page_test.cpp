@@ -9,7 +9,7 @@
 #include "books/book_fields.h"
 #include "books/page_files.h"
 #include "fake_run_form.h"
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
 namespace sorvik {
 namespace {

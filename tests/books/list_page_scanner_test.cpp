@@ -10,7 +10,7 @@
 #include "books/page_files.h"
 #include "fake_run_form.h"
 #include "htmlpars/html_parser.h"
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
 namespace sorvik {
 namespace {

@@ -3,8 +3,8 @@
 
 #include <gmock/gmock.h>
 
-#include "support/file_names.h"
-#include "support/path_join.h"
+#include "support/files/file_names.h"
+#include "support/files/path_join.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -5,8 +5,8 @@
 
 #include "fake_run_form.h"
 #include "harvest/site_address.h"
-#include "support/date_time.h"
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
+#include "support/time/date_time.h"
 #include "test_env.h"
 
 namespace sorvik {

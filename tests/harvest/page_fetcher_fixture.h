@@ -14,8 +14,8 @@
 
 #include "books/run_ports/quiet_run_form.h"
 #include "fixture_server_process.h"
-#include "harvest/http/timer.h"
 #include "harvest/page_fetcher.h"
+#include "support/loop/message_loop.h"
 #include "test_env.h"
 #include "timer_after.h"
 

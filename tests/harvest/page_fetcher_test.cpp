@@ -8,8 +8,8 @@
 #include <system_error>
 
 #include "page_fetcher_fixture.h"
-#include "support/cp932.h"
-#include "support/wait.h"
+#include "support/loop/message_loop.h"
+#include "support/text/cp932.h"
 #include "test_authority.h"
 
 namespace sorvik {

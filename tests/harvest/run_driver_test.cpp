@@ -9,9 +9,9 @@
 #include "books/categories.h"
 #include "fake_run_form.h"
 #include "harvest/run_lock.h"
-#include "support/cp932.h"
-#include "support/data_folder_lock.h"
-#include "support/temp_dir.h"
+#include "support/files/data_folder_lock.h"
+#include "support/files/temp_dir.h"
+#include "support/text/cp932.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -11,7 +11,7 @@
 #include "fixture_server_process.h"
 #include "harvest/page_fetcher.h"
 #include "harvest/run_driver.h"
-#include "support/date_time.h"
+#include "support/time/date_time.h"
 #include "test_env.h"
 
 namespace sorvik {

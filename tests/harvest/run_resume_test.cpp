@@ -18,12 +18,12 @@
 #include "harvest/record/master_books.h"
 #include "harvest/record/run_record.h"
 #include "harvest/run_driver.h"
-#include "support/cp932.h"
-#include "support/date_time.h"
-#include "support/durable_steps.h"
-#include "support/file_error.h"
-#include "support/file_names.h"
-#include "support/path_join.h"
+#include "support/files/durable_steps.h"
+#include "support/files/file_error.h"
+#include "support/files/file_names.h"
+#include "support/files/path_join.h"
+#include "support/text/cp932.h"
+#include "support/time/date_time.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "htmlpars/html_nodes.h"
-#include "support/number_text.h"
+#include "support/text/number_text.h"
 
 namespace sorvik {
 namespace {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 #include "test_env.h"
 #include "tool_run.h"
 

@@ -17,7 +17,7 @@
 
 #include "child_process.h"
 #include "fixture_server_process.h"
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 #include "test_env.h"
 
 namespace sorvik::e2e {

@@ -10,12 +10,12 @@
 #include "fake_main_window_view.h"
 #include "harvest/page_fetcher.h"
 #include "shell/command_line.h"
-#include "support/cp932.h"
-#include "support/executable_path.h"
-#include "support/ini_file.h"
-#include "support/local_time.h"
-#include "support/path_join.h"
-#include "support/shown_path.h"
+#include "support/desktop/executable_path.h"
+#include "support/files/path_join.h"
+#include "support/files/shown_path.h"
+#include "support/settings/ini_file.h"
+#include "support/text/cp932.h"
+#include "support/time/local_time.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "fixture_server_process.h"
-#include "harvest/http/timer.h"
 #include "shell/window_texts.h"
-#include "support/ini_file.h"
-#include "support/placement_store.h"
+#include "support/loop/message_loop.h"
+#include "support/settings/ini_file.h"
+#include "support/settings/placement_store.h"
 #include "test_env.h"
 #include "timer_after.h"
 #include "window_driver.h"

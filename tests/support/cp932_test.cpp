@@ -1,11 +1,11 @@
 // Code page 932: lead bytes, conversion both ways, fixed texts, and whole-character marker search.
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
 #include <gmock/gmock.h>
 
-#include "support/cp932_marks.h"
-#include "support/fixed_text.h"
-#include "support/marker_search.h"
+#include "support/text/cp932_marks.h"
+#include "support/text/fixed_text.h"
+#include "support/text/marker_search.h"
 
 namespace sorvik {
 namespace {

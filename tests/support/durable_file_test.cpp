@@ -1,12 +1,12 @@
 // Whole-file replacement, exact range reads and removal, on both platforms.
-#include "support/durable_file.h"
+#include "support/files/durable_file.h"
 
 #include <gmock/gmock.h>
 
 #include <cerrno>
 #include <filesystem>
 
-#include "support/platform/file_primitives.h"
+#include "support/files/file_primitives.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -2,7 +2,7 @@
 // that start it through links, relative paths and the search path.
 #include <cstdio>
 
-#include "support/executable_path.h"
+#include "support/desktop/executable_path.h"
 
 int main() {
   std::printf("%s\n%s\n", sorvik::ExecutablePath().c_str(), sorvik::ExecutableFolder().c_str());

@@ -1,5 +1,5 @@
 // File comparison: equal only when both files exist with the same bytes, across block boundaries.
-#include "support/file_compare.h"
+#include "support/files/file_compare.h"
 
 #include <gmock/gmock.h>
 
@@ -7,7 +7,7 @@
 #include <optional>
 #include <system_error>
 
-#include "support/file_error.h"
+#include "support/files/file_error.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -1,5 +1,5 @@
 // Host settings: the host's ini one folder above the executable's, read anew at every call.
-#include "support/host_settings.h"
+#include "support/settings/host_settings.h"
 
 #include <gmock/gmock.h>
 

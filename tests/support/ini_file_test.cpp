@@ -1,5 +1,5 @@
 // Ini files with the Windows profile rules, on both platforms: lookups, one-key edits, and the file replaced whole.
-#include "support/ini_file.h"
+#include "support/settings/ini_file.h"
 
 #include <gmock/gmock.h>
 

@@ -1,5 +1,5 @@
 // The ini rules over text, on the table of tricky files that the Windows profile functions are held to.
-#include "support/ini_text.h"
+#include "support/settings/ini_text.h"
 
 #include <gmock/gmock.h>
 

@@ -1,5 +1,5 @@
 // Japanese-aware trimming: blanks and full-width blanks off both ends, no character split.
-#include "support/jtrim.h"
+#include "support/text/jtrim.h"
 
 #include <gmock/gmock.h>
 

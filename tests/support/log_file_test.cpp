@@ -1,12 +1,12 @@
 // The log file: its five kinds of line byte for byte, the name rules, and switching off on failure.
-#include "support/log_file.h"
+#include "support/log/log_file.h"
 
 #include <gmock/gmock.h>
 
 #include <filesystem>
 #include <system_error>
 
-#include "support/version_block.h"
+#include "support/version/version_block.h"
 #include "test_env.h"
 
 namespace sorvik {

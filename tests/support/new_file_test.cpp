@@ -5,9 +5,9 @@
 #include <filesystem>
 #include <functional>
 
-#include "support/file_error.h"
-#include "support/platform/file_primitives.h"
-#include "support/unique_file.h"
+#include "support/files/file_error.h"
+#include "support/files/file_primitives.h"
+#include "support/files/unique_file.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -1,5 +1,5 @@
 // The one number rule: decimal or hexadecimal to the end of the text, else the caller's default.
-#include "support/number_text.h"
+#include "support/text/number_text.h"
 
 #include <gmock/gmock.h>
 

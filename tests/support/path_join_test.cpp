@@ -1,5 +1,5 @@
 // Joining a folder and one of the program's names: the platform's separator throughout.
-#include "support/path_join.h"
+#include "support/files/path_join.h"
 
 #include <gmock/gmock.h>
 

@@ -1,5 +1,5 @@
 // The path rules of both styles, on every host: where a file name starts, what is absolute.
-#include "support/path_style.h"
+#include "support/files/path_style.h"
 
 #include <gmock/gmock.h>
 

@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "support/durable_file.h"
-#include "support/files.h"
-#include "support/ini_file.h"
+#include "support/files/durable_file.h"
+#include "support/files/files.h"
+#include "support/settings/ini_file.h"
 #include "test_env.h"
 
 namespace sorvik {

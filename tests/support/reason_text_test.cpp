@@ -1,5 +1,5 @@
 // The choice of a failure's reason among the system's texts, and its shape on one line.
-#include "support/reason_text.h"
+#include "support/files/reason_text.h"
 
 #include <gmock/gmock.h>
 

@@ -1,5 +1,5 @@
 // Paths as messages show them: "<name>/.." taken out where the system reads it so, in both styles.
-#include "support/shown_path.h"
+#include "support/files/shown_path.h"
 
 #include <gmock/gmock.h>
 

@@ -1,5 +1,5 @@
 // Version information: the block the build embeds, read back into TVersion, and crafted blocks.
-#include "support/version_info.h"
+#include "support/version/version_info.h"
 
 #include <gmock/gmock.h>
 
@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <stdexcept>
 
-#include "support/executable_path.h"
-#include "support/version_block.h"
+#include "support/desktop/executable_path.h"
+#include "support/version/version_block.h"
 #include "test_env.h"
 
 namespace sorvik {

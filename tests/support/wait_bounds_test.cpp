@@ -1,5 +1,5 @@
 // The end moment of a timed wait: never early, and never past the clock's range.
-#include "support/wait_bounds.h"
+#include "support/loop/wait_bounds.h"
 
 #include <gmock/gmock.h>
 

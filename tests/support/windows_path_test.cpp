@@ -1,5 +1,5 @@
 // The form in which Windows paths reach the file calls: which are handed over as they are, which in the extended form.
-#include "support/windows_path.h"
+#include "support/files/windows_path.h"
 
 #include <gmock/gmock.h>
 

@@ -4,12 +4,12 @@
 #include <functional>
 #include <string>
 
-#include "support/durable_steps.h"
+#include "support/files/durable_steps.h"
 
 namespace sorvik::test {
 
 // While a watch lives, `seen` is called with every durable call of its thread's process before the
-// call is made (support/durable_steps.h); what it throws comes out of the call in place of it. The
+// call is made (support/files/durable_steps.h); what it throws comes out of the call in place of it. The
 // test executable's BeforeDurableStep is replaced for it (linked in through
 // sorvik_durable_step_seam's objects).
 class TDurableStepWatch {

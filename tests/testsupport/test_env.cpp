@@ -7,7 +7,7 @@
 #include <iterator>
 #include <stdexcept>
 
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 #include "test_process.h"
 
 namespace sorvik::test {

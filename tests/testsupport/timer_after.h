@@ -4,7 +4,7 @@
 #include <functional>
 #include <memory>
 
-#include "harvest/http/timer.h"
+#include "support/loop/message_loop.h"
 
 namespace sorvik::test {
 

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <string>
 
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 #include "verbs.h"
 
 namespace sorvik::inspect {

@@ -6,7 +6,7 @@
 
 #include "htmlpars/html_parser.h"
 #include "raw_escape.h"
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 #include "verbs.h"
 
 namespace sorvik::inspect {

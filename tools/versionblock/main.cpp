@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "support/cp932.h"
-#include "support/version_block.h"
+#include "support/text/cp932.h"
+#include "support/version/version_block.h"
 
 namespace {
 

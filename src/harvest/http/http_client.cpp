@@ -4,9 +4,9 @@
 #include "harvest/http/answer_verdict.h"
 #include "harvest/http/server_text.h"
 #include "harvest/http/web_address.h"
-#include "support/file_error.h"
-#include "support/file_io.h"
-#include "support/number_text.h"
+#include "support/files/file_error.h"
+#include "support/files/file_io.h"
+#include "support/text/number_text.h"
 
 namespace sorvik {
 

@@ -1,7 +1,7 @@
 // Blanking control bytes and cutting a server's text at a character boundary.
 #include "harvest/http/server_text.h"
 
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
 namespace sorvik {
 

@@ -4,7 +4,7 @@
 #include <stdexcept>
 
 #include "books/book_master_file.h"
-#include "support/durable_file.h"
+#include "support/files/durable_file.h"
 
 namespace sorvik {
 

@@ -4,8 +4,8 @@
 #include <cstdio>
 
 #include "harvest/record/run_record.h"
-#include "support/durable_file.h"
-#include "support/path_join.h"
+#include "support/files/durable_file.h"
+#include "support/files/path_join.h"
 
 namespace sorvik {
 namespace {

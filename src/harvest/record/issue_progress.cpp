@@ -5,10 +5,10 @@
 #include <utility>
 
 #include "harvest/record/record_texts.h"
-#include "support/cp932_marks.h"
-#include "support/durable_file.h"
-#include "support/log_texts.h"
-#include "support/shown_path.h"
+#include "support/files/durable_file.h"
+#include "support/files/shown_path.h"
+#include "support/text/cp932_marks.h"
+#include "support/text/log_texts.h"
 
 namespace sorvik {
 namespace {

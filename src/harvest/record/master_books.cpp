@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "books/categories.h"
-#include "support/file_error.h"
-#include "support/platform/file_primitives.h"
+#include "support/files/file_error.h"
+#include "support/files/file_primitives.h"
 
 namespace sorvik {
 namespace {

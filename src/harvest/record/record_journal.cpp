@@ -1,9 +1,9 @@
 // The run record's journal: the snapshot through the safe replacement, the entries by append and data sync.
 #include "harvest/record/record_journal.h"
 
-#include "support/durable_file.h"
-#include "support/file_error.h"
-#include "support/file_io.h"
+#include "support/files/durable_file.h"
+#include "support/files/file_error.h"
+#include "support/files/file_io.h"
 
 namespace sorvik {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "harvest/record/run_record.h"
-#include "support/platform/file_primitives.h"
+#include "support/files/file_primitives.h"
 
 namespace sorvik {
 

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "support/fixed_text.h"
+#include "support/text/fixed_text.h"
 
 namespace sorvik {
 

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "support/file_names.h"
-#include "support/path_join.h"
+#include "support/files/file_names.h"
+#include "support/files/path_join.h"
 
 namespace sorvik {
 namespace {

@@ -11,10 +11,10 @@
 #include <QPushButton>
 
 #include "shell/qt/application.h"
-#include "support/cp932.h"
-#include "support/executable_path.h"
-#include "support/open_document.h"
-#include "support/version_info.h"
+#include "support/desktop/executable_path.h"
+#include "support/desktop/open_document.h"
+#include "support/text/cp932.h"
+#include "support/version/version_info.h"
 
 namespace sorvik {
 

@@ -29,8 +29,8 @@
 #include "shell/qt/plain_scroll_bar_style.h"
 #include "shell/window_design.h"
 #include "shell/window_texts.h"
-#include "support/cp932.h"
-#include "support/wait.h"
+#include "support/loop/message_loop.h"
+#include "support/text/cp932.h"
 
 // Resources of a static library are registered by hand, outside any namespace.
 static void InitShellResources() { Q_INIT_RESOURCE(sorvik); }

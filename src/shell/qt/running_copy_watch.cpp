@@ -1,7 +1,7 @@
 // Knocks on the guard's socket raising the Qt window.
 #include "shell/qt/running_copy_watch.h"
 
-#include "support/single_instance.h"
+#include "support/desktop/single_instance.h"
 
 namespace sorvik {
 

@@ -9,10 +9,10 @@
 #include "shell/win32/control_ids.h"
 #include "shell/win32/owner_dispatch.h"
 #include "shell/window_texts.h"
-#include "support/cp932.h"
-#include "support/executable_path.h"
-#include "support/platform/win32_text.h"
-#include "support/version_info.h"
+#include "support/desktop/executable_path.h"
+#include "support/platform/win32/win32_text.h"
+#include "support/text/cp932.h"
+#include "support/version/version_info.h"
 
 namespace sorvik::win32 {
 namespace {

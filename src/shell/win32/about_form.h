@@ -5,7 +5,7 @@
 #include <string>
 
 #include "shell/win32/controls.h"
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik::win32 {
 

@@ -1,7 +1,7 @@
 // The pictures of the run buttons and the speed buttons, drawn as 16 x 16 icons.
 #pragma once
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik::win32 {
 

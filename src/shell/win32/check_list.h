@@ -1,7 +1,7 @@
 // Setting, the check list of the categories: an owner-drawn list box with a tick box on each row.
 #pragma once
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik::win32 {
 

@@ -1,7 +1,7 @@
 // Keeps the main window's position, size and state between starts, in the registry.
 #pragma once
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 #include <string>
 

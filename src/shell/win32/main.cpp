@@ -1,5 +1,5 @@
 // Program entry on Windows: one copy at a time, one main window, the mode from the first argument.
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 // After windows.h, which they build on.
 #include <commctrl.h>
 #include <objbase.h>
@@ -11,7 +11,7 @@
 #include "shell/program_start.h"
 #include "shell/win32/main_window.h"
 #include "support/platform/win32/message_pump.h"
-#include "support/platform/win32_text.h"
+#include "support/platform/win32/win32_text.h"
 
 namespace {
 

@@ -14,11 +14,11 @@
 #include "shell/win32/speed_button.h"
 #include "shell/window_design.h"
 #include "shell/window_texts.h"
-#include "support/cp932.h"
-#include "support/open_document.h"
+#include "support/desktop/open_document.h"
+#include "support/loop/message_loop.h"
 #include "support/platform/win32/message_pump.h"
-#include "support/platform/win32_text.h"
-#include "support/wait.h"
+#include "support/platform/win32/win32_text.h"
+#include "support/text/cp932.h"
 
 namespace sorvik::win32 {
 namespace {

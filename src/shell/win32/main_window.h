@@ -11,7 +11,7 @@
 #include "shell/win32/check_list.h"
 #include "shell/win32/controls.h"
 #include "shell/win32/form_placement.h"
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik::win32 {
 

@@ -1,7 +1,7 @@
 // The window procedure's hand-over of a window's messages to the C++ object that owns the window.
 #pragma once
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik::win32 {
 

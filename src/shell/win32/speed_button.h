@@ -1,7 +1,7 @@
 // The speed buttons of the top strip: flat picture buttons that light up under the mouse and never take the focus.
 #pragma once
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik::win32 {
 

@@ -12,7 +12,7 @@
 #include <csignal>
 #include <filesystem>
 
-#include "support/file_error.h"
+#include "support/files/file_error.h"
 #include "test_env.h"
 
 namespace sorvik {

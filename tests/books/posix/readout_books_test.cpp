@@ -6,7 +6,7 @@
 #include <filesystem>
 
 #include "book_fixtures.h"
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
 namespace sorvik {
 namespace {

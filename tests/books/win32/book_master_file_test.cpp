@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <optional>
 
-#include "support/file_error.h"
-#include "support/platform/windows_api.h"
+#include "support/files/file_error.h"
+#include "support/platform/win32/windows_api.h"
 #include "test_env.h"
 
 namespace sorvik {

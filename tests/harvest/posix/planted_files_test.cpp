@@ -8,11 +8,11 @@
 #include <functional>
 
 #include "books/book_master_file.h"
-#include "support/file_compare.h"
-#include "support/file_error.h"
-#include "support/host_settings.h"
-#include "support/ini_file.h"
-#include "support/log_file.h"
+#include "support/files/file_compare.h"
+#include "support/files/file_error.h"
+#include "support/log/log_file.h"
+#include "support/settings/host_settings.h"
+#include "support/settings/ini_file.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "page_fetcher_fixture.h"
-#include "support/file_error.h"
+#include "support/files/file_error.h"
 #include "support/platform/win32/message_pump.h"
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik {
 namespace {

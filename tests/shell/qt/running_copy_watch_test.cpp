@@ -7,7 +7,7 @@
 #include <QDeadlineTimer>
 #include <QWidget>
 
-#include "support/single_instance.h"
+#include "support/desktop/single_instance.h"
 
 namespace sorvik {
 namespace {

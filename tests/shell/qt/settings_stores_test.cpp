@@ -10,7 +10,7 @@
 #include "shell/category_selection.h"
 #include "shell/form_storage.h"
 #include "shell/qt/form_placement.h"
-#include "support/ini_file.h"
+#include "support/settings/ini_file.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "main_window_search.h"
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik::test {
 namespace {

@@ -9,7 +9,7 @@
 #include "e2e_fixture.h"
 #include "main_window_search.h"
 #include "placement_registry.h"
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik {
 namespace {

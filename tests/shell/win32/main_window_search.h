@@ -2,7 +2,7 @@
 // id.
 #pragma once
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik::test {
 

@@ -4,7 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "shell/win32/main_window.h"
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 // After windows.h, which it builds on.
 #include <commctrl.h>
 
@@ -23,7 +23,7 @@
 #include "shell/win32/about_form.h"
 #include "shell/win32/control_ids.h"
 #include "shell/window_texts.h"
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 #include "test_env.h"
 #include "timer_after.h"
 

@@ -1,7 +1,7 @@
 // Reading and clearing the Win32 window's placement key of HKEY_CURRENT_USER.
 #include "placement_registry.h"
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik::test {
 namespace {

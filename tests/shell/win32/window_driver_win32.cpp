@@ -1,7 +1,7 @@
 // The window tests' driver for the Win32 window: controls found by their ids, pressed by messages.
 #include <gtest/gtest.h>
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 // After windows.h, which they build on.
 #include <commctrl.h>
 

@@ -4,7 +4,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
-#include "support/durable_file.h"
+#include "support/files/durable_file.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -1,5 +1,5 @@
 // The running executable's path and folder: as it was started, links left unresolved.
-#include "support/executable_path.h"
+#include "support/desktop/executable_path.h"
 
 #include <fcntl.h>
 #include <gmock/gmock.h>

@@ -10,8 +10,8 @@
 #include <functional>
 
 #include "folder_sync_refusal.h"
-#include "support/data_folder_lock.h"
-#include "support/durable_file.h"
+#include "support/files/data_folder_lock.h"
+#include "support/files/durable_file.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -5,7 +5,7 @@
 
 #include <filesystem>
 
-#include "support/ini_file.h"
+#include "support/settings/ini_file.h"
 #include "test_env.h"
 
 namespace sorvik {

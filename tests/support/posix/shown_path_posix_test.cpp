@@ -3,7 +3,7 @@
 
 #include <filesystem>
 
-#include "support/shown_path.h"
+#include "support/files/shown_path.h"
 #include "test_env.h"
 
 namespace sorvik {

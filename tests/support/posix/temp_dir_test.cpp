@@ -1,5 +1,5 @@
 // The run's private temporary folder: where it lies, that no other run shares it, and what it falls back to.
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 #include <gmock/gmock.h>
 #include <signal.h>

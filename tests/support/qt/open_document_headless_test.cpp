@@ -5,7 +5,7 @@
 #include <QObject>
 #include <QUrl>
 
-#include "support/open_document.h"
+#include "support/desktop/open_document.h"
 
 namespace sorvik {
 namespace {

@@ -1,5 +1,5 @@
 // Opening documents: what address the desktop is asked to open, caught by a URL handler.
-#include "support/open_document.h"
+#include "support/desktop/open_document.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,4 @@
 // WaitSeconds: never shorter than asked, and the thread's events are handled while it waits.
-#include "support/wait.h"
-
 #include <gmock/gmock.h>
 
 #include <QCoreApplication>
@@ -10,6 +8,8 @@
 #include <functional>
 #include <limits>
 #include <thread>
+
+#include "support/loop/message_loop.h"
 
 namespace sorvik {
 namespace {

@@ -1,8 +1,8 @@
 // Code page 932 through the system's tables: the same bytes whatever the system's own code page.
 #include <gmock/gmock.h>
 
-#include "support/cp932.h"
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
+#include "support/text/cp932.h"
 
 namespace sorvik {
 namespace {

@@ -1,6 +1,6 @@
 // Files replaced whole and read in a folder whose name holds the byte 0x5C, and cut back under the appender's own lock,
 // on Windows.
-#include "support/durable_file.h"
+#include "support/files/durable_file.h"
 
 #include <gmock/gmock.h>
 
@@ -9,8 +9,8 @@
 
 #include "books/book_master_file.h"
 #include "file_identity.h"
-#include "support/cp932.h"
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
+#include "support/text/cp932.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -1,7 +1,7 @@
 // The system's file index of a path, for telling a replaced file from one rewritten in place.
 #include "file_identity.h"
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik::test {
 

@@ -5,11 +5,11 @@
 #include <cerrno>
 #include <filesystem>
 
-#include "support/cp932.h"
-#include "support/file_error.h"
-#include "support/files.h"
-#include "support/folder_probe.h"
-#include "support/platform/file_primitives.h"
+#include "support/files/file_error.h"
+#include "support/files/file_primitives.h"
+#include "support/files/files.h"
+#include "support/files/folder_probe.h"
+#include "support/text/cp932.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -6,11 +6,11 @@
 #include <thread>
 
 #include "file_identity.h"
-#include "support/durable_file.h"
-#include "support/file_error.h"
-#include "support/ini_file.h"
-#include "support/platform/file_primitives.h"
-#include "support/platform/win32_text.h"
+#include "support/files/durable_file.h"
+#include "support/files/file_error.h"
+#include "support/files/file_primitives.h"
+#include "support/platform/win32/win32_text.h"
+#include "support/settings/ini_file.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -4,13 +4,13 @@
 #include <filesystem>
 
 #include "books/book_master_file.h"
-#include "support/cp932.h"
-#include "support/file_compare.h"
-#include "support/file_io.h"
-#include "support/files.h"
-#include "support/ini_file.h"
-#include "support/log_file.h"
-#include "support/platform/file_primitives.h"
+#include "support/files/file_compare.h"
+#include "support/files/file_io.h"
+#include "support/files/file_primitives.h"
+#include "support/files/files.h"
+#include "support/log/log_file.h"
+#include "support/settings/ini_file.h"
+#include "support/text/cp932.h"
 #include "test_env.h"
 
 namespace sorvik {

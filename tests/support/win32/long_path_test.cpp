@@ -3,12 +3,12 @@
 
 #include <filesystem>
 
-#include "support/durable_file.h"
-#include "support/file_io.h"
-#include "support/files.h"
-#include "support/platform/file_primitives.h"
-#include "support/platform/win32_text.h"
-#include "support/platform/windows_api.h"
+#include "support/files/durable_file.h"
+#include "support/files/file_io.h"
+#include "support/files/file_primitives.h"
+#include "support/files/files.h"
+#include "support/platform/win32/win32_text.h"
+#include "support/platform/win32/windows_api.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik {
 namespace {

@@ -3,10 +3,10 @@
 
 #include <filesystem>
 
-#include "support/executable_path.h"
-#include "support/files.h"
-#include "support/platform/windows_api.h"
-#include "support/temp_dir.h"
+#include "support/desktop/executable_path.h"
+#include "support/files/files.h"
+#include "support/files/temp_dir.h"
+#include "support/platform/win32/windows_api.h"
 #include "test_env.h"
 
 namespace sorvik {

@@ -1,5 +1,5 @@
 // The window placement in the registry under HKEY_CURRENT_USER.
-#include "support/placement_store.h"
+#include "support/settings/placement_store.h"
 
 #include <gmock/gmock.h>
 
@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik {
 namespace {

@@ -5,9 +5,9 @@
 
 #include "../ini_cases.h"
 #include "file_identity.h"
-#include "support/cp932.h"
-#include "support/ini_file.h"
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
+#include "support/settings/ini_file.h"
+#include "support/text/cp932.h"
 #include "test_env.h"
 
 namespace sorvik {

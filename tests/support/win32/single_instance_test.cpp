@@ -1,12 +1,12 @@
 // The named mutex guard across two processes.
-#include "support/single_instance.h"
+#include "support/desktop/single_instance.h"
 
 #include <gmock/gmock.h>
 
 #include <cstdlib>
 
 #include "child_process.h"
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <filesystem>
 
-#include "support/cp932.h"
-#include "support/file_error.h"
-#include "support/platform/file_primitives.h"
-#include "support/platform/win32_text.h"
-#include "support/reason_text.h"
+#include "support/files/file_error.h"
+#include "support/files/file_primitives.h"
+#include "support/files/reason_text.h"
+#include "support/platform/win32/win32_text.h"
+#include "support/text/cp932.h"
 #include "test_env.h"
 
 namespace sorvik {

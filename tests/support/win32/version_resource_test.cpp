@@ -1,9 +1,9 @@
 // The VERSIONINFO resource the build compiles into this test program, read back, and its icon.
 #include <gmock/gmock.h>
 
-#include "support/executable_path.h"
-#include "support/platform/windows_api.h"
-#include "support/version_info.h"
+#include "support/desktop/executable_path.h"
+#include "support/platform/win32/windows_api.h"
+#include "support/version/version_info.h"
 #include "test_env.h"
 
 namespace sorvik {

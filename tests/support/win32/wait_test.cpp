@@ -1,12 +1,11 @@
 // WaitSeconds on Windows: the whole time waited, the thread's messages handled meanwhile.
-#include "support/wait.h"
-
 #include <gmock/gmock.h>
 
 #include <chrono>
 
+#include "support/loop/message_loop.h"
 #include "support/platform/win32/message_pump.h"
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik {
 namespace {

@@ -4,7 +4,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik::test {
 

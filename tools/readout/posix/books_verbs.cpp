@@ -17,10 +17,10 @@
 #include "books/page_files.h"
 #include "books/run_ports/quiet_run_form.h"
 #include "raw_escape.h"
-#include "support/cp932.h"
-#include "support/date_time.h"
-#include "support/platform/file_primitives.h"
-#include "support/temp_dir.h"
+#include "support/files/file_primitives.h"
+#include "support/files/temp_dir.h"
+#include "support/text/cp932.h"
+#include "support/time/date_time.h"
 #include "verbs.h"
 
 namespace sorvik::inspect {

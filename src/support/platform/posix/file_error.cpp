@@ -2,7 +2,7 @@
 #include <locale.h>
 #include <string.h>
 
-#include "support/file_error.h"
+#include "support/files/file_error.h"
 
 namespace sorvik {
 

@@ -1,5 +1,5 @@
-// The file calls on Linux: POSIX calls on the path bytes as they are.
-#include "support/platform/file_primitives.h"
+// The file calls on POSIX systems: POSIX calls on the path bytes as they are.
+#include "support/files/file_primitives.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,8 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "support/durable_steps.h"
-#include "support/file_error.h"
+#include "support/files/durable_steps.h"
+#include "support/files/file_error.h"
+#include "support/platform/posix/data_sync.h"
 
 namespace sorvik {
 namespace {
@@ -136,7 +137,8 @@ void TFileHandle::Sync() {
 
 void TFileHandle::DataSync() {
   BeforeDurableStep(TDurableStep::DataSync, path_);
-  if (::fdatasync(Fd(native_)) != 0 && !SyncNotOffered(errno)) throw EFileError(errno, TFileAction::Write, path_);
+  if (posix::SyncFileData(Fd(native_)) != 0 && !SyncNotOffered(errno))
+    throw EFileError(errno, TFileAction::Write, path_);
 }
 
 void TFileHandle::TakePermissionsOf(const std::string& original) {

@@ -1,8 +1,8 @@
 // The path rules of Linux: POSIX paths, their bytes as they are.
-#include "support/files.h"
+#include "support/files/files.h"
 
-#include "support/cp932.h"
-#include "support/path_style.h"
+#include "support/files/path_style.h"
+#include "support/text/cp932.h"
 
 namespace sorvik {
 

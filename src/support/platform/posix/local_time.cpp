@@ -1,5 +1,5 @@
 // The local wall clock on Linux.
-#include "support/local_time.h"
+#include "support/time/local_time.h"
 
 #include <ctime>
 

@@ -1,5 +1,5 @@
 // The folder separator of POSIX paths.
-#include "support/path_join.h"
+#include "support/files/path_join.h"
 
 namespace sorvik {
 

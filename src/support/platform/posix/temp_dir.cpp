@@ -1,5 +1,5 @@
 // The run's private temporary folder: made once, checked on every call, removed at the end.
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "support/file_error.h"
+#include "support/files/file_error.h"
 
 namespace sorvik {
 namespace {

@@ -1,7 +1,7 @@
 // Version information on Linux: the version block appended to the executable.
-#include "support/version_data.h"
+#include "support/version/version_data.h"
 
-#include "support/version_block.h"
+#include "support/version/version_block.h"
 
 namespace sorvik {
 

@@ -1,5 +1,5 @@
 // Opening documents through Qt's desktop services, the one use of Qt Gui below the shell.
-#include "support/open_document.h"
+#include "support/desktop/open_document.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -7,7 +7,7 @@
 #include <QGuiApplication>
 #include <QUrl>
 
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
 namespace sorvik {
 namespace {

@@ -1,5 +1,5 @@
 // The placement store on Linux: QSettings in the user's config folder.
-#include "support/placement_store.h"
+#include "support/settings/placement_store.h"
 
 #include <QSettings>
 #include <QString>

@@ -1,7 +1,7 @@
 // Conversion between UTF-8 and code page 932 through the system's tables, code page 932 stated.
-#include "support/cp932.h"
+#include "support/text/cp932.h"
 
-#include "support/platform/win32_text.h"
+#include "support/platform/win32/win32_text.h"
 
 namespace sorvik {
 namespace {

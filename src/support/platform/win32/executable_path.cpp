@@ -1,7 +1,7 @@
 // The running executable's path on Windows, from GetModuleFileName.
-#include "support/executable_path.h"
+#include "support/desktop/executable_path.h"
 
-#include "support/platform/win32_text.h"
+#include "support/platform/win32/win32_text.h"
 
 namespace sorvik {
 namespace {

@@ -1,9 +1,9 @@
 // The system's reason for a failed call on Windows: its own message, in the user's language where it can.
 #include <string.h>
 
-#include "support/file_error.h"
-#include "support/platform/win32_text.h"
-#include "support/reason_text.h"
+#include "support/files/file_error.h"
+#include "support/platform/win32/win32_text.h"
+#include "support/files/reason_text.h"
 
 namespace sorvik {
 namespace {

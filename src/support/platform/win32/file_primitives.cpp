@@ -1,13 +1,13 @@
 // The file calls on Windows: the Unicode calls, each path converted from code page 932 first.
-#include "support/platform/file_primitives.h"
+#include "support/files/file_primitives.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <optional>
 
-#include "support/durable_steps.h"
-#include "support/file_error.h"
-#include "support/platform/win32_text.h"
+#include "support/files/durable_steps.h"
+#include "support/files/file_error.h"
+#include "support/platform/win32/win32_text.h"
 
 namespace sorvik {
 namespace {

@@ -1,7 +1,7 @@
 // The path rules of Windows: Windows paths, code page 932 bytes that every file call converts.
-#include "support/files.h"
+#include "support/files/files.h"
 
-#include "support/path_style.h"
+#include "support/files/path_style.h"
 
 namespace sorvik {
 

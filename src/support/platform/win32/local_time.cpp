@@ -1,7 +1,7 @@
 // The local wall clock on Windows.
-#include "support/local_time.h"
+#include "support/time/local_time.h"
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik {
 

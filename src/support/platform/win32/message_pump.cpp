@@ -5,8 +5,8 @@
 #include <optional>
 #include <utility>
 
-#include "support/platform/windows_api.h"
-#include "support/wait_bounds.h"
+#include "support/loop/wait_bounds.h"
+#include "support/platform/win32/windows_api.h"
 
 namespace sorvik {
 namespace {

@@ -1,26 +1,17 @@
-// The GUI thread's one message pump on Windows: every wait that serves the queue goes through it.
+// The GUI thread's message pump on Windows, the Win32 form of the one loop: its outermost loop and close requests.
 #pragma once
 
-#include <chrono>
 #include <functional>
+
+#include "support/loop/message_loop.h"
 
 namespace sorvik {
 
-using TPumpClock = std::chrono::steady_clock;
-
-// Serves the thread's messages (timers, clicks, the window's close, the transfer's notices) until
-// `done()` holds (true) or, with the queue empty, `deadline` has passed (false; also when the
-// thread can no longer wait for messages). `done()` is tested before the first message and after
-// every one; in between the thread sleeps until the next message or the deadline, so a wait costs
-// no processor time. Waits nest: a handler served here may wait in turn.
-//
-// A WM_QUIT taken from the queue, here or in RunMessageLoop, came from outside (the program ends
-// its own loop with EndMessageLoop): it is a close request, handed to the close-request handler
-// as WM_CLOSE would be, and the quit is kept. It is posted again once the outermost loop is back:
-// RunMessageLoop then ends, and without it the quit is posted again for whatever loop called the
-// outermost wait.
-bool ServeMessagesUntil(const std::function<bool()>& done,
-                        TPumpClock::time_point deadline = TPumpClock::time_point::max());
+// ServeMessagesUntil (support/loop/message_loop.h) is this pump's one loop. A WM_QUIT taken from
+// the queue, there or in RunMessageLoop, came from outside (the program ends its own loop with
+// EndMessageLoop): it is a close request, handed to the close-request handler as WM_CLOSE would be,
+// and the quit is kept. It is posted again once the outermost loop is back: RunMessageLoop then
+// ends, and without it the quit is posted again for whatever loop called the outermost wait.
 
 // Who hears a close request made by a WM_QUIT: the main window while it exists, else nobody.
 // While there is one, a WM_QUIT that one of the system's own loops takes (the system menu's, the

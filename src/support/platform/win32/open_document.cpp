@@ -1,11 +1,11 @@
 // Opening documents on Windows through the shell's "open" verb.
-#include "support/open_document.h"
+#include "support/desktop/open_document.h"
 
-#include "support/platform/windows_api.h"
+#include "support/platform/win32/windows_api.h"
 // shellapi.h needs windows.h before it.
 #include <shellapi.h>
 
-#include "support/platform/win32_text.h"
+#include "support/platform/win32/win32_text.h"
 
 namespace sorvik {
 

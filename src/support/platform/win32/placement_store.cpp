@@ -1,10 +1,10 @@
 // The placement store on Windows: string values in the registry under HKEY_CURRENT_USER.
-#include "support/placement_store.h"
+#include "support/settings/placement_store.h"
 
 #include <stdexcept>
 #include <system_error>
 
-#include "support/platform/win32_text.h"
+#include "support/platform/win32/win32_text.h"
 
 namespace sorvik {
 namespace {

@@ -1,7 +1,7 @@
 // The single-instance guard as the named mutex of Windows.
-#include "support/single_instance.h"
+#include "support/desktop/single_instance.h"
 
-#include "support/platform/win32_text.h"
+#include "support/platform/win32/win32_text.h"
 
 namespace sorvik {
 namespace {

@@ -1,8 +1,8 @@
 // The temporary folder on Windows: the user's own, as GetTempPath reports it.
-#include "support/temp_dir.h"
+#include "support/files/temp_dir.h"
 
-#include "support/jtrim.h"
-#include "support/platform/win32_text.h"
+#include "support/platform/win32/win32_text.h"
+#include "support/text/jtrim.h"
 
 namespace sorvik {
 

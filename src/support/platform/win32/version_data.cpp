@@ -2,9 +2,9 @@
 // The ANSI calls (VerQueryValueA) would hand the strings over in the system's code page, which
 // turns the Japanese description into "?" on a Windows set to another language; the Unicode
 // values are converted to code page 932 here instead.
-#include "support/version_data.h"
+#include "support/version/version_data.h"
 
-#include "support/platform/win32_text.h"
+#include "support/platform/win32/win32_text.h"
 
 namespace sorvik {
 

@@ -1,11 +1,11 @@
 // Conversions between code page 932 and UTF-16 at the Windows calls.
-#include "support/platform/win32_text.h"
+#include "support/platform/win32/win32_text.h"
 
 #include <cerrno>
 #include <vector>
 
-#include "support/cp932.h"
-#include "support/windows_path.h"
+#include "support/files/windows_path.h"
+#include "support/text/cp932.h"
 
 namespace sorvik::win32 {
 
