@@ -16,7 +16,7 @@ std::string RandomSuffix() {
   static std::mt19937_64 engine = [] {
     std::random_device device;
     std::seed_seq entropy{static_cast<std::uint64_t>(device()), static_cast<std::uint64_t>(device()),
-                       static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
+                          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count())};
     return std::mt19937_64(entropy);
   }();
   static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
