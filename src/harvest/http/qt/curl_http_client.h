@@ -89,7 +89,6 @@ class TCurlHttpClient final : public THttpClient {
   CURLcode result_ = CURLE_OK;
   bool closeNotify_ = false;  // the TLS connection said it ends, as a clean end of TLS does
   std::size_t headBytes_ = 0;
-  bool inHead_ = false;    // a status line came and its blank line has not
   bool headCame_ = false;  // the final answer's head is whole and weighed
   int status_ = 0;
   std::string reason_;
