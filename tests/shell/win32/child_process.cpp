@@ -4,6 +4,7 @@
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "main_window_search.h"
@@ -61,10 +62,11 @@ TChildProcess::TChildProcess(const std::filesystem::path& exe, const std::vector
   PROCESS_INFORMATION pi{};
   const BOOL started = CreateProcessW(exe.wstring().c_str(), command.data(), nullptr, nullptr, TRUE, 0, nullptr,
                                       workDir.wstring().c_str(), &si, &pi);
+  const DWORD why = started ? 0 : GetLastError();
   for (HANDLE h : {in, out, err}) {
     if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
   }
-  if (!started) throw std::runtime_error("cannot start " + exe.string());
+  if (!started) throw std::runtime_error("cannot start " + exe.string() + ": error " + std::to_string(why));
   CloseHandle(pi.hThread);
   process_ = reinterpret_cast<std::intptr_t>(pi.hProcess);
   id_ = pi.dwProcessId;
