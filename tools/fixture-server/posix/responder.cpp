@@ -415,13 +415,19 @@ bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery
   else if (!a.Body.Endless() && !d.CloseDelimited)
     head += "Content-Length: " + std::to_string(a.Body.Size()) + "\r\n";
   head += keepOpen ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
-  if (d.Twice || !d.Tail.empty()) {
+  if (d.Twice || !d.Tail.empty() || d.Junk) {
     // The whole answer, then the fault, in one write: a client reading in one piece sees them
-    // arrive together.
+    // arrive together, and a client that looks at its idle connection before the next request
+    // finds the fault there however the two processes are scheduled.
     std::string answer = head;
     std::vector<char> buf(kDefaultPiece);
     while (std::size_t n = a.Body.Fill(buf.data(), buf.size())) answer.append(buf.data(), n);
-    if (!conn.Send(answer + (d.Twice ? answer : std::string()) + d.Tail)) return false;
+    const std::string junk = d.Junk ? std::string(16 * 1024, 'j') : std::string();
+    if (!conn.Send(answer + (d.Twice ? answer : std::string()) + d.Tail + junk)) return false;
+    if (d.Junk) {
+      SendJunkUntilTheClientGoes(conn);
+      return false;
+    }
     if (keepOpen) return true;
     conn.FinishGracefully();
     return false;
@@ -477,10 +483,6 @@ bool Deliver(TConnection& conn, const TRequest& req, TAnswer& a, const TDelivery
     return false;
   }
   if (d.Chunked && !conn.Send(std::string(d.ChunkPad > 1 ? d.ChunkPad - 1 : 0, '0') + "0\r\n\r\n")) return false;
-  if (d.Junk) {
-    SendJunkUntilTheClientGoes(conn);
-    return false;
-  }
   if (keepOpen) return true;
   conn.FinishGracefully();
   return false;
