@@ -270,7 +270,7 @@ void HarvestCategories(TRunForm window) {
   const auto goOn = [&] {
     return !watch.SiteSilent() && !form.Control.StopRequested() && !form.Control.SkipRequested();
   };
-  if (goOn()) {
+  if (progress.BooksDue() > 0 && goOn()) {
     form.Report.SetActivity(kDueBooksActivity.str());
     progress.RetryDueBooks(state, goOn);
   }
