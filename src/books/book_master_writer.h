@@ -28,10 +28,10 @@ class TBookMasterSink : public TBookLineSink {
 // fetch whose failure may pass (TPageFailure::MayPass) is made once more after RetryPauseSeconds;
 // one still failing then is handed to State.Progress->LeaveDue, and when held there, logged and
 // not written. Every other failure of the detail page is swallowed and the book written from its
-// list line. While State.Progress->RetryingDue() the page is fetched once. The book master file's failures and a second refusal of the memo
-// throw. With State.Progress on record, a download that Stop, Skip or closing cut off, or a stop
-// during the pause before the second try, writes nothing and does not wait: the book is left to
-// the next run.
+// list line. While State.Progress->RetryingDue() the page is fetched once. The book master
+// file's failures and a second refusal of the memo throw. With State.Progress on record, a
+// download that Stop, Skip or closing cut off, or a stop during the pause before the second try,
+// writes nothing and does not wait: the book is left to the next run.
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State);
 
 // The same steps with the detail page fetched into `detailPath` and the line given to `sink`.
