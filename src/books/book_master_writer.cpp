@@ -102,13 +102,15 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
   // With the progress on record a book whose page a stop, a skip or a closing kept from
   // coming is left to the next run, which writes it whole, rather than written from its list line.
   const bool leavesCutOff = State.Progress && State.Progress->LeavesCutOffBooks();
+  // The last try of a book left due at the run's end is one fetch: its pause was the run itself.
+  const int allowedTries = State.Progress && State.Progress->RetryingDue() ? 1 : kDetailPageTries;
   int bytes = FetchDetailPage(State, detailPath, failure);
   for (int tries = 1;; ++tries) {
     // The run fetches no further detail page, so no wait is owed.
     if (bytes < 1 && leavesCutOff && CutOffByRequest(State.Form.Control, skipBefore)) return;
     // Spaces the requests to the site: every fetch, refused ones included, is followed by a second.
     State.Form.Control.Wait(RequestSpacingSeconds());
-    if (bytes > 0 || !failure.MayPass || tries >= kDetailPageTries) break;
+    if (bytes > 0 || !failure.MayPass || tries >= allowedTries) break;
     // A hiccup of the site (a 503 under load, a reset, a time-out) would make a poorer line for
     // good: the page is asked for once more, after the pause the site asked for or a few seconds.
     // A stop or skip before then ends the wait for it as it would end its fetch.
@@ -129,6 +131,12 @@ void WriteBookRecord(const std::string& ListLine, const std::string& CategoryNam
       LogDetailPageNotRead(State, e.what());
     } catch (...) {
     }
+  } else if (failure.MayPass && State.Progress && !State.Progress->RetryingDue() &&
+             State.Progress->LeaveDue(ListLine, CategoryName, book)) {
+    // Still failing for a moment: the run goes on and asks once more at its end, which a
+    // passing fault of the site has more time to clear than the pause had.
+    LogDetailPageLeftDue(State, reason);
+    return;
   } else {
     LogDetailPageNotFetched(State, reason);
   }

@@ -26,11 +26,12 @@ class TBookMasterSink : public TBookLineSink {
 // one second, reads the page, lays the list line over the record, appends the 16-column line to
 // State.Lines (the book master file, BookMasterPath, when none) and adds Title to the memo. A
 // fetch whose failure may pass (TPageFailure::MayPass) is made once more after RetryPauseSeconds;
-// every other failure of the detail page, and one still failing then, is swallowed and the book
-// written from its list line. The book master file's failures and a second refusal of the memo
-// throw. With State.Progress on record, a download that Stop, Skip or closing cut off, or a stop
-// during the pause before the second try, writes nothing and does not wait: the book is left to
-// the next run.
+// one still failing then is handed to State.Progress->LeaveDue, and when held there, logged and
+// not written. Every other failure of the detail page is swallowed and the book written from its
+// list line. While State.Progress->RetryingDue() the page is fetched once. The book master
+// file's failures and a second refusal of the memo throw. With State.Progress on record, a
+// download that Stop, Skip or closing cut off, or a stop during the pause before the second try,
+// writes nothing and does not wait: the book is left to the next run.
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State);
 
 // The same steps with the detail page fetched into `detailPath` and the line given to `sink`.

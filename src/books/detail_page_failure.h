@@ -12,6 +12,10 @@ namespace sorvik {
 // Skip: the user asked for that, nothing failed.
 void LogDetailPageNotFetched(TRunState& state, const std::string& reason);
 
+// Writes "<DetailUrl>の詳細ページを失敗、この実行の終わりに取り直します: <reason>": the book is
+// held to be tried once more when the run has come through its categories.
+void LogDetailPageLeftDue(TRunState& state, const std::string& reason);
+
 // Writes "<DetailUrl>の詳細ページを読めません、一覧の行から書き込みます: <reason>": the page came
 // but could not be loaded; what was read of it before stays in the line.
 void LogDetailPageNotRead(TRunState& state, const std::string& reason);

@@ -41,6 +41,9 @@ namespace {
 const JText kRunCaption{"図書館流通センターダウンロード"};
 const JText kDownloading{"ダウンロード中..."};
 const JText kMemoFailed{"Sorvik失敗"};
+const JText kDueBooksActivity{"詳細ページの取り直し中..."};
+// The books left due that a stop, a skip or a silent site kept from their last try (%1).
+const JText kDueBooksLeft{"詳細ページを取れなかった %1件は次の実行で取り直します"};
 
 // yyyymmdd as a date-time; nothing for any other text.
 std::optional<double> DateOfYyyymmdd(const std::string& text) {
@@ -262,6 +265,20 @@ void HarvestCategories(TRunForm window) {
     RemoveFileEntry(listPage);
     ++done;
     form.Report.SetProgress(done, done + CountDueFrom(form.Control, progress, i + 1));
+  }
+  // The books left due had the rest of the run to recover in; each is asked for once more.
+  const auto goOn = [&] {
+    return !watch.SiteSilent() && !form.Control.StopRequested() && !form.Control.SkipRequested();
+  };
+  if (progress.BooksDue() > 0 && goOn()) {
+    form.Report.SetActivity(kDueBooksActivity.str());
+    progress.RetryDueBooks(state, goOn);
+  }
+  if (const int due = progress.BooksDue(); due > 0) {
+    const std::string line = FillText(kDueBooksLeft, {std::to_string(due)});
+    form.Report.WriteLog(line, false);
+    form.Report.MemoAdd(line);
+    form.Report.SetStatusText(line);
   }
   if (done > 0 && notPublished == done) ReportOnlyUnpublishedLeft(form, notPublished, progress.NothingWritten());
   if (watch.SiteSilent()) EndForSilentSite(form, watch.Reason());

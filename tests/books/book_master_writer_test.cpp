@@ -329,6 +329,59 @@ TEST_F(DetailPageRetry, AStopDuringThePauseLeavesTheBookToTheNextRun) {
   EXPECT_EQ(Cp932ToUtf8(test::ReadBytes(master)), Cp932ToUtf8(ListLineGolden()));
 }
 
+// Still failing for a moment after its second try, a book the run's keeper holds is left for the
+// run's end: nothing written, one log line; at the run's end it is fetched once, then written.
+struct HoldingProgress : TBookProgress {
+  bool EntryDue(std::string_view, std::string_view, bool) override { return true; }
+  bool LeavesCutOffBooks() const override { return true; }
+  bool LeaveDue(const std::string& listLine, const std::string& category, const TBookData& book) override {
+    held.push_back(listLine + "|" + category + "|" + book.DetailUrl + "|" + book.Title + "|" + book.SecondLine);
+    return true;
+  }
+  bool RetryingDue() const override { return retrying; }
+  std::vector<std::string> held;
+  bool retrying = false;
+};
+
+TEST_F(DetailPageRetry, ABookStillFailingForAMomentIsLeftToTheRunsEnd) {
+  HoldingProgress progress;
+  state.Progress = &progress;
+  form.failure = Passing("サーバーの応答が 503 Busy でした");
+  form.failing = 2;
+  WriteBookRecord(kListLine, Sj("小説"), state);
+  EXPECT_FALSE(fs::exists(master));
+  EXPECT_THAT(progress.held, ElementsAre(kListLine + Sj("|小説|") + kUrl + Sj("|本の題名|サンプル文庫")));
+  EXPECT_THAT(form.Log, ElementsAre(std::string(kUrl) + Sj("の詳細ページを失敗、この実行の終わりに取り直します: ") +
+                                    form.failure.Reason));
+  EXPECT_THAT(form.Memo, IsEmpty());
+
+  // The run's end: one fetch, and a page still failing gives the list line.
+  progress.retrying = true;
+  form.calls = 0;
+  form.failing = 1;
+  form.Downloads.clear();
+  form.waited.clear();
+  form.Log.clear();
+  WriteBookRecord(kListLine, Sj("小説"), state);
+  EXPECT_THAT(form.Downloads, ElementsAre(kUrl));
+  EXPECT_THAT(form.waited, ElementsAre(1.0));
+  EXPECT_EQ(Cp932ToUtf8(test::ReadBytes(master)), Cp932ToUtf8(ListLineGolden()));
+  EXPECT_THAT(form.Log, ElementsAre(std::string(kUrl) + Sj("の詳細ページを失敗、一覧の行から書き込みます: ") +
+                                    form.failure.Reason));
+  EXPECT_EQ(progress.held.size(), 1u);
+}
+
+// A failure that would come the same way again is no reason to wait: the list line at once.
+TEST_F(DetailPageRetry, ALastingFailureIsNeverLeftDue) {
+  HoldingProgress progress;
+  state.Progress = &progress;
+  form.failure = TPageFailure{Sj("サーバーの応答が 404 Not Found でした"), true, false};
+  form.failing = 1;
+  WriteBookRecord(kListLine, Sj("小説"), state);
+  EXPECT_THAT(progress.held, IsEmpty());
+  EXPECT_EQ(Cp932ToUtf8(test::ReadBytes(master)), Cp932ToUtf8(ListLineGolden()));
+}
+
 TEST_F(WriteBookRecordTest, FetchThatThrowsCountsAsNoPage) {
   form.Pages[kUrl] = test::Fixture("detail_sample.html");
   form.OnDownload = [](const std::string&) -> bool { throw std::runtime_error("connection reset"); };

@@ -140,7 +140,8 @@ TEST_F(RunOverHttp, ListPagesTheServerRefusedAreHarvestedByTheNextRun) {
 }
 
 // Two detail pages without end, one a stream and one a trickle: each fails as that page's
-// failure, its book is written from its list line, and the run goes on to the next book.
+// failure, its book is written from its list line, and the run goes on to the next book. The
+// trickle may pass: asked for once more, then left due, its book is written at the run's end.
 TEST_F(RunOverHttp, DetailPagesWithoutEndFailAndTheRunGoesOn) {
   form_.Ticks[32] = true;  // 小説, code 90
   form_.HostSettings["TimeOut_Text"] = "1";
@@ -157,10 +158,10 @@ TEST_F(RunOverHttp, DetailPagesWithoutEndFailAndTheRunGoesOn) {
 
   ExecuteRun(form_);
 
-  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本1"), Sj("本2"), Sj("本3")));
+  EXPECT_THAT(form_.Memo, ElementsAre(Sj("本1"), Sj("本3"), Sj("本2")));
   const std::vector<std::string> lines = Lines(Master());
   ASSERT_EQ(lines.size(), 3u);
-  EXPECT_THAT(lines[2], HasSubstr(Sj("三冊目の説明")));
+  EXPECT_THAT(lines[1], HasSubstr(Sj("三冊目の説明")));
   EXPECT_THAT(form_.Status, Contains("GetTRCData.html: 404 Page larger than 65536 bytes"));
   EXPECT_THAT(form_.Status, Contains("GetTRCData.html: 404 Page still arriving after 2 s"));
 }

@@ -805,12 +805,14 @@ class SiteRuns : public Resume {
     for (int c : {0, 1, 2}) Break(ListUrl(7, c), failure);
   }
   // The first fetch of `url` in this test fails as `failure` says; every later one brings the page.
-  void FailOnce(const std::string& url, const TPageFailure& failure) {
+  void FailOnce(const std::string& url, const TPageFailure& failure) { FailTimes(url, failure, 1); }
+  // The first `times` fetches of `url` in this test fail so.
+  void FailTimes(const std::string& url, const TPageFailure& failure, int times) {
     failures_[url] = failure;
-    prepare_ = [this, url](RunWindow& w) {
-      w.OnDownload = [this, url, &w](const std::string& asked) {
+    prepare_ = [this, url, times](RunWindow& w) {
+      w.OnDownload = [this, url, times, &w](const std::string& asked) {
         if (asked != url) return true;
-        if (failedOnce++ == 0) {
+        if (failedOnce++ < times) {
           w.Pages.erase(url);
         } else {
           w.Pages[url] = pages_[url];
@@ -1030,6 +1032,150 @@ const SiteRow kSiteRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SiteBehaviour, testing::ValuesIn(kSiteRows),
                          [](const testing::TestParamInfo<SiteRow>& info) { return std::string(info.param.name); });
+
+// -- Books left due: a detail page still failing for a moment after its second try waits for the
+// run's end, while the run goes on; its line comes after its neighbours', but whole, and once.
+
+const std::string kDueUrl = kRoot + "/detail/b1";
+// The first of its category: the books after it are written before it.
+const std::string kFirstDueUrl = kRoot + "/detail/a1";
+
+// `reference` with the line of `url` taken out and put back after the first `after` other lines.
+std::string LineMovedAfter(const std::string& reference, const std::string& url, std::size_t after) {
+  std::vector<std::string> others;
+  std::string moved;
+  for (const std::string& line : Lines(reference)) {
+    if (line.find(url) != std::string::npos) {
+      moved = line;
+    } else {
+      others.push_back(line);
+    }
+  }
+  others.insert(others.begin() + static_cast<std::ptrdiff_t>(std::min(after, others.size())), moved);
+  std::string bytes;
+  for (const std::string& line : others) bytes += line + "\r\n";
+  return bytes;
+}
+
+struct DueRow {
+  const char* name;
+  void (*play)(SiteRuns& t);
+  const std::string& url;  // of the book left due
+  // How many of the other books' lines stand before the due book's in the end.
+  std::size_t linesBefore;
+  friend void PrintTo(const DueRow& r, std::ostream* os) { *os << r.name; }
+};
+
+class DueBooks : public SiteRuns, public testing::WithParamInterface<DueRow> {};
+
+TEST_P(DueBooks, WhollyWrittenOnceAfterItsNeighbours) {
+  GetParam().play(*this);
+  EXPECT_EQ(Master(), LineMovedAfter(reference_, GetParam().url, GetParam().linesBefore));
+  const std::string now = Master();
+  Heal();
+  Run();
+  EXPECT_EQ(Master(), now);
+}
+
+const std::string kLeftDue =
+    Sj("の詳細ページを失敗、この実行の終わりに取り直します: サーバーの応答が 503 Service Unavailable でした");
+
+const DueRow kDueRows[] = {
+    // Both tries in the book's turn fail; the run's end finds the page back.
+    {"DownUntilTheRunsEnd",
+     [](SiteRuns& t) {
+       t.FailTimes(kDueUrl, Passing(kUnavailable), 2);
+       RunWindow& run = t.Run();
+       EXPECT_THAT(run.Log, Contains(kDueUrl + kLeftDue));
+       // The two failed tries and the last one, each followed by its second, and the pause.
+       EXPECT_EQ(run.Waits, kBookCount + 3);
+       EXPECT_EQ(std::count(run.Downloads.begin(), run.Downloads.end(), kDueUrl), 3);
+     },
+     kDueUrl, 5},
+    {"FirstOfItsCategoryDownUntilTheRunsEnd",
+     [](SiteRuns& t) {
+       t.FailTimes(kFirstDueUrl, Passing(kUnavailable), 2);
+       t.Run();
+     },
+     kFirstDueUrl, 5},
+    // Killed right after its line at the run's end: the next run passes the books after it.
+    {"KilledRightAfterTheFirstOfItsCategory",
+     [](SiteRuns& t) {
+       t.FailTimes(kFirstDueUrl, Passing(kUnavailable), 2);
+       t.Run({Way::Kill, Moment::AfterAppend, 6});
+       t.prepare_ = nullptr;
+       t.Run();
+     },
+     kFirstDueUrl, 5},
+    // Killed after the last other book's line, before the run's end: the next run fetches the book.
+    {"KilledWhileDueAfterTheLastLine",
+     [](SiteRuns& t) {
+       t.FailTimes(kDueUrl, Passing(kUnavailable), 2);
+       t.Run({Way::Kill, Moment::AfterAppend, 5});
+       t.prepare_ = nullptr;
+       t.Run();
+     },
+     kDueUrl, 5},
+    // Killed with a book of a later category still to come: the next run begins at the due book.
+    {"KilledWhileDueBeforeALaterBook",
+     [](SiteRuns& t) {
+       t.FailTimes(kDueUrl, Passing(kUnavailable), 2);
+       t.Run({Way::Kill, Moment::AfterAppend, 4});
+       t.prepare_ = nullptr;
+       t.Run();
+     },
+     kDueUrl, 4},
+    // A stop keeps the run's end from its last try: the book waits for the next run, which says so.
+    {"StoppedWhileDue",
+     [](SiteRuns& t) {
+       t.FailTimes(kDueUrl, Passing(kUnavailable), 2);
+       RunWindow& stopped = t.Run({Way::Stop, Moment::DetailFetch, 7});
+       const std::string due = Sj("詳細ページを取れなかった 1件は次の実行で取り直します");
+       EXPECT_THAT(stopped.Log, Contains(due));
+       EXPECT_THAT(stopped.Memo, Contains(due));
+       EXPECT_EQ(stopped.Status.back(), due);
+       t.prepare_ = nullptr;
+       t.Run();
+     },
+     kDueUrl, 4},
+    // Three fetches in a row unanswered, the due book's two among them, still end the run; the
+    // book is kept, and the next run writes it in its category's turn.
+    {"SiteSilentWhileDue",
+     [](SiteRuns& t) {
+       t.FailTimes(kDueUrl, Passing(kSilent), 2);
+       t.Break(ListUrl(7, 2), kSilent);
+       RunWindow& silent = t.Run();
+       EXPECT_EQ(std::count(silent.Downloads.begin(), silent.Downloads.end(), kDueUrl), 2);
+       EXPECT_THAT(silent.Log, Contains(Sj("詳細ページを取れなかった 1件は次の実行で取り直します")));
+       t.Heal();
+       t.Run();
+     },
+     kDueUrl, 3},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, DueBooks, testing::ValuesIn(kDueRows),
+                         [](const testing::TestParamInfo<DueRow>& info) { return std::string(info.param.name); });
+
+// Still failing at the run's end, the book is written from its list line, as one whose page is
+// not there (a 404) is at once: the same line, after its neighbours'.
+TEST_F(SiteRuns, ADetailPageDownForTheWholeRunIsWrittenFromItsListLineAtTheEnd) {
+  Break(kDueUrl, kNotFound);
+  Run();
+  const std::string lasting = Master();
+  host_ = test::MakeHostLayout("passing");
+  WriteTrcIni();
+  Heal();
+  Break(kDueUrl, Passing(kUnavailable));
+  RunWindow& run = Run();
+  EXPECT_EQ(Master(), LineMovedAfter(lasting, kDueUrl, 5));
+  EXPECT_EQ(std::count(run.Downloads.begin(), run.Downloads.end(), kDueUrl), 3);
+  EXPECT_THAT(run.Log, Contains(kDueUrl + kLeftDue));
+  EXPECT_THAT(run.Log, Contains(kDueUrl + Sj("の詳細ページを失敗、一覧の行から書き込みます: サーバーの応答が 503 "
+                                             "Service Unavailable でした")));
+  // Written, so nothing is left due and the issue is done.
+  EXPECT_THAT(run.Status, Not(Contains(testing::HasSubstr(Sj("次の実行で取り直します")))));
+  EXPECT_THAT(Run().Log, ElementsAre("*** Sorvik DLL ***", SkipLine(7)));
+}
 
 // -- The master file is the truth: whatever became of the record or the file, and whatever index
 // the site served, every book of an issue stands in the master file once and nothing is lost.

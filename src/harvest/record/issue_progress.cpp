@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "books/book_master_writer.h"
 #include "harvest/record/record_texts.h"
 #include "support/files/durable_file.h"
 #include "support/files/shown_path.h"
@@ -186,6 +187,42 @@ void TIssueProgress::BeginCategory(int index) {
   nextEntry_ = record_->Categories[index].NextEntry;
 }
 
+int TIssueProgress::FirstDue(int category) const {
+  int first = -1;
+  for (const TDueBook& d : due_)
+    if (d.Category == category && (first < 0 || d.Entry < first)) first = d.Entry;
+  return first;
+}
+
+bool TIssueProgress::LeaveDue(const std::string& listLine, const std::string& category, const TBookData& book) {
+  // Without a record a run cut off before its end would lose the book: it is written now.
+  if (!keeping_ || category_ < 0) return false;
+  due_.push_back(TDueBook{category_, entry_, category, listLine, book});
+  return true;
+}
+
+void TIssueProgress::RetryDueBooks(TRunState& state, const std::function<bool()>& goOn) {
+  if (!record_) return;
+  retryingDue_ = true;
+  while (!due_.empty() && goOn()) {
+    const TDueBook d = due_.front();
+    category_ = d.Category;
+    entry_ = d.Entry;
+    state.Book = d.Book;
+    WriteBookRecord(d.ListLine, d.CategoryName, state);
+    // No line named: the fetch was cut off by a stop or a skip, and the book waits for the next run.
+    const bool written =
+        record_->Pending && record_->Pending->Category == d.Category && record_->Pending->Entry == d.Entry;
+    if (!written) break;
+    record_->Pending.reset();
+    due_.erase(due_.begin());
+    // The record named the book as its category's next entry while its line was appended; a
+    // category not done counts again, by the master file, the entries after it.
+    if (scannedToEnd_[d.Category] && FirstDue(d.Category) < 0) record_->Categories[d.Category].Done = true;
+  }
+  retryingDue_ = false;
+}
+
 bool TIssueProgress::EntryDue(std::string_view category, std::string_view detailUrl, bool writesALine) {
   const bool recordCountsIt = ++entry_ < nextEntry_;
   if (!writesALine || !master_) return !recordCountsIt;
@@ -222,7 +259,9 @@ void TIssueProgress::EndCategory(bool scannedToItsEnd) {
     c.NextEntry = record_->Pending->Entry + 1;
     record_->Pending.reset();
   }
-  if (scannedToItsEnd) c.Done = true;
+  scannedToEnd_[category_] = scannedToItsEnd;
+  // A book left due keeps its category open until the run's end has written it.
+  if (scannedToItsEnd && FirstDue(category_) < 0) c.Done = true;
   // Recorded with the next book's entry or the run's end, not by a write of its own: a kill
   // before then leaves the record naming this category's last book, found written, so the next
   // run fetches the list page again, passes every entry already counted and closes the category

@@ -2,12 +2,16 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "books/book_data.h"
 #include "books/run_ports/book_progress.h"
 #include "books/run_ports/run_form.h"
+#include "books/run_ports/run_state.h"
 #include "harvest/record/guarded_append.h"
 #include "harvest/record/issue_mark.h"
 #include "harvest/record/master_books.h"
@@ -32,7 +36,12 @@ namespace sorvik {
 //     does not have (404, 410) never closes a category while its issue is current.
 //  4. No line is appended that the record does not name: a run that cannot write its first record
 //     appends nothing, and one whose record stops taking writes ends before the next append.
-//  5. Issues only go forward: the latest issue begun is kept in the record and in the issue mark
+//  5. A book whose detail page still fails for a moment after its second try is left due: the
+//     run goes on past it, and the run's end tries it once more and writes it, whole or from its
+//     list line. Until then its category is not done, so a run cut off before its end fetches
+//     the category's list page again, and the master file, not holding the book, has it fetched
+//     (the record counted it with the entries after it: the run's end says the file won).
+//  6. Issues only go forward: the latest issue begun is kept in the record and in the issue mark
 //     beside it, and an index naming an older one changes nothing. The same number under a
 //     corrected date is the same issue, and its lines keep the date it was begun under.
 class TIssueProgress : public TBookProgress, private TAppendRecord {
@@ -77,6 +86,14 @@ class TIssueProgress : public TBookProgress, private TAppendRecord {
 
   bool EntryDue(std::string_view category, std::string_view detailUrl, bool writesALine) override;
   bool LeavesCutOffBooks() const override { return keeping_; }
+  bool LeaveDue(const std::string& listLine, const std::string& category, const TBookData& book) override;
+  bool RetryingDue() const override { return retryingDue_; }
+  // After the category loop, with no stop, no skip and the site answering: each book left due is
+  // fetched once more and written, whole or from its list line, until a stop, a skip or a silent
+  // site; a book not come to keeps its category open, and the next run fetches it there.
+  void RetryDueBooks(TRunState& state, const std::function<bool()>& goOn);
+  // Books left due and not yet written.
+  int BooksDue() const { return static_cast<int>(due_.size()); }
   // Where the writer hands its lines while this run keeps the record.
   TBookLineSink& Lines() { return lines_; }
 
@@ -91,6 +108,7 @@ class TIssueProgress : public TBookProgress, private TAppendRecord {
   TPendingLine FindPending(const TPendingBook& pending) const;
   TPendingLine SettlePending(const TPendingBook& pending);
   void NoteTicks();
+  int FirstDue(int category) const;
   bool WriteFirst();
   bool Write();
   void NoteUnwritable();
@@ -111,6 +129,18 @@ class TIssueProgress : public TBookProgress, private TAppendRecord {
   int category_ = -1;
   int nextEntry_ = 0;
   int entry_ = -1;
+  // A book left due: where it stands in its list page, and what the list page gave of it.
+  struct TDueBook {
+    int Category = 0;
+    int Entry = 0;
+    std::string CategoryName;
+    std::string ListLine;
+    TBookData Book;
+  };
+  std::vector<TDueBook> due_;
+  bool retryingDue_ = false;
+  // Scanned to its end this run: done once its books left due are written.
+  std::array<bool, kCategoryCount> scannedToEnd_{};
   TRecordJournal journal_;
   TGuardedAppend lines_;
   std::string problem_;

@@ -17,7 +17,9 @@ std::string RunRecordPath(const std::string& dataDir);
 struct TCategoryProgress {
   bool Begun = false;  // ticked when a run of this issue came to it
   bool Done = false;   // its list page was scanned to its end
-  int NextEntry = 0;   // every entry before this one is written, or had nothing to write
+  // Every entry before this one is written, or had nothing to write, but for books left due in a
+  // run cut off before its end, which the master file's check finds missing.
+  int NextEntry = 0;
 };
 
 // The book whose line was about to be appended when the record was last written: whether the line
