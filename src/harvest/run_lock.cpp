@@ -14,6 +14,7 @@
 #include "support/files/shown_path.h"
 #include "support/log/console_report.h"
 #include "support/settings/ini_file.h"
+#include "support/text/fill_text.h"
 #include "support/text/fixed_text.h"
 
 namespace sorvik {
@@ -62,8 +63,7 @@ TRunLock::TRunLock(const std::string& dataDir) : path_(RunLockPath(dataDir)) {
     took_ = true;
   } else if (lock.state == TFileLock::Busy) {
     state_ = HeldByAnotherRun;
-    problem_ = kHeldByAnotherRun.str();
-    problem_.replace(problem_.find("%1"), 2, ShownPath(dataDir));
+    problem_ = FillText(kHeldByAnotherRun, {ShownPath(dataDir)});
   } else {
     state_ = Unusable;
     problem_ = EFileError(lock.error, TFileAction::Create, path_).what();

@@ -18,6 +18,7 @@
 #include "support/log/console_report.h"
 #include "support/settings/host_settings.h"
 #include "support/settings/ini_file.h"
+#include "support/text/fill_text.h"
 #include "support/text/fixed_text.h"
 #include "support/text/jtrim.h"
 #include "support/text/log_texts.h"
@@ -43,9 +44,9 @@ const JText kHostSettingsMissing{
 
 std::string HostSettingsMissingText(const std::string& path) {
   const std::string program = ExecutablePath();
-  std::string text = kHostSettingsMissing.str();
-  text.replace(text.find("%1"), 2, program.empty() ? std::string("Sorvik") : program.substr(FileNameStart(program)));
-  return text + ShownPath(path);
+  return FillText(kHostSettingsMissing,
+                  {program.empty() ? std::string("Sorvik") : program.substr(FileNameStart(program))}) +
+         ShownPath(path);
 }
 
 // Sets `flag` for as long as it lives, so a wait that ends by an exception still clears it.

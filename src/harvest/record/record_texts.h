@@ -1,16 +1,10 @@
-// The fixed texts of the log lines about the record, the issue and the book master file check, and how they are filled.
+// The fixed texts of the log lines about the record, the issue and the book master file check.
 #pragma once
 
-#include <initializer_list>
-#include <string>
-
+#include "support/text/fill_text.h"
 #include "support/text/fixed_text.h"
 
 namespace sorvik {
-
-// `pattern` with "%1", "%2", ... replaced by `values` in order. The pattern is code page 932,
-// where "%" and the digits never stand as the second byte of a character, so a byte search is safe.
-std::string FillText(const std::string& pattern, std::initializer_list<std::string> values);
 
 // The index names an issue older than one this data folder has begun: the run changes nothing.
 inline const JText kLogOlderIssue{

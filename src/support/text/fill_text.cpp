@@ -1,5 +1,5 @@
-// Filling the texts of the log lines.
-#include "harvest/record/record_texts.h"
+// Filling the numbered places of a fixed text.
+#include "support/text/fill_text.h"
 
 namespace sorvik {
 
