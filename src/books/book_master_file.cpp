@@ -76,4 +76,21 @@ void TBookMasterFile::Close() {
   file.Close();
 }
 
+void TBookMasterFile::AppendLine(const std::string& path, std::string_view line,
+                                 const std::function<void()>& whileOpen) {
+  TBookMasterFile file(path);
+  file.Open();
+  try {
+    if (whileOpen) whileOpen();
+    file.WriteLine(line);
+  } catch (...) {
+    try {
+      file.Close();
+    } catch (...) {
+    }
+    throw;
+  }
+  file.Close();
+}
+
 }  // namespace sorvik

@@ -1,6 +1,7 @@
 // The host's book master file on disk, opened for appending one line at a time.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -28,6 +29,10 @@ class TBookMasterFile {
   // The lines go to the disk before the file is let go: the record of an issue's progress, written
   // before the next book's line, counts this one done.
   void Close();
+
+  // One book's line from open to close: `whileOpen` runs once the file is open and locked, before
+  // the line is written; a failure anywhere still closes the file before it is passed on.
+  static void AppendLine(const std::string& path, std::string_view line, const std::function<void()>& whileOpen = {});
 
  private:
   static void CutAtEndOfFileMark(TFileHandle& file);

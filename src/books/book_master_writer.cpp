@@ -69,20 +69,7 @@ void ShowInMemo(TRunReport& report, const std::string& title) {
 
 std::string BookMasterPath(const TRunHost& host) { return JoinPath(host.ExecutableDir(), kBookMasterFile); }
 
-void TBookMasterSink::Append(std::string_view line) {
-  TBookMasterFile file(path_);
-  file.Open();
-  try {
-    file.WriteLine(line);
-  } catch (...) {
-    try {
-      file.Close();
-    } catch (...) {
-    }
-    throw;
-  }
-  file.Close();
-}
+void TBookMasterSink::Append(std::string_view line) { TBookMasterFile::AppendLine(path_, line); }
 
 void WriteBookRecord(const std::string& ListLine, const std::string& CategoryName, TRunState& State) {
   if (ListLine.empty()) return;

@@ -16,20 +16,10 @@ namespace sorvik {
 //     is synced itself. A later run reads at that offset whether the line got there.
 //  3. The line and its line end are appended in one write, then the file is closed and synced.
 void TGuardedAppend::Append(std::string_view line) {
-  TBookMasterFile master(masterPath_);
-  master.Open();
-  try {
+  TBookMasterFile::AppendLine(masterPath_, line, [&] {
     if (!record_.NameNextBook(line, RegularFileSize(masterPath_).value_or(0)))
       throw std::runtime_error(record_.NotKept());
-    master.WriteLine(line);
-  } catch (...) {
-    try {
-      master.Close();
-    } catch (...) {
-    }
-    throw;
-  }
-  master.Close();
+  });
 }
 
 }  // namespace sorvik
