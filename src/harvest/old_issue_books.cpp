@@ -1,7 +1,6 @@
 // Naming the categories and books an issue left unwritten, from its list pages and the book master file.
 #include "harvest/old_issue_books.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "books/categories.h"
@@ -11,7 +10,6 @@
 #include "harvest/record/record_texts.h"
 #include "harvest/site_address.h"
 #include "support/files/file_primitives.h"
-#include "support/text/cp932_marks.h"
 
 namespace sorvik {
 
@@ -37,9 +35,7 @@ void NameWhatTheOldIssueNeverGot(TRunState& state, const std::string& root, cons
     try {
       ScanListFile(listPage, name, state, [&](const std::string& listLine, const std::string& category, TRunState& s) {
         if (listLine.empty()) return;
-        std::string url = s.Book.DetailUrl;
-        std::replace(url.begin(), url.end(), kEndOfFileByte, ' ');
-        if (!master.TakeOne(TMasterKey{category, url}))
+        if (!master.TakeOne(ListedBookKey(category, s.Book.DetailUrl)))
           lines.push_back(FillText(kLogOldBookNeverWritten, {number, name, s.Book.Title, s.Book.DetailUrl}));
       });
     } catch (const std::exception&) {

@@ -8,7 +8,6 @@
 #include "harvest/record/record_texts.h"
 #include "support/files/durable_file.h"
 #include "support/files/shown_path.h"
-#include "support/text/cp932_marks.h"
 #include "support/text/log_texts.h"
 
 namespace sorvik {
@@ -56,7 +55,7 @@ TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std
   issueDate_ = ofThisIssue ? earlier->IssueDate : latest && latest->Number == issueNumber ? latest->Date : headingDate;
   if (checkOn && ofThisIssue) {
     if (earlier->Complete) return NothingLeft;
-    return Continue(std::move(*earlier), checkOn);
+    return Continue(std::move(*earlier));
   }
   // The saved index is refreshed only by a run that completed its issue, so an unchanged index
   // with no record at all is an issue done. A record that is there but cannot be read, or names
@@ -76,7 +75,7 @@ TIssueProgress::TStart TIssueProgress::Begin(std::int32_t issueNumber, const std
   return StartAfresh(earlier, issueNumber, checkOn);
 }
 
-TIssueProgress::TStart TIssueProgress::Continue(TRunRecord earlier, bool checkOn) {
+TIssueProgress::TStart TIssueProgress::Continue(TRunRecord earlier) {
   record_ = std::move(earlier);
   continued_ = true;
   if (record_->Pending) {
@@ -84,7 +83,8 @@ TIssueProgress::TStart TIssueProgress::Continue(TRunRecord earlier, bool checkOn
     if (SettlePending(*record_->Pending) == TPendingLine::Written) c.NextEntry = record_->Pending->Entry + 1;
     record_->Pending.reset();
   }
-  if (checkOn && !ReadMaster()) return problem_.empty() ? Stopped : MasterUnreadable;
+  // Only a run with the change check on continues a record.
+  if (!ReadMaster()) return problem_.empty() ? Stopped : MasterUnreadable;
   int done = 0, entries = 0;
   for (const TCategoryProgress& c : record_->Categories) {
     done += c.Done ? 1 : 0;
@@ -226,10 +226,7 @@ void TIssueProgress::RetryDueBooks(TRunState& state, const std::function<bool()>
 bool TIssueProgress::EntryDue(std::string_view category, std::string_view detailUrl, bool writesALine) {
   const bool recordCountsIt = ++entry_ < nextEntry_;
   if (!writesALine || !master_) return !recordCountsIt;
-  // The writer puts a blank where a value holds the end-of-file byte; the key is made as the line is.
-  std::string url(detailUrl);
-  std::replace(url.begin(), url.end(), kEndOfFileByte, ' ');
-  const bool inMaster = master_->TakeOne(TMasterKey{std::string(category), std::move(url)});
+  const bool inMaster = master_->TakeOne(ListedBookKey(category, detailUrl));
   if (inMaster && !recordCountsIt) ++foundInMaster_;
   if (!inMaster && recordCountsIt) ++missingFromMaster_;
   if (inMaster && record_) {

@@ -101,7 +101,7 @@ class TIssueProgress : public TBookProgress, private TAppendRecord {
   bool NameNextBook(std::string_view line, std::uint64_t offset) override;
   std::string NotKept() const override;
 
-  TStart Continue(TRunRecord earlier, bool checkOn);
+  TStart Continue(TRunRecord earlier);
   TStart StartAfresh(const std::optional<TRunRecord>& earlier, std::int32_t issueNumber, bool checkOn);
   bool ReadMaster();
 

@@ -8,6 +8,7 @@
 #include "books/categories.h"
 #include "support/files/file_error.h"
 #include "support/files/file_primitives.h"
+#include "support/text/cp932_marks.h"
 
 namespace sorvik {
 namespace {
@@ -78,6 +79,12 @@ std::size_t LastLineEnd(std::string_view bytes) {
 }
 
 }  // namespace
+
+TMasterKey ListedBookKey(std::string_view category, std::string_view detailUrl) {
+  std::string url(detailUrl);
+  std::replace(url.begin(), url.end(), kEndOfFileByte, ' ');
+  return TMasterKey{std::string(category), std::move(url)};
+}
 
 std::optional<TMasterKey> KeyOfMasterLine(std::string_view line, std::string_view date) {
   if (line.size() < 4 || line.back() != '"') return std::nullopt;

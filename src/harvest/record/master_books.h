@@ -20,6 +20,10 @@ struct TMasterKey {
   auto operator<=>(const TMasterKey&) const = default;
 };
 
+// The key a list entry's book is written under: the writer puts a blank where a value holds the
+// end-of-file byte, so the key is made as the line is.
+TMasterKey ListedBookKey(std::string_view category, std::string_view detailUrl);
+
 // The key of `line` (one line of the book master file without its line end) when it is a book
 // line of the issue whose lines carry `date` (yyyymmdd) in their twelfth column; nothing for a
 // line of another date, a blank line, or a line of another shape.
