@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,17 +43,6 @@ const JText kMemoFailed{"Sorvik失敗"};
 const JText kDueBooksActivity{"詳細ページの取り直し中..."};
 // The books left due that a stop, a skip or a silent site kept from their last try (%1).
 const JText kDueBooksLeft{"詳細ページを取れなかった %1件は次の実行で取り直します"};
-
-// yyyymmdd as a date-time; nothing for any other text.
-std::optional<double> DateOfYyyymmdd(const std::string& text) {
-  if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
-  const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(4, 2)), day = std::stoi(text.substr(6));
-  try {
-    return EncodeDate(year, month, day);
-  } catch (const std::invalid_argument&) {
-    return std::nullopt;
-  }
-}
 
 // Every category this run came to answered that its list page is not up yet: one line in the
 // log, and where no book of the issue is written yet, the window says so rather than closing as
@@ -213,7 +201,7 @@ void HarvestCategories(TRunForm window) {
       return;
   }
   // An issue begun under another date keeps it for the rest of its lines.
-  if (const std::optional<double> begunUnder = DateOfYyyymmdd(progress.IssueDate())) state.ReleaseDate = *begunUnder;
+  if (const std::optional<double> begunUnder = ParseYyyymmdd(progress.IssueDate())) state.ReleaseDate = *begunUnder;
   if (const std::optional<TRunRecord>& old = progress.PreviousUnfinished())
     NameWhatTheOldIssueNeverGot(state, root, *old, BookMasterPath(form.Host));
   state.Progress = &progress;

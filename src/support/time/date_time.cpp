@@ -43,6 +43,16 @@ std::string FormatYyyymmdd(double dateTime) {
   return buf;
 }
 
+std::optional<double> ParseYyyymmdd(const std::string& text) {
+  if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
+  const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(4, 2)), day = std::stoi(text.substr(6));
+  try {
+    return EncodeDate(year, month, day);
+  } catch (const std::invalid_argument&) {
+    return std::nullopt;
+  }
+}
+
 double Today() {
   TLocalTime now = LocalTimeNow();
   return EncodeDate(now.Year, now.Month, now.Day);

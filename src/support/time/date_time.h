@@ -1,6 +1,7 @@
 // Dates as day counts since 1899-12-30, the form the book master line's date is kept in.
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace sorvik {
@@ -17,6 +18,8 @@ double EncodeDate(int year, int month, int day);
 TDate DecodeDate(double dateTime);
 // "yyyymmdd".
 std::string FormatYyyymmdd(double dateTime);
+// The day count of a "yyyymmdd" text; nothing for any other text or a day the calendar lacks.
+std::optional<double> ParseYyyymmdd(const std::string& text);
 // Today's local date as a day count.
 double Today();
 
