@@ -1,7 +1,6 @@
 // The main window's logic: first activation, the run buttons and their states, closing.
 #include "shell/main_window_logic.h"
 
-#include <cstdio>
 #include <vector>
 
 #include "books/categories.h"
@@ -22,6 +21,7 @@
 #include "support/text/fixed_text.h"
 #include "support/text/jtrim.h"
 #include "support/text/log_texts.h"
+#include "support/time/date_time.h"
 #include "support/time/local_time.h"
 
 namespace sorvik {
@@ -64,9 +64,7 @@ class TFlagScope {
 // "hh:mm:ss", `seconds` after `now`, on the wall clock.
 std::string ClockTimeAfter(const TLocalTime& now, int seconds) {
   const int at = ((now.Hour * 60 + now.Minute) * 60 + now.Second + seconds) % (24 * 60 * 60);
-  char text[16];
-  std::snprintf(text, sizeof text, "%02d:%02d:%02d", at / 3600, at / 60 % 60, at % 60);
-  return text;
+  return FormatHhMmSs(at / 3600, at / 60 % 60, at % 60);
 }
 
 }  // namespace

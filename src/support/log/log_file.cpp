@@ -8,6 +8,7 @@
 #include "support/files/files.h"
 #include "support/text/jtrim.h"
 #include "support/text/log_texts.h"
+#include "support/time/date_time.h"
 #include "support/time/local_time.h"
 #include "support/version/version_info.h"
 
@@ -22,11 +23,7 @@ std::string FormatDate(const LogClockReading& t) {
   return buffer;
 }
 
-std::string FormatTime(const LogClockReading& t) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%02d:%02d:%02d", t.Hour, t.Minute, t.Second);
-  return buffer;
-}
+std::string FormatTime(const LogClockReading& t) { return FormatHhMmSs(t.Hour, t.Minute, t.Second); }
 
 // The folder part without its separator; "" for a bare name or a folder at the root.
 std::string FolderOf(const std::string& path) {

@@ -43,6 +43,12 @@ std::string FormatYyyymmdd(double dateTime) {
   return buf;
 }
 
+std::string FormatHhMmSs(int hour, int minute, int second) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%02d:%02d:%02d", hour, minute, second);
+  return buf;
+}
+
 std::optional<double> ParseYyyymmdd(const std::string& text) {
   if (text.size() != 8 || text.find_first_not_of("0123456789") != std::string::npos) return std::nullopt;
   const int year = std::stoi(text.substr(0, 4)), month = std::stoi(text.substr(4, 2)), day = std::stoi(text.substr(6));

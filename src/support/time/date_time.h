@@ -18,6 +18,8 @@ double EncodeDate(int year, int month, int day);
 TDate DecodeDate(double dateTime);
 // "yyyymmdd".
 std::string FormatYyyymmdd(double dateTime);
+// "hh:mm:ss", as the log and the window show a time of day.
+std::string FormatHhMmSs(int hour, int minute, int second);
 // The day count of a "yyyymmdd" text; nothing for any other text or a day the calendar lacks.
 std::optional<double> ParseYyyymmdd(const std::string& text);
 // Today's local date as a day count.
